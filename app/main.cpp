@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "ui/fonts.h"
+#include "ui/form1.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    talvenor::installFontSubstitutes();
+    talvenor::Form1 window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Starts the window under a virtual X display and saves a picture of it.
+# Usage: scripts/screenshot.sh [output.png]   (default docs/window.png)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/docs/window.png}"
+source "$root/scripts/packages.sh"
+"$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" xvfb xauth imagemagick
+"$root/scripts/build.sh" >/dev/null
+
+display=:97
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
+xvfb_pid=$!
+trap 'kill "$app_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY="$display" "$root/build/app/talvenor" &
+app_pid=$!
+sleep 2
+# The client area sits at (270, 122) with no window manager to frame it.
+DISPLAY="$display" import -window root -crop 401x388+270+122 +repage "$out"
+echo "saved $out"

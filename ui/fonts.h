@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace talvenor {
+
+// The window's Chinese typefaces, by their own names.
+inline const QString kSongTi = QStringLiteral("宋体");
+inline const QString kLiShu = QStringLiteral("隶书");
+inline const QString kCaiYun = QStringLiteral("华文彩云");
+inline const QString kXingKai = QStringLiteral("华文行楷");
+
+// Lets free CJK faces stand in where a typeface is not installed. Qt only
+// consults substitutes for a missing family, so a machine that has the real
+// faces keeps them.
+void installFontSubstitutes();
+
+QFont typeface(const QString& family, qreal pointSize, bool bold = false);
+
+// Whether a family itself is installed (not one of its substitutes).
+bool isInstalled(const QString& family);
+
+}  // namespace talvenor
