@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace talvenor {
@@ -24,6 +25,16 @@ QFont typeface(const QString& family, qreal pointSize, bool bold)
     QFont font(family);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+QFont fieldFont(qreal pointSize)
+{
+    QFont font = QGuiApplication::font();
+#ifndef Q_OS_WIN
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
+#endif
+    font.setPointSizeF(pointSize);
     return font;
 }
 

@@ -18,6 +18,12 @@ void installFontSubstitutes();
 
 QFont typeface(const QString& family, qreal pointSize, bool bold = false);
 
+// The fields' font: the user-interface face of a Chinese desktop. Windows
+// gives one (a Hei face on a Chinese system); elsewhere the Hei stand-in
+// leads, whose figures are narrow enough for a four-digit elevation to show
+// whole in a result field.
+QFont fieldFont(qreal pointSize);
+
 // Whether a family itself is installed (not one of its substitutes).
 bool isInstalled(const QString& family);
 

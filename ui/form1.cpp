@@ -52,7 +52,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/note-sheet-pushpin.xpm")));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/note-sheet-pushpin.xpm"))));
     paintButtonFace(this);
 
     // The client area sits at a fixed place on the screen, fixed in size.
@@ -75,8 +75,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
 
     // What the window does when it loads.
     input_[0]->selectLeading();
-    QFont fieldFont = QApplication::font();
-    fieldFont.setPointSizeF(kFieldPointSize);
+    const QFont fieldFont = talvenor::fieldFont(kFieldPointSize);
     for (QLineEdit* field : input_)
         field->setFont(fieldFont);
     for (QLineEdit* field : result_)
@@ -187,7 +186,7 @@ void Form1::createFields()
 CommandButton* Form1::addButton(const char* name, const QString& caption,
                                 const QString& accessibleName, const QRect& rect)
 {
-    static const QIcon picture(QStringLiteral(":/icons/note-pad-pen.xpm"));
+    static const QIcon picture(QPixmap(QStringLiteral(":/icons/note-pad-pen.xpm")));
     auto* button = new CommandButton(caption, this);
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);
