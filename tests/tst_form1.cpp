@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 
+#include "fake_dialogs.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
@@ -65,6 +66,8 @@ private:
     QLineEdit* field(const QString& name) const { return child<QLineEdit>(name); }
     void type(const QStringList& texts);
 
+    FakeFileDialog dialog_;
+    FakeMessageBox messages_;
     std::unique_ptr<Form1> window_;
 };
 
@@ -75,7 +78,8 @@ void TestForm1::initTestCase()
 
 void TestForm1::init()
 {
-    window_ = std::make_unique<Form1>();
+    dialog_ = {};
+    window_ = std::make_unique<Form1>(&dialog_, &messages_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -326,6 +330,7 @@ void TestForm1::enterPressesTheFocusedButton()
     type({"1000", "100", "2", "-1", "10", "1100"});
     QTest::keyClick(save, Qt::Key_Return);
     QCOMPARE(saved.size(), 1);
+    QCOMPARE(dialog_.asked, QStringList{"save"});
     QVERIFY(field("Text7")->text().isEmpty());  // not a calculation
 
     auto* cal = child<QPushButton>("cal");

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 
 #include "calc/calculate.h"
+#include "files/file_commands.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/input_field.h"
 #include "ui/outlined_label.h"
+#include "ui/qt_file_dialog.h"
 #include "ui/twips.h"
 
 namespace talvenor {
@@ -46,10 +48,20 @@ void paintButtonFace(QWidget* widget)
 
 }  // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent)
+Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidget(parent)
 {
+    if (!dialog) {
+        ownDialog_ = std::make_unique<QtFileDialog>(this);
+        dialog = ownDialog_.get();
+    }
+    if (!messages) {
+        ownMessages_ = std::make_unique<QtMessageBox>(this);
+        messages = ownMessages_.get();
+    }
+    commands_ = std::make_unique<FileCommands>(*dialog, *messages);
+
     setObjectName("Form1");
-    setWindowTitle(kTitle);
+    setWindowTitle(commands_->caption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/note-sheet-pushpin.xpm"))));
@@ -204,6 +216,9 @@ void Form1::createButtons()
     openFile_ = addButton("OpenFile", "打 开", "打开", twipsRect(4440, 3360, 1215, 495));
     cal_->setDefault(true);
     connect(cal_, &QPushButton::clicked, this, &Form1::calculate);
+    connect(simsave_, &QPushButton::clicked, this, &Form1::saveFile);
+    connect(saveAs_, &QPushButton::clicked, this, &Form1::saveFileAs);
+    connect(openFile_, &QPushButton::clicked, this, &Form1::openFile);
 }
 
 // The input fields follow the screen, top row then second row; then the
@@ -230,6 +245,38 @@ void Form1::calculate()
     setResultCaption(QString::fromStdString(out.kindCaption));
 }
 
+ProfileTexts Form1::profileTexts() const
+{
+    return {input_[0]->text(), input_[1]->text(), input_[2]->text(), input_[3]->text(),
+            input_[4]->text(), input_[5]->text(), result_[0]->text()};
+}
+
+// Open shows the file's inputs and its last elevation; the other results
+// belong to an earlier calculation and are cleared. It never calculates.
+void Form1::openFile()
+{
+    if (const auto texts = commands_->open()) {
+        for (int k = 0; k < 6; ++k)
+            input_[k]->setText((*texts)[k]);
+        result_[0]->setText((*texts)[6]);
+        for (int k = 1; k < 4; ++k)
+            result_[k]->clear();
+    }
+    setWindowTitle(commands_->caption());
+}
+
+void Form1::saveFile()
+{
+    commands_->save(profileTexts());
+    setWindowTitle(commands_->caption());
+}
+
+void Form1::saveFileAs()
+{
+    commands_->saveAs(profileTexts());
+    setWindowTitle(commands_->caption());
+}
+
 void Form1::setResultCaption(const QString& caption)
 {
     resultCaption_->setText(caption);
@@ -249,5 +296,7 @@ void Form1::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+Form1::~Form1() = default;
 
 }  // namespace talvenor

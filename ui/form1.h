@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "calc/calc_state.h"
+#include "files/profile_format.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,21 +13,30 @@ class QLineEdit;
 namespace talvenor {
 
 class CommandButton;
+class FileCommands;
+class FileDialog;
 class InputField;
+class MessageBox;
 
 // The calculator's one window: six input fields, four result fields, the
 // result caption and four command buttons, laid out at fixed positions.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kTitle = "Talvenor";
-
-    explicit Form1(QWidget* parent = nullptr);
+    // The file dialog and message box default to the platform's own; tests
+    // pass stand-ins, which must outlive the window.
+    explicit Form1(FileDialog* dialog = nullptr, MessageBox* messages = nullptr,
+                   QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Reads Text1..Text6, solves, fills Text7..Text10 and the result caption.
     void calculate();
 
     void setResultCaption(const QString& caption);
+
+    void openFile();
+    void saveFile();
+    void saveFileAs();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +52,11 @@ private:
     CommandButton* addButton(const char* name, const QString& caption, const QString& accessibleName,
                              const QRect& rect);
 
+    ProfileTexts profileTexts() const;
+
+    std::unique_ptr<FileDialog> ownDialog_;
+    std::unique_ptr<MessageBox> ownMessages_;
+    std::unique_ptr<FileCommands> commands_;
     CalcState calcState_;
     InputField* input_[6] = {};   // Text1..Text6
     QLineEdit* result_[4] = {};   // Text7..Text10

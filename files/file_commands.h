@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "files/profile_format.h"
+
+namespace talvenor {
+
+class FileDialog;
+class MessageBox;
+
+// The window's file variables: the current data file and the caption built
+// from it.
+struct FileVariables {
+    QString NameFile;   // path of the current data file; empty until one is chosen
+    QString FormName1;  // the title, set each time the caption is rebuilt
+    QString FormName;   // FormName1, "---" and NameFile
+};
+
+// Open, Save and Save As. The current file and the caption change only when
+// a command succeeds; a cancelled dialog changes nothing and says nothing; a
+// failure is reported and leaves every file as it was.
+class FileCommands {
+public:
+    static inline const QString kTitle = QStringLiteral("Talvenor");
+
+    FileCommands(FileDialog& dialog, MessageBox& messages);
+
+    // The seven texts to show in Text1..Text7, when a file was read.
+    std::optional<ProfileTexts> open();
+    // Writes Text1..Text7's values to the current file, asking for one
+    // when there is none yet. Returns whether the file was written.
+    bool save(const ProfileTexts& fieldTexts);
+    bool saveAs(const ProfileTexts& fieldTexts);
+
+    const FileVariables& variables() const { return vars_; }
+    // The window caption: the title, or FormName once a file is current.
+    QString caption() const;
+
+private:
+    QString startFolder() const;
+    bool write(const QString& path, const ProfileTexts& fieldTexts);
+    void makeCurrent(const QString& path);
+
+    FileDialog& dialog_;
+    MessageBox& messages_;
+    FileVariables vars_;
+};
+
+}  // namespace talvenor

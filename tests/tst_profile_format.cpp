@@ -1,0 +1,158 @@
+#include <QtTest>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "calc/field_text.h"
+#include "files/plain_decimal.h"
+#include "files/profile_format.h"
+
+using namespace talvenor;
+
+Q_DECLARE_METATYPE(talvenor::ProfileReadError)
+
+class TestProfileFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void plainDecimals_data();
+    void plainDecimals();
+    void writer_data();
+    void writer();
+    void reader_data();
+    void reader();
+    void everyFiniteDoubleSurvivesTheRoundTrip();
+};
+
+void TestProfileFormat::plainDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 1000.0 << "1000";
+    QTest::newRow("negative") << -1.0 << "-1";
+    QTest::newRow("decimals") << 98.875 << "98.875";
+    QTest::newRow("below one") << 0.5 << "0.5";
+    QTest::newRow("small, no exponent") << 0.0005 << "0.0005";
+    QTest::newRow("large, no exponent") << 1e21 << "1000000000000000000000";
+    QTest::newRow("shortest digits") << 0.1 << "0.1";
+    QTest::newRow("long decimals") << 1.0 / 3 << "0.3333333333333333";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "-0";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "1e999";
+    QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << "-1e999";
+}
+
+void TestProfileFormat::plainDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(plainDecimal(value)), text);
+}
+
+void TestProfileFormat::writer_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("crest case") << QList<double>{1000, 100, 2, -1, 10, 1100, 98.875}
+                                << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n");
+    QTest::newRow("six empty fields, nothing calculated") << QList<double>{0, 0, 0, 0, 0, 0, 0}
+                                                          << QByteArray("0,0,0,0,0\r\n0\r\n0\r\n");
+    QTest::newRow("fractions and large values")
+        << QList<double>{12345.6, 0.0005, -0.35, 2.5, 1e21, 0.001, -12.3}
+        << QByteArray("12345.6,0.0005,-0.35,2.5,1000000000000000000000\r\n0.001\r\n-12.3\r\n");
+}
+
+void TestProfileFormat::writer()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QByteArray, bytes);
+    ProfileValues array;
+    std::copy(values.begin(), values.end(), array.begin());
+    QCOMPARE(writeProfile(array), bytes);
+}
+
+void TestProfileFormat::reader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ProfileReadError>("error");
+    QTest::addColumn<QStringList>("texts");
+
+    const QStringList crest{"1000", "100", "2", "-1", "10", "1100", "98.875"};
+    const auto ok = ProfileReadError::None;
+    QTest::newRow("three lines") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << ok << crest;
+    QTest::newRow("one line") << QByteArray("1000,100,2,-1,10,1100,98.875") << ok << crest;
+    QTest::newRow("line feeds only") << QByteArray("1000,100,2,-1,10\n1100\n98.875\n") << ok << crest;
+    QTest::newRow("blank lines between") << QByteArray("1000,100,2,-1,10\r\n\r\n1100\r\n98.875") << ok << crest;
+    QTest::newRow("eighth item ignored") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,7\r\n") << ok
+                                         << crest;
+    QTest::newRow("garbage after the seventh") << QByteArray("1000,100,2,-1,10,1100,98.875\r\n\x01\xff junk")
+                                               << ok << crest;
+    QTest::newRow("blanks and quotes")
+        << QByteArray("  1000, \"100\" ,\t2 ,-1,10\r\n \"1100\"\r\n98.875  \r\n") << ok << crest;
+    QTest::newRow("other number forms") << QByteArray("1.0e3,+100,2.,-1E0,.5,1100.000,98.8750\r\n") << ok
+                                        << QStringList{"1000", "100", "2", "-1", "0.5", "1100", "98.875"};
+    QTest::newRow("beyond the double range") << QByteArray("1e400,-1e400,1e-400,0,0,0,0") << ok
+                                             << QStringList{"1e999", "-1e999", "0", "0", "0", "0", "0"};
+    QTest::newRow("empty item") << QByteArray("1000,,2,-1,10\r\n1100\r\n98.875\r\n") << ok
+                                << QStringList{"1000", "", "2", "-1", "10", "1100", "98.875"};
+    QTest::newRow("UTF-8 text item") << QByteArray("K1+000,100,2%,-1,10\r\n1100\r\n\xe6\xba\xa2\xe5\x87\xba\r\n") << ok
+                                     << QStringList{"K1+000", "100", "2%", "-1", "10", "1100",
+                                                    QString::fromUtf8("溢出")};
+    QTest::newRow("GB18030 text item") << QByteArray("1000,100,2,-1,10\r\n\xc0\xef\xb3\xcc\r\n0\r\n") << ok
+                                       << QStringList{"1000", "100", "2", "-1", "10",
+                                                      QString::fromUtf8("里程"), "0"};
+    QTest::newRow("quoted number kept as typed") << QByteArray("\"1.50\",0,0,0,0,0,0") << ok
+                                                 << QStringList{"1.50", "0", "0", "0", "0", "0", "0"};
+
+    const QStringList none(7);
+    QTest::newRow("six items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n") << ProfileReadError::TooFewItems
+                               << none;
+    QTest::newRow("empty file") << QByteArray() << ProfileReadError::TooFewItems << none;
+    QTest::newRow("unclosed quote") << QByteArray("1,2,3,4,5,6,\"7") << ProfileReadError::TooFewItems << none;
+
+    QByteArray huge(kMaxProfileBytes + 1, 'x');
+    QTest::newRow("one huge item") << huge << ProfileReadError::TooLarge << none;
+    QByteArray hugeButComplete = "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, '\0');
+    QTest::newRow("large file, seven items first") << hugeButComplete << ok
+                                                   << QStringList{"1", "2", "3", "4", "5", "6", "7"};
+    QByteArray cut = QByteArray(kMaxProfileBytes - 6, ' ') + "1,2,3,4,5,6,7";
+    QTest::newRow("seventh item cut by the limit") << cut << ProfileReadError::TooLarge << none;
+}
+
+void TestProfileFormat::reader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ProfileReadError, error);
+    QFETCH(QStringList, texts);
+    const ProfileReadResult result = readProfile(bytes);
+    QCOMPARE(result.error, error);
+    if (error == ProfileReadError::None)
+        QCOMPARE(QStringList(result.texts.begin(), result.texts.end()), texts);
+}
+
+// Saved, opened, shown in a field and read from it again: the same double,
+// bit for bit.
+void TestProfileFormat::everyFiniteDoubleSurvivesTheRoundTrip()
+{
+    std::mt19937_64 random(1212);
+    std::uniform_real_distribution<double> everyday(-100000, 100000);
+    for (int n = 0; n < 20000; ++n) {
+        ProfileValues values;
+        for (double& value : values) {
+            do {
+                value = (n % 2) ? everyday(random) : std::bit_cast<double>(random());
+            } while (!std::isfinite(value));
+        }
+        const ProfileReadResult read = readProfile(writeProfile(values));
+        QCOMPARE(read.error, ProfileReadError::None);
+        for (int k = 0; k < kProfileValueCount; ++k) {
+            const double back = fieldTextToNumber(read.texts[k].toStdString());
+            QVERIFY2(std::bit_cast<quint64>(back) == std::bit_cast<quint64>(values[k]),
+                     qPrintable(read.texts[k]));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestProfileFormat)
+#include "tst_profile_format.moc"
