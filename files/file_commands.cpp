@@ -35,7 +35,8 @@ QString FileCommands::startFolder() const
 {
     if (!vars_.NameFile.isEmpty())
         return QFileInfo(vars_.NameFile).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void FileCommands::makeCurrent(const QString& path)

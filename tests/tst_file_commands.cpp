@@ -253,8 +253,8 @@ void TestFileCommands::dialogOpensInDocumentsThenBesideTheCurrentFile()
     dialog_.answers << path("case.txt") << "";
     QVERIFY(commands_->saveAs(kCrest));
     QVERIFY(!commands_->open().has_value());
-    QCOMPARE(dialog_.folders.value(0),
-             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(dialog_.folders.value(0), QFileInfo(documents).isDir() ? documents : QDir::homePath());
     QCOMPARE(dialog_.folders.value(1), dir_->path());
 }
 

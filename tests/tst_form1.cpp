@@ -172,6 +172,10 @@ void TestForm1::captionsFitTheirControls()
         QVERIFY2(QFontMetrics(button->font()).height() <= button->height(),
                  qPrintable(button->objectName()));
     }
+    // A figure too long for its field shows its leading digits.
+    type({"1000", "100", "2", "-1", "10", "123456789012"});
+    window_->calculate();
+    QCOMPARE(field("Text7")->cursorPosition(), 0);
     // A typical elevation fits its field at 14 points.
     QLineEdit* elevation = field("Text7");
     QVERIFY(QFontMetrics(elevation->font()).horizontalAdvance("1234.567") < elevation->width());

@@ -46,6 +46,13 @@ void paintButtonFace(QWidget* widget)
     widget->setAutoFillBackground(true);
 }
 
+// A figure too long for its field shows its leading digits, not its tail.
+void showFromStart(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 }  // namespace
 
 Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidget(parent)
@@ -241,7 +248,7 @@ void Form1::calculate()
         CalculateInput{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
     calcState_ = out.state;
     for (int k = 0; k < 4; ++k)
-        result_[k]->setText(QString::fromStdString(out.resultTexts[k]));
+        showFromStart(result_[k], QString::fromStdString(out.resultTexts[k]));
     setResultCaption(QString::fromStdString(out.kindCaption));
 }
 
@@ -257,8 +264,8 @@ void Form1::openFile()
 {
     if (const auto texts = commands_->open()) {
         for (int k = 0; k < 6; ++k)
-            input_[k]->setText((*texts)[k]);
-        result_[0]->setText((*texts)[6]);
+            showFromStart(input_[k], (*texts)[k]);
+        showFromStart(result_[0], (*texts)[6]);
         for (int k = 1; k < 4; ++k)
             result_[k]->clear();
     }
