@@ -81,22 +81,19 @@ std::optional<ProfileTexts> FileCommands::open()
 
 bool FileCommands::save(const ProfileTexts& fieldTexts)
 {
-    const QString path =
-        vars_.NameFile.isEmpty() ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile;
-    if (path.isEmpty())
-        return false;
-    if (!write(path, fieldTexts))
-        return false;
-    makeCurrent(path);
-    return true;
+    return saveTo(vars_.NameFile.isEmpty() ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile,
+                  fieldTexts);
 }
 
 bool FileCommands::saveAs(const ProfileTexts& fieldTexts)
 {
-    const QString path = dialog_.chooseFileToSave(startFolder());
-    if (path.isEmpty())
-        return false;
-    if (!write(path, fieldTexts))
+    return saveTo(dialog_.chooseFileToSave(startFolder()), fieldTexts);
+}
+
+// An empty path is a cancelled dialog: nothing to do, nothing to say.
+bool FileCommands::saveTo(const QString& path, const ProfileTexts& fieldTexts)
+{
+    if (path.isEmpty() || !write(path, fieldTexts))
         return false;
     makeCurrent(path);
     return true;

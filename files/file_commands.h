@@ -41,6 +41,7 @@ public:
 
 private:
     QString startFolder() const;
+    bool saveTo(const QString& path, const ProfileTexts& fieldTexts);
     bool write(const QString& path, const ProfileTexts& fieldTexts);
     void makeCurrent(const QString& path);
 
