@@ -138,6 +138,10 @@ void TestForm1::layout_data()
     row("Label7", {216, 328, 65, 17}, "竖曲线 T");
     row("Label8", {320, 328, 65, 17}, "竖曲线 E");
     row("Line1", {-16, 296, 416, 1}, "");
+    // Sized to their captions: only the top-left corner is fixed.
+    row("Label1(0)", {38, 32, 0, 0}, "里  程");
+    row("Label3", {240, 32, 0, 0}, "竖曲线半径(Km)", label3Tip);
+    row("Label9", {136, 288, 0, 0}, "结果显示区");
 }
 
 void TestForm1::layout()
@@ -147,7 +151,12 @@ void TestForm1::layout()
     QFETCH(QString, caption);
     QFETCH(QString, toolTip);
     auto* widget = child<QWidget>(name);
-    QCOMPARE(widget->geometry(), rect);
+    if (rect.isEmpty()) {
+        QCOMPARE(widget->pos(), rect.topLeft());
+        QCOMPARE(widget->size(), widget->sizeHint());
+    } else {
+        QCOMPARE(widget->geometry(), rect);
+    }
     QCOMPARE(widget->toolTip(), toolTip);
     if (auto* label = qobject_cast<QLabel*>(widget))
         QCOMPARE(label->text(), caption);

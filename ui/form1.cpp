@@ -124,14 +124,12 @@ void Form1::createLabels()
     const QFont caiYun = typeface(kCaiYun, 14.25);
     const QFont small = typeface(kSongTi, 10.5);
 
-    addLabel("Label1(2)", "相关变坡点数据", twipsRect(600, 120, 1935, 255), heading, false)
-        ->setToolTip(kText1Tip);
     QLabel* green[] = {
+        addLabel("Label1(2)", "相关变坡点数据", twipsRect(600, 120, 1935, 255), heading, false),
         addLabel("Label1(0)", "里  程", twipsRect(570, 480, 735, 285), caiYun, true),
         addLabel("Label1(1)", "高  程", twipsRect(2400, 480, 735, 375), caiYun, false),
         addLabel("Label3", "竖曲线半径(Km)", twipsRect(3600, 480, 2040, 285), caiYun, true),
     };
-    green[2]->setToolTip(kLabel3Tip);
     QLabel* blue[] = {
         addLabel("Label2(1)", "变坡点两侧纵坡(%,升正降负)", twipsRect(240, 1680, 3585, 345),
                  heading, false),
@@ -140,9 +138,10 @@ void Form1::createLabels()
     };
     for (QLabel* label : green)
         setTextColour(label, kGreen);
-    setTextColour(findChild<QLabel*>("Label1(2)"), kGreen);
     for (QLabel* label : blue)
         setTextColour(label, kBlue);
+    green[0]->setToolTip(kText1Tip);
+    green[3]->setToolTip(kLabel3Tip);
     setTextColour(addLabel("Label4", "计算点里程", twipsRect(3840, 2040, 1455, 375), caiYun, false),
                   kBlack);
 
