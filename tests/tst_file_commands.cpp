@@ -3,8 +3,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include "fake_dialogs.h"
 #include "files/file_commands.h"
@@ -222,6 +224,9 @@ void TestFileCommands::failedSaveKeepsTheOldFile()
 // A real full file system: a tiny tmpfs filled to the last page.
 void TestFileCommands::fullDiskKeepsTheOldFile()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("filling a small file system is done on Linux");
+#else
     if (geteuid() != 0)
         QSKIP("mounting a small file system needs root");
     const QString mountPoint = path("tiny");
@@ -246,6 +251,7 @@ void TestFileCommands::fullDiskKeepsTheOldFile()
     QVERIFY(messages_.shown[0].contains(QString::fromUtf8("无法保存")));
     QCOMPARE(contents(file), kCrestBytes);
     QCOMPARE(entries(mountPoint), (QStringList{"case.txt", "filler"}));
+#endif
 }
 
 void TestFileCommands::dialogOpensInDocumentsThenBesideTheCurrentFile()
