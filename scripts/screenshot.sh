@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/window.png}"
 source "$root/scripts/packages.sh"
-"$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" xvfb xauth imagemagick xdotool
+"$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" xvfb xauth imagemagick xdotool
 "$root/scripts/build.sh" >/dev/null
 
 display=:97

@@ -9,6 +9,9 @@
 #include "fake_dialogs.h"
 #include "ui/form1.h"
 #include "ui/qt_file_dialog.h"
+#include "ui/qt_translation.h"
+
+#include <QDialogButtonBox>
 
 using talvenor::Form1;
 using talvenor::QtFileDialog;
@@ -23,6 +26,7 @@ private slots:
     void failedOpenLeavesTheWindowAlone();
     void dialogSetUp_data();
     void dialogSetUp();
+    void qtDialogsSpeakChinese();
 
 private:
     QLineEdit* field(const QString& name) const { return window_->findChild<QLineEdit*>(name); }
@@ -133,6 +137,13 @@ void TestForm1Files::dialogSetUp()
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
     }
+}
+
+void TestForm1Files::qtDialogsSpeakChinese()
+{
+    QVERIFY(talvenor::installQtChineseTranslation());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QString::fromUtf8("确定"));
 }
 
 QTEST_MAIN(TestForm1Files)
