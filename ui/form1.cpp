@@ -105,8 +105,9 @@ Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidge
 QLabel* Form1::addLabel(const char* name, const QString& caption, const QRect& rect,
                         const QFont& font, bool autoSize)
 {
-    QLabel* label = font.family() == kCaiYun && !isInstalled(kCaiYun) ? new OutlinedLabel(this)
-                                                                      : new QLabel(this);
+    static const bool caiYunMissing = !isInstalled(kCaiYun);  // asked once: it lists every face
+    QLabel* label = font.family() == kCaiYun && caiYunMissing ? new OutlinedLabel(this)
+                                                              : new QLabel(this);
     label->setObjectName(name);
     label->setText(caption);
     label->setFont(font);
@@ -160,12 +161,17 @@ void Form1::createLabels()
 
 void Form1::createFields()
 {
-    struct Input {
+    struct Placement {
         const char* name;
         QRect rect;
         const char* accessibleName;
     };
-    const Input inputs[6] = {
+    auto place = [](QLineEdit* field, const Placement& at) {
+        field->setObjectName(at.name);
+        field->setGeometry(at.rect);
+        field->setAccessibleName(QString::fromUtf8(at.accessibleName));
+    };
+    const Placement inputs[6] = {
         {"Text1", twipsRect(240, 840, 1455, 450), "里程"},
         {"Text2", twipsRect(2040, 840, 1455, 450), "高程"},
         {"Text3", twipsRect(240, 2400, 1455, 450), "左侧纵坡(%)"},
@@ -174,16 +180,13 @@ void Form1::createFields()
         {"Text6", twipsRect(3840, 2400, 1455, 450), "计算点里程"},
     };
     for (int k = 0; k < 6; ++k) {
-        auto* field = new InputField(this);
-        field->setObjectName(inputs[k].name);
-        field->setGeometry(inputs[k].rect);
-        field->setAccessibleName(QString::fromUtf8(inputs[k].accessibleName));
-        input_[k] = field;
+        input_[k] = new InputField(this);
+        place(input_[k], inputs[k]);
     }
     input_[0]->setToolTip(kText1Tip);
     input_[4]->setToolTip(kText5Tip);
 
-    const Input results[4] = {
+    const Placement results[4] = {
         {"Text7", twipsRect(120, 5280, 1335, 375), "计算点高程"},
         {"Text8", twipsRect(1680, 5280, 1215, 375), "计算点处E值"},
         {"Text9", twipsRect(3120, 5280, 1335, 375), "竖曲线 T"},
@@ -191,9 +194,7 @@ void Form1::createFields()
     };
     for (int k = 0; k < 4; ++k) {
         auto* field = new QLineEdit(this);
-        field->setObjectName(results[k].name);
-        field->setGeometry(results[k].rect);
-        field->setAccessibleName(QString::fromUtf8(results[k].accessibleName));
+        place(field, results[k]);
         field->setReadOnly(true);
         field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);

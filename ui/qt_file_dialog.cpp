@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "files/file_commands.h"
+
 namespace talvenor {
 
 void QtFileDialog::configure(QFileDialog& dialog, Purpose purpose, const QString& folder)
@@ -53,7 +55,7 @@ QString QtFileDialog::chooseFileToSave(const QString& folder)
 
 void QtMessageBox::showError(const QString& text)
 {
-    QMessageBox::warning(parent_, QStringLiteral("Talvenor"), text);
+    QMessageBox::warning(parent_, FileCommands::kTitle, text);
 }
 
 }  // namespace talvenor
