@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calc/station_table.h"
+#include "calc/vertical_alignment.h"
+
+namespace talvenor {
+
+// A table as it is shown, printed and exported: header names and cells that
+// are empty, a number (shown with three decimals) or a text.
+using ReportCell = std::variant<std::monostate, double, std::string>;
+
+struct ReportTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<ReportCell>> rows;
+};
+
+// 逐桩设计高程表: 桩号, 里程(m), 坡度(%), 切线高程, 竖距, 设计高程, then 地面高程
+// and 填挖 when `withGround`, then 备注.
+ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround);
+
+// 纵坡、竖曲线表: one row per point: 序号, 桩号, 高程, 类型, 半径R, 切线长T,
+// 外距E, 曲线长L, 起点桩号, 起点高程, 终点桩号, 终点高程, 坡度(入)(%), 坡度(出)(%),
+// 坡长, 直坡段长.
+ReportTable curveTableReport(const VerticalAlignment& alignment);
+
+// A cell as text: a number through formatFixed3, a text as it is, empty as "".
+std::string cellText(const ReportCell& cell);
+
+}  // namespace talvenor

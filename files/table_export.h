@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "calc/report_tables.h"
+
+namespace talvenor {
+
+// CSV: the header and the rows, numbers with three decimals, fields quoted
+// where they need it, CR LF line ends; UTF-8 with a BOM when `withBom` (for
+// spreadsheets on Chinese Windows), without one for standard output.
+QByteArray tableCsv(const ReportTable& table, bool withBom);
+
+// XLSX through libxlsxwriter: a bold header row, numbers as numeric cells in
+// the format 0.000, texts as texts. Writes to a temporary file beside `path`
+// and renames it into place only when complete; `error` gets a Chinese reason.
+bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QString& path,
+                    QString* error);
+
+}  // namespace talvenor
