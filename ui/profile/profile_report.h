@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "calc/report_tables.h"
+#include "calc/station_table.h"
+#include "calc/vertical_alignment.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace talvenor {
+
+// What a printed report holds: the profile drawing to a stated scale, then the
+// curve table and the station table, A4, header rows repeated on each page,
+// page numbers and the file name on every page, Chinese text embedded.
+struct ProfileReport {
+    const VerticalAlignment* alignment = nullptr;
+    GroundLine ground;
+    ReportTable curveTable;
+    ReportTable stationTable;
+    QString fileName;               // shown on each page; empty for an unsaved profile
+    double horizontalScale = 2000;  // the drawing at 1:horizontalScale ...
+    double verticalScale = 200;     // ... and 1:verticalScale
+};
+
+// Lays the report out on a printer or PDF writer (set to A4 by the caller or
+// here); returns the number of pages, 0 when nothing could be painted.
+int paintProfileReport(QPagedPaintDevice& device, const ProfileReport& report);
+
+}  // namespace talvenor
