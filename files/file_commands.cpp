@@ -1,13 +1,12 @@
 #include "files/file_commands.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "calc/field_text.h"
 #include "files/file_dialog.h"
+#include "files/file_io.h"
 
 namespace talvenor {
 namespace {
@@ -52,17 +51,13 @@ std::optional<ProfileTexts> FileCommands::open()
     if (path.isEmpty())
         return std::nullopt;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), file.errorString()));
+    QString reason;
+    const std::optional<QByteArray> head = readRegularFile(path, kMaxProfileBytes, &reason);
+    if (!head) {
+        messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), reason));
         return std::nullopt;
     }
-    const QByteArray head = file.read(kMaxProfileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        messages_.showError(QStringLiteral("无法读取文件：\n%1\n\n原因：%2").arg(shown(path), file.errorString()));
-        return std::nullopt;
-    }
-    const ProfileReadResult read = readProfile(head);
+    const ProfileReadResult read = readProfile(*head);
     switch (read.error) {
     case ProfileReadError::None:
         makeCurrent(path);
@@ -99,7 +94,6 @@ bool FileCommands::saveTo(const QString& path, const ProfileTexts& fieldTexts)
     return true;
 }
 
-// The new content replaces the old file only once it is wholly on disk.
 bool FileCommands::write(const QString& path, const ProfileTexts& fieldTexts)
 {
     ProfileValues values;
@@ -107,21 +101,9 @@ bool FileCommands::write(const QString& path, const ProfileTexts& fieldTexts)
         values[k] = fieldTextToNumber(fieldTexts[k].toStdString());
     const QByteArray bytes = writeProfile(values);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        messages_.showError(saveFailed(path, file.errorString()));
-        return false;
-    }
-    // A short write or a failed flush on a full disk would otherwise still
-    // let commit() put a truncated file in place of the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();  // the temporary file goes with `file`
+    QString reason;
+    if (!writeFileAtomically(path, bytes, &reason)) {
         messages_.showError(saveFailed(path, reason));
-        return false;
-    }
-    if (!file.commit()) {
-        messages_.showError(saveFailed(path, file.errorString()));
         return false;
     }
     return true;
