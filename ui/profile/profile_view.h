@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "ui/profile/profile_mapping.h"
 
 namespace talvenor {
 
@@ -30,6 +32,16 @@ public:
     int exaggeration() const;
     void showWhole();                  // fit the whole profile
 
+    // The current mapping between the profile and the widget.
+    const ProfileMapping& mapping() const;
+    // What the pointer reads where it last moved over the drawing; none
+    // when it is outside the drawing or the alignment's chainages.
+    std::optional<ProfileReadout> readout() const;
+    // The readout as it is shown: station, design elevation and grade.
+    QString readoutText() const;
+    // How many times the last repaint evaluated the alignment.
+    int lastPaintEvaluations() const;
+
 signals:
     void pointClicked(int index);
 
@@ -44,6 +56,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QRectF plotArea() const;
+    void zoomAround(const QPointF& anchor, double factor);
+    void panBy(const QPointF& delta);
+
     struct State;
     std::unique_ptr<State> d_;
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "ui/profile/profile_mapping.h"
+
+class QPainter;
+
+namespace talvenor {
+
+class GroundLine;
+class VerticalAlignment;
+
+// How the profile is drawn on one device. Sizes are given in "drawing
+// pixels" and multiplied by `unit`: 1 on screen (device-independent pixels),
+// the dots of about a quarter millimetre on paper.
+struct ProfileStyle {
+    double unit = 1;
+    // Painter units between two samples of a curve: a device pixel on screen.
+    double sampleStep = 1;
+    // Pens keep their width whatever the painter's transformation (screen).
+    bool cosmeticPens = true;
+    QFont font;
+};
+
+// A station as an axis label: K notation, without decimals on a whole-metre step.
+QString stationLabel(double chainage, double step);
+// An elevation as an axis label with as many decimals as the step needs.
+QString elevationLabel(double elevation, double step);
+
+// The grid with round-number steps inside the mapping's area, elevation
+// labels left of it and K-notation station labels under it.
+void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const ProfileStyle& style);
+
+// The ground line, the grade lines through the points, the design line with
+// its vertical curves, the points, BVC and EVC ticks and high and low points,
+// clipped to the mapping's area. Only what lies in the area is computed; the
+// curves are sampled through the alignment's own evaluation, once every
+// sampleStep. Returns the number of evaluations made.
+int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
+                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1);
+
+// "竖向比例放大 10 倍" (with decimals only where the factor has them).
+QString exaggerationText(double factor);
+
+}  // namespace talvenor
