@@ -62,6 +62,10 @@ struct StationRow {
     std::uint8_t features = 0;
 };
 
+// The most multiples of the interval a table is built with (some 600 MB of
+// rows); a range and interval that would give more give no rows.
+inline constexpr std::size_t kMaxStationTableRows = 10'000'000;
+
 // The stations from `from` to `to`: every multiple of the interval in that
 // range and every feature station in it, in order, none twice (a multiple that
 // is also a feature station is one row with its remark). Needs from <= to and a

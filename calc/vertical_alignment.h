@@ -94,10 +94,20 @@ public:
     CalcState solverInputs(std::size_t k, double chainage) const;
 
 private:
+    friend class AlignmentSweep;
     VerticalAlignment() = default;
+    // The governing point, given the first point whose curve end (its own
+    // chainage when it has no curve) reaches the chainage.
+    std::size_t governingFrom(std::size_t firstReaching, double chainage) const;
+
     std::vector<AlignmentPoint> points_;
     std::vector<double> grades_;
     std::vector<PointCurve> curves_;
+    // Running maximum of the curve ends (EVC, or the chainage without a
+    // curve) from the first point, and running minimum of the curve starts
+    // from each point to the last: both ordered, so searchable.
+    std::vector<double> reachForward_;
+    std::vector<double> reachBackward_;
 };
 
 // Evaluates chainages that do not decrease in amortised constant time per
