@@ -1,0 +1,304 @@
+#include "cli/profile_tool.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "calc/design_check.h"
+#include "calc/report_tables.h"
+#include "calc/station_table.h"
+#include "calc/station_text.h"
+#include "calc/vertical_alignment.h"
+#include "files/alignment_files.h"
+#include "files/file_io.h"
+#include "files/table_export.h"
+
+namespace talvenor {
+namespace {
+
+// A bound on the station table's rows, so that a tiny --step over a long
+// range is refused instead of exhausting memory.
+constexpr double kMaxStationRows = 1e6;
+
+// Usage problems are reported as this exception and turned into exit status 2.
+struct UsageError {
+    QString message;
+};
+
+class Tool {
+public:
+    Tool(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
+    int run(const QStringList& arguments);
+
+private:
+    void print(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
+    void problem(const QString& text) { print(err_, text + QLatin1Char('\n')); }
+
+    // Parses the command's options and positional arguments; throws UsageError.
+    void parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals);
+    double stationOption(const QString& name) const;
+    enum class TableTarget { Stdout, Csv, Xlsx };
+    TableTarget tableTarget() const;
+
+    // Loads and builds the alignment; nothing (with the problems written) on failure.
+    std::optional<VerticalAlignment> loadAlignment(const QString& path, GroundLine* ground = nullptr);
+    int writeTable(const ReportTable& table, const QString& sheetName);
+
+    int table();
+    int curves();
+    int check();
+    int convert();
+
+    QIODevice& out_;
+    QIODevice& err_;
+    QStringList arguments_;
+    QCommandLineParser parser_;
+    QStringList positionals_;
+};
+
+QCommandLineOption outputOption()
+{
+    return QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("OUT"));
+}
+
+QCommandLineOption valueOption(const char* name)
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+}
+
+void Tool::parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals)
+{
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.addOptions(options);
+    if (!parser_.parse(QStringList{QStringLiteral("talvenor-profile")} + arguments.mid(1))) {
+        if (!parser_.unknownOptionNames().isEmpty())
+            throw UsageError{QStringLiteral("命令 %1 没有选项“%2”")
+                                 .arg(arguments.first(), parser_.unknownOptionNames().first())};
+        throw UsageError{QStringLiteral("选项有误：%1").arg(parser_.errorText())};
+    }
+    positionals_ = parser_.positionalArguments();
+    if (positionals_.size() != positionals)
+        throw UsageError{QStringLiteral("命令 %1 需要 %2 个文件参数，给了 %3 个")
+                             .arg(arguments.first())
+                             .arg(positionals)
+                             .arg(positionals_.size())};
+    for (const QCommandLineOption& option : options)
+        if (parser_.values(option).size() > 1)
+            throw UsageError{QStringLiteral("选项 --%1 只能给一次").arg(option.names().last())};
+}
+
+double Tool::stationOption(const QString& name) const
+{
+    const QString text = parser_.value(name);
+    if (const std::optional<double> value = parseStation(text.toStdString()))
+        return *value;
+    throw UsageError{QStringLiteral("--%1 的值“%2”不是桩号（米数或 K 桩号）").arg(name, text)};
+}
+
+Tool::TableTarget Tool::tableTarget() const
+{
+    if (!parser_.isSet(QStringLiteral("output")))
+        return TableTarget::Stdout;
+    const QString suffix = QFileInfo(parser_.value(QStringLiteral("output"))).suffix().toLower();
+    if (suffix == QLatin1StringView("csv"))
+        return TableTarget::Csv;
+    if (suffix == QLatin1StringView("xlsx"))
+        return TableTarget::Xlsx;
+    throw UsageError{QStringLiteral("表格只能写成 .csv 或 .xlsx 文件，不能写成“%1”")
+                         .arg(parser_.value(QStringLiteral("output")))};
+}
+
+std::optional<VerticalAlignment> Tool::loadAlignment(const QString& path, GroundLine* ground)
+{
+    if (!alignmentFormatOf(path))
+        throw UsageError{QStringLiteral("“%1”不是变坡点文件：应为 .csv、.txt 或 .xml").arg(path)};
+    LoadedAlignment loaded = loadAlignmentFile(path);
+    if (!loaded.errors.isEmpty()) {
+        problem(QStringLiteral("无法读取“%1”：").arg(path));
+        for (const QString& e : loaded.errors)
+            problem(QStringLiteral("  ") + e);
+        return std::nullopt;
+    }
+    auto built = VerticalAlignment::build(std::move(loaded.points));
+    if (auto* problems = std::get_if<std::vector<AlignmentProblem>>(&built)) {
+        problem(QStringLiteral("“%1”中的纵断面有错误：").arg(path));
+        for (const AlignmentProblem& p : *problems)
+            problem(QStringLiteral("  ") + QString::fromStdString(p.message));
+        return std::nullopt;
+    }
+    if (ground)
+        *ground = std::move(loaded.ground);
+    return std::get<VerticalAlignment>(std::move(built));
+}
+
+int Tool::writeTable(const ReportTable& table, const QString& sheetName)
+{
+    const TableTarget target = tableTarget();
+    if (target == TableTarget::Stdout) {
+        out_.write(tableCsv(table, false));
+        return kToolOk;
+    }
+    const QString path = parser_.value(QStringLiteral("output"));
+    QString error;
+    const bool written = target == TableTarget::Csv ? writeFileAtomically(path, tableCsv(table, true), &error)
+                                                    : writeTableXlsx(table, sheetName, path, &error);
+    if (!written) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(path, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
+int Tool::table()
+{
+    parse(arguments_,
+          {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), outputOption()}, 1);
+    tableTarget();  // usage problems first, before any file is read
+    StationTableOptions options;
+    if (parser_.isSet(QStringLiteral("step"))) {
+        const QString text = parser_.value(QStringLiteral("step"));
+        const std::optional<double> step = parseStation(text.toStdString());
+        if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
+            throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
+        options.interval = *step;
+    }
+    if (parser_.isSet(QStringLiteral("from")))
+        options.from = stationOption(QStringLiteral("from"));
+    if (parser_.isSet(QStringLiteral("to")))
+        options.to = stationOption(QStringLiteral("to"));
+    if (options.from && options.to && *options.from > *options.to)
+        throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
+
+    GroundLine ground;
+    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
+    if (!alignment)
+        return kToolFileOrAlignmentError;
+    if (parser_.isSet(QStringLiteral("ground"))) {
+        const QString path = parser_.value(QStringLiteral("ground"));
+        if (!alignmentFormatOf(path))
+            throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
+        LoadedGround loaded = loadGroundFile(path);
+        if (!loaded.errors.isEmpty()) {
+            problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
+            for (const QString& e : loaded.errors)
+                problem(QStringLiteral("  ") + e);
+            return kToolFileOrAlignmentError;
+        }
+        ground = std::move(loaded.ground);
+    }
+    const double from = options.from.value_or(alignment->startChainage());
+    const double to = options.to.value_or(alignment->endChainage());
+    if (from > to)
+        throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
+                             .arg(QString::fromStdString(formatStation(from)),
+                                  QString::fromStdString(formatStation(to)))};
+    if ((to - from) / options.interval > kMaxStationRows)
+        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
+                             .arg(qint64(kMaxStationRows))};
+
+    const std::vector<StationRow> rows =
+        buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);
+    return writeTable(stationTableReport(rows, !ground.empty()), QStringLiteral("逐桩设计高程表"));
+}
+
+int Tool::curves()
+{
+    parse(arguments_, {outputOption()}, 1);
+    tableTarget();
+    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0]);
+    if (!alignment)
+        return kToolFileOrAlignmentError;
+    return writeTable(curveTableReport(*alignment), QStringLiteral("纵坡、竖曲线表"));
+}
+
+int Tool::check()
+{
+    parse(arguments_, {valueOption("speed")}, 1);
+    if (!parser_.isSet(QStringLiteral("speed")))
+        throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
+    const QString text = parser_.value(QStringLiteral("speed"));
+    bool ok = false;
+    const int speed = text.trimmed().toInt(&ok);
+    if (!ok || !limitsForSpeed(speed))
+        throw UsageError{QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
+    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0]);
+    if (!alignment)
+        return kToolFileOrAlignmentError;
+
+    const std::vector<DesignFinding> findings = checkDesign(*alignment, speed);
+    int broken = 0;
+    QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查：\n").arg(speed);
+    for (const DesignFinding& f : findings) {
+        report += QString::fromStdString(f.message) + QLatin1Char('\n');
+        if (f.severity == FindingSeverity::BreaksLimit)
+            ++broken;
+    }
+    if (findings.empty())
+        report += QStringLiteral("全部满足规范要求。\n");
+    else
+        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项。\n")
+                      .arg(findings.size())
+                      .arg(broken)
+                      .arg(qsizetype(findings.size()) - broken);
+    print(out_, report);
+    return broken > 0 ? kToolLimitBroken : kToolOk;
+}
+
+int Tool::convert()
+{
+    parse(arguments_, {}, 2);
+    const QString in = positionals_[0];
+    const QString out = positionals_[1];
+    if (!alignmentFormatOf(out))
+        throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
+    const std::optional<VerticalAlignment> alignment = loadAlignment(in);
+    if (!alignment)
+        return kToolFileOrAlignmentError;
+    QString error;
+    if (!saveAlignmentFile(out, alignment->points(), &error)) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
+int Tool::run(const QStringList& arguments)
+{
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        print(out_, profileToolHelp());
+        return kToolOk;
+    }
+    if (arguments.contains(QStringLiteral("--version")) || arguments.contains(QStringLiteral("-v"))) {
+        print(out_, QStringLiteral("talvenor-profile 1.0\n"));
+        return kToolOk;
+    }
+    try {
+        if (arguments.isEmpty())
+            throw UsageError{QStringLiteral("缺少命令")};
+        const QString command = arguments.first();
+        arguments_ = arguments;
+        if (command == QLatin1StringView("table"))
+            return table();
+        if (command == QLatin1StringView("curves"))
+            return curves();
+        if (command == QLatin1StringView("check"))
+            return check();
+        if (command == QLatin1StringView("convert"))
+            return convert();
+        throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
+    } catch (const UsageError& usage) {
+        problem(usage.message);
+        problem(QStringLiteral("用法见 talvenor-profile --help"));
+        return kToolUsageError;
+    }
+}
+
+}  // namespace
+
+int runProfileTool(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    return Tool(out, err).run(arguments);
+}
+
+}  // namespace talvenor

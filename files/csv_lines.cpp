@@ -1,0 +1,212 @@
+#include "files/csv_lines.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "calc/station_text.h"
+#include "files/text_decoding.h"
+
+namespace talvenor {
+
+std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors)
+{
+    if (bytes.size() > maxBytes) {
+        *errors << QStringLiteral("文件大于 %1 MB，未读取").arg(maxBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    std::optional<QString> text = decodeText(bytes);
+    if (!text) {
+        *errors << QStringLiteral("文件不是文本文件（含有二进制内容），未读取");
+        return std::nullopt;
+    }
+    text->replace(QChar(0xFF0C), QLatin1Char(','));  // ，
+    text->replace(QChar(0xFF1B), QLatin1Char(';'));  // ；
+    return text->toUtf8();
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s, bool tabIsBlank)
+{
+    auto blank = [tabIsBlank](char c) { return c == ' ' || (tabIsBlank && c == '\t'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char separatorOf(std::string_view line)
+{
+    bool inQuotes = false;
+    bool semicolon = false;
+    for (char c : line) {
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && c == '\t')
+            return '\t';
+        else if (!inQuotes && c == ';')
+            semicolon = true;
+    }
+    return semicolon ? ';' : ',';
+}
+
+std::optional<double> fromChars(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-')
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool hasStationLetter(std::string_view s)
+{
+    // K, k and their full-width forms (U+FF2B, U+FF4B).
+    return s.find_first_of("Kk") != std::string_view::npos ||
+           s.find("\xEF\xBC\xAB") != std::string_view::npos ||
+           s.find("\xEF\xBD\x8B") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool CsvLineReader::next()
+{
+    while (pos_ < text_.size()) {
+        const size_t end = text_.find_first_of("\r\n", pos_);
+        const size_t lineEnd = end == std::string_view::npos ? text_.size() : end;
+        const std::string_view line = text_.substr(pos_, lineEnd - pos_);
+        pos_ = lineEnd;
+        if (pos_ < text_.size()) {
+            if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')
+                ++pos_;
+            ++pos_;
+        }
+        ++lineNumber_;
+        bool blank = true;
+        for (char c : line)
+            if (!isBlank(c)) {
+                blank = false;
+                break;
+            }
+        if (blank)
+            continue;
+        line_ = line;
+        split(line);
+        return true;
+    }
+    return false;
+}
+
+void CsvLineReader::split(std::string_view line)
+{
+    fields_.clear();
+    unquoted_.clear();
+    quoteLeftOpen_ = false;
+    const char separator = separatorOf(line);
+    const bool tabIsBlank = separator != '\t';
+    size_t k = 0;
+    while (true) {
+        while (k < line.size() && line[k] == ' ')
+            ++k;
+        if (k < line.size() && line[k] == '"') {
+            // A quoted field, then whatever stands between it and the separator.
+            std::string value;
+            bool escaped = false;
+            size_t start = ++k;
+            while (true) {
+                const size_t quote = line.find('"', k);
+                if (quote == std::string_view::npos) {
+                    quoteLeftOpen_ = true;
+                    fields_.clear();
+                    return;
+                }
+                if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                    value.append(line.substr(k, quote + 1 - k));
+                    escaped = true;
+                    k = quote + 2;
+                    continue;
+                }
+                value.append(line.substr(k, quote - k));
+                k = quote + 1;
+                break;
+            }
+            const size_t sep = line.find(separator, k);
+            const std::string_view rest =
+                trimmed(line.substr(k, (sep == std::string_view::npos ? line.size() : sep) - k), tabIsBlank);
+            if (!escaped && rest.empty()) {
+                fields_.push_back(trimmed(line.substr(start, value.size()), tabIsBlank));
+            } else {
+                value.append(rest);
+                unquoted_.push_back(std::move(value));
+                fields_.push_back(trimmed(unquoted_.back(), tabIsBlank));
+            }
+            if (sep == std::string_view::npos)
+                return;
+            k = sep + 1;
+        } else {
+            const size_t sep = line.find(separator, k);
+            const size_t end = sep == std::string_view::npos ? line.size() : sep;
+            fields_.push_back(trimmed(line.substr(k, end - k), tabIsBlank));
+            if (sep == std::string_view::npos)
+                return;
+            k = sep + 1;
+        }
+    }
+}
+
+bool CsvLineReader::hasNoDigit() const
+{
+    for (size_t k = 0; k < line_.size(); ++k) {
+        const char c = line_[k];
+        if (c >= '0' && c <= '9')
+            return false;
+        // Full-width digits U+FF10..U+FF19 are EF BC 90..99 in UTF-8.
+        if (c == '\xEF' && k + 2 < line_.size() && line_[k + 1] == '\xBC' &&
+            static_cast<unsigned char>(line_[k + 2]) >= 0x90 &&
+            static_cast<unsigned char>(line_[k + 2]) <= 0x99)
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> parseCsvNumber(std::string_view field)
+{
+    if (std::optional<double> value = fromChars(field))
+        return value;
+    if (hasStationLetter(field))
+        return std::nullopt;
+    return parseStation(field);
+}
+
+std::optional<double> parseCsvChainage(std::string_view field)
+{
+    if (std::optional<double> value = fromChars(field))
+        return value;
+    return parseStation(field);
+}
+
+void CsvErrors::add(int line, const QString& what)
+{
+    if (list_.size() < kMaxListed)
+        list_ << QStringLiteral("第 %1 行：%2").arg(line).arg(what);
+    else
+        ++more_;
+}
+
+QStringList CsvErrors::take()
+{
+    if (more_ > 0)
+        list_ << QStringLiteral("……另有 %1 处错误未列出").arg(more_);
+    more_ = 0;
+    return std::move(list_);
+}
+
+}  // namespace talvenor
