@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+namespace talvenor {
+
+class GroundLine;
+class VerticalAlignment;
+
+// One sheet of a profile drawn to scale: the chainages it covers and the
+// elevation at the bottom of its drawing area.
+struct ProfileSheet {
+    double chainageFrom = 0;
+    double chainageTo = 0;
+    double elevationAtBottom = 0;
+};
+
+// The lowest and highest elevation of the design line (and of the ground
+// line, where given) between two chainages.
+struct ElevationRange {
+    double low = 0;
+    double high = 0;
+};
+ElevationRange elevationRange(const VerticalAlignment& alignment, const GroundLine* ground, double from,
+                              double to);
+
+// Cuts a profile into sheets whose drawing area is `widthMm` by `heightMm` of
+// paper at 1:horizontalScale and 1:verticalScale. A sheet covers as much of
+// the length as the width holds, less where the profile climbs or falls more
+// than the height holds (down to a sixteenth of a full sheet, below which
+// the drawing is clipped instead); the sheets follow each other without gap
+// from the start to the end, and each is centred on its elevations.
+std::vector<ProfileSheet> profileSheets(const VerticalAlignment& alignment, const GroundLine* ground,
+                                        double widthMm, double heightMm, double horizontalScale,
+                                        double verticalScale);
+
+}  // namespace talvenor
