@@ -56,6 +56,9 @@ public:
             checkPoint(k);
         if (n >= 2)
             checkCurveExtents();
+        // In the order of the points, the alignment's own problems first.
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const AlignmentProblem& a, const AlignmentProblem& b) { return a.point < b.point; });
         return std::move(problems_);
     }
 

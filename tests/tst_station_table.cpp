@@ -1,0 +1,338 @@
+#include <QtTest>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "calc/report_tables.h"
+#include "calc/station_table.h"
+#include "calc/station_text.h"
+#include "calc/vertical_alignment.h"
+
+using namespace talvenor;
+
+using Points = std::vector<AlignmentPoint>;
+using OptionalDouble = std::optional<double>;
+Q_DECLARE_METATYPE(Points)
+Q_DECLARE_METATYPE(OptionalDouble)
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool same(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+VerticalAlignment buildValid(const Points& points)
+{
+    auto built = VerticalAlignment::build(points);
+    if (!std::holds_alternative<VerticalAlignment>(built))
+        qFatal("a test alignment was refused");
+    return std::get<VerticalAlignment>(std::move(built));
+}
+
+// +5 % then -4 % through K5+030 at 427.68 m with R = 2000 m (T = 90).
+Points textbookPoints()
+{
+    return {{4900, 427.68 - 130 * 0.05, 0}, {5030, 427.68, 2000}, {5200, 427.68 - 170 * 0.04, 0}};
+}
+
+// +-2 % grades, R = 2500 (T = 50): the two curves touch at K0+150 and their
+// high and low points fall on the grade change points.
+Points touchingPoints() { return {{0, 0, 0}, {100, 2, 2500}, {200, 0, 2500}, {300, 2, 0}}; }
+
+QStringList remarked(const std::vector<StationRow>& rows)
+{
+    QStringList out;
+    for (const StationRow& row : rows) {
+        if (row.features)
+            out << QString::fromStdString(formatStation(row.chainage) + " " + featureRemarks(row.features));
+    }
+    return out;
+}
+
+QStringList texts(const std::vector<ReportCell>& cells)
+{
+    QStringList out;
+    for (const ReportCell& cell : cells)
+        out << QString::fromStdString(cellText(cell));
+    return out;
+}
+
+}  // namespace
+
+class TestStationTable : public QObject {
+    Q_OBJECT
+private slots:
+    void formatStation_data();
+    void formatStation();
+    void formatFixed3_data();
+    void formatFixed3();
+    void parseStation_data();
+    void parseStation();
+    void featureStations_data();
+    void featureStations();
+    void multiplesAreProducts();
+    void noRowsForUnusableOptions_data();
+    void noRowsForUnusableOptions();
+    void groundLine_data();
+    void groundLine();
+    void stationReportWithGround();
+    void curveReport();
+};
+
+void TestStationTable::formatStation_data()
+{
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "K0+000.000";
+    QTest::newRow("metres padded") << 5030.0 << "K5+030.000";
+    QTest::newRow("all digits") << 12345.678 << "K12+345.678";
+    QTest::newRow("rounding carries into the kilometres") << 5999.9996 << "K6+000.000";
+    QTest::newRow("half-way rounds away from zero") << 0.0625 << "K0+000.063";
+    QTest::newRow("many kilometres") << 1234567.5 << "K1234+567.500";
+    QTest::newRow("negative") << -20.0 << "-K0+020.000";
+    QTest::newRow("negative rounding to zero") << -0.0004 << "K0+000.000";
+    QTest::newRow("not finite") << kInf << "溢出";
+}
+
+void TestStationTable::formatStation()
+{
+    QFETCH(double, metres);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(talvenor::formatStation(metres)), text);
+}
+
+void TestStationTable::formatFixed3_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leading zero") << 0.5 << "0.500";
+    QTest::newRow("negative with leading zero") << -0.125 << "-0.125";
+    QTest::newRow("never minus zero") << -0.0004 << "0.000";
+    QTest::newRow("half-way up") << 0.0625 << "0.063";
+    QTest::newRow("half-way down") << -0.0625 << "-0.063";
+    QTest::newRow("large") << 1234567.891 << "1234567.891";
+    QTest::newRow("not finite") << -kInf << "溢出";
+}
+
+void TestStationTable::formatFixed3()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(talvenor::formatFixed3(value)), text);
+}
+
+void TestStationTable::parseStation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalDouble>("metres");
+    const OptionalDouble none;
+    QTest::newRow("metres") << "5030.5" << OptionalDouble(5030.5);
+    QTest::newRow("negative metres") << "-12.25" << OptionalDouble(-12.25);
+    QTest::newRow("exponent") << "1.5e3" << OptionalDouble(1500.0);
+    QTest::newRow("K notation") << "K5+030.5" << OptionalDouble(5030.5);
+    QTest::newRow("lower-case k, short metres") << "k5+30.5" << OptionalDouble(5030.5);
+    QTest::newRow("formed in decimal") << "K12+345.678" << OptionalDouble(12345.678);
+    QTest::newRow("negative K notation") << "-K0+020" << OptionalDouble(-20.0);
+    QTest::newRow("blanks around") << " \tK1+000 " << OptionalDouble(1000.0);
+    QTest::newRow("full-width forms") << "　ｋ５＋０３０．５　" << OptionalDouble(5030.5);
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("words") << "abc" << none;
+    QTest::newRow("trailing text") << "5030m" << none;
+    QTest::newRow("blank inside") << "5 030" << none;
+    QTest::newRow("K without metres") << "K5" << none;
+    QTest::newRow("K with empty metres") << "K5+" << none;
+    QTest::newRow("K without kilometres") << "K+030" << none;
+    QTest::newRow("metres of a kilometre or more") << "K5+1030" << none;
+    QTest::newRow("point without decimals") << "K5+030." << none;
+    QTest::newRow("two signs") << "--5" << none;
+    QTest::newRow("beyond the double range") << "1e400" << none;
+    QTest::newRow("not a number") << "nan" << none;
+    QTest::newRow("infinity") << "inf" << none;
+}
+
+void TestStationTable::parseStation()
+{
+    QFETCH(QString, text);
+    QFETCH(OptionalDouble, metres);
+    const OptionalDouble got = talvenor::parseStation(text.toStdString());
+    QCOMPARE(got.has_value(), metres.has_value());
+    if (metres)
+        QVERIFY2(same(*got, *metres), qPrintable(QString::number(*got, 'g', 17)));
+}
+
+void TestStationTable::featureStations_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QStringList>("remarks");
+    const double whole = kNaN;  // the alignment's own start or end
+
+    QTest::newRow("features on multiples are one row")
+        << textbookPoints() << whole << whole << 20.0 << 17
+        << QStringList{"K4+900.000 起点", "K4+940.000 竖曲线起点", "K5+030.000 变坡点",
+                       "K5+040.000 最高点", "K5+120.000 竖曲线终点", "K5+200.000 终点"};
+    QTest::newRow("features between multiples")
+        << textbookPoints() << whole << whole << 50.0 << 11
+        << QStringList{"K4+900.000 起点", "K4+940.000 竖曲线起点", "K5+030.000 变坡点",
+                       "K5+040.000 最高点", "K5+120.000 竖曲线终点", "K5+200.000 终点"};
+    QTest::newRow("part of the alignment")
+        << textbookPoints() << 4990.0 << 5035.0 << 20.0 << 3 << QStringList{"K5+030.000 变坡点"};
+    QTest::newRow("touching curves and extremes on points")
+        << touchingPoints() << whole << whole << 25.0 << 13
+        << QStringList{"K0+000.000 起点", "K0+050.000 竖曲线起点", "K0+100.000 变坡点、最高点",
+                       "K0+150.000 竖曲线起点、竖曲线终点", "K0+200.000 变坡点、最低点",
+                       "K0+250.000 竖曲线终点", "K0+300.000 终点"};
+    // K0+000 and the start 0.4 mm later print alike: one row.
+    QTest::newRow("a multiple printing as a feature station")
+        << Points{{0.0004, 0, 0}, {100, 1, 0}} << 0.0 << whole << 20.0 << 6
+        << QStringList{"K0+000.000 起点", "K0+100.000 终点"};
+}
+
+void TestStationTable::featureStations()
+{
+    QFETCH(Points, points);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, interval);
+    QFETCH(int, rowCount);
+    QFETCH(QStringList, remarks);
+    const VerticalAlignment a = buildValid(points);
+    StationTableOptions options;
+    if (!std::isnan(from))
+        options.from = from;
+    if (!std::isnan(to))
+        options.to = to;
+    options.interval = interval;
+    const auto rows = buildStationTable(a, options);
+
+    QCOMPARE(int(rows.size()), rowCount);
+    QCOMPARE(remarked(rows), remarks);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0) {
+            QVERIFY(rows[k - 1].chainage < rows[k].chainage);
+            QVERIFY(talvenor::formatStation(rows[k - 1].chainage) != talvenor::formatStation(rows[k].chainage));
+        }
+        const CalcState s = a.evaluate(rows[k].chainage);
+        QVERIFY(same(rows[k].designElevation, s.jGc) && same(rows[k].tangentElevation, s.QXD)
+                && same(rows[k].ordinate, s.EE) && same(rows[k].grade, s.i));
+        QVERIFY(!rows[k].ground);
+    }
+}
+
+void TestStationTable::multiplesAreProducts()
+{
+    const VerticalAlignment a = buildValid({{0, 0, 0}, {1000, 10, 0}});
+    StationTableOptions options;
+    options.interval = 0.1;
+    options.from = -0.35;
+    const auto rows = buildStationTable(a, options);
+    // -0.3 ... 1000.0: 10004 multiples (the end, 10000 * 0.1, is one).
+    QCOMPARE(rows.size(), std::size_t(10004));
+    QVERIFY(same(rows[0].chainage, -3 * 0.1));
+    QVERIFY(same(rows[3].chainage, 0.0) && rows[3].features == kFeatureStart);
+    QVERIFY(same(rows[6].chainage, 3 * 0.1));  // 0.30000000000000004, not a sum's rounding
+    QVERIFY(same(rows[7777].chainage, 7774 * 0.1));
+    QVERIFY(same(rows.back().chainage, 1000.0) && rows.back().features == kFeatureEnd);
+    // Before the start the first grade extends.
+    QCOMPARE(talvenor::formatFixed3(rows[0].designElevation), std::string("-0.003"));
+}
+
+void TestStationTable::noRowsForUnusableOptions_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("interval");
+    QTest::newRow("from after to") << 800.0 << 200.0 << 20.0;
+    QTest::newRow("zero interval") << 0.0 << 1000.0 << 0.0;
+    QTest::newRow("negative interval") << 0.0 << 1000.0 << -20.0;
+    QTest::newRow("interval not a number") << 0.0 << 1000.0 << kNaN;
+    QTest::newRow("infinite interval") << 0.0 << 1000.0 << kInf;
+    QTest::newRow("from not finite") << -kInf << 1000.0 << 20.0;
+    QTest::newRow("more rows than a table holds") << 0.0 << 1e9 << 0.01;
+}
+
+void TestStationTable::noRowsForUnusableOptions()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, interval);
+    const VerticalAlignment a = buildValid({{0, 0, 0}, {1000, 10, 0}});
+    QVERIFY(buildStationTable(a, {from, to, interval}).empty());
+}
+
+void TestStationTable::groundLine_data()
+{
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<OptionalDouble>("elevation");
+    QTest::newRow("before the first point") << 99.0 << OptionalDouble();
+    QTest::newRow("at the first point") << 100.0 << OptionalDouble(10.0);
+    QTest::newRow("between points") << 150.0 << OptionalDouble(12.5);
+    QTest::newRow("at an inner point") << 200.0 << OptionalDouble(15.0);
+    QTest::newRow("falling part") << 250.0 << OptionalDouble(13.0);
+    QTest::newRow("at the last point") << 300.0 << OptionalDouble(11.0);
+    QTest::newRow("after the last point") << 300.5 << OptionalDouble();
+}
+
+void TestStationTable::groundLine()
+{
+    QFETCH(double, chainage);
+    QFETCH(OptionalDouble, elevation);
+    const GroundLine ground({{100, 10}, {200, 15}, {300, 11}});
+    QCOMPARE(ground.elevationAt(chainage), elevation);
+    QVERIFY(!GroundLine().elevationAt(chainage));
+}
+
+void TestStationTable::stationReportWithGround()
+{
+    const VerticalAlignment a = buildValid(textbookPoints());
+    // Ground from K5+000 to K5+100 only.
+    const GroundLine ground({{5000, 420}, {5100, 430}});
+    const auto rows = buildStationTable(a, {4980.0, 5040.0, 20.0}, &ground);
+    QCOMPARE(rows.size(), std::size_t(5));  // 4980, 5000, 5020, 5030, 5040
+
+    const ReportTable plain = stationTableReport(rows, false);
+    QCOMPARE(plain.header, (std::vector<std::string>{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距",
+                                                     "设计高程", "备注"}));
+    const ReportTable table = stationTableReport(rows, true);
+    QCOMPARE(table.header, (std::vector<std::string>{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距",
+                                                     "设计高程", "地面高程", "填挖", "备注"}));
+    QCOMPARE(table.rows.size(), rows.size());
+    // Outside the ground line: no ground and no fill.
+    QCOMPARE(texts(table.rows[0]).mid(6), (QStringList{"", "", ""}));
+    QVERIFY(std::holds_alternative<std::monostate>(table.rows[0][6]));
+    // K5+000: tangent 426.180, ordinate -0.900, design 425.280 on ground 420.000.
+    QCOMPARE(texts(table.rows[1]), (QStringList{"K5+000.000", "5000.000", "5.000", "426.180", "-0.900",
+                                                "425.280", "420.000", "5.280", ""}));
+    // The grade change point: the grade in applies there; ground 423.000.
+    QCOMPARE(texts(table.rows[3]), (QStringList{"K5+030.000", "5030.000", "5.000", "427.680", "-2.025",
+                                                "425.655", "423.000", "2.655", "变坡点"}));
+    // Numbers stay numbers for the exporters.
+    QVERIFY(std::holds_alternative<double>(table.rows[3][2]));
+    QVERIFY(same(std::get<double>(table.rows[3][7]), rows[3].designElevation - *rows[3].ground));
+}
+
+void TestStationTable::curveReport()
+{
+    const ReportTable table = curveTableReport(buildValid(textbookPoints()));
+    QCOMPARE(table.header, (std::vector<std::string>{"序号", "桩号", "高程", "类型", "半径R", "切线长T",
+                                                     "外距E", "曲线长L", "起点桩号", "起点高程", "终点桩号",
+                                                     "终点高程", "坡度(入)(%)", "坡度(出)(%)", "坡长",
+                                                     "直坡段长"}));
+    QCOMPARE(table.rows.size(), std::size_t(3));
+    QCOMPARE(texts(table.rows[0]), (QStringList{"1", "K4+900.000", "421.180", "", "", "", "", "", "", "",
+                                                "", "", "", "5.000", "130.000", "40.000"}));
+    QCOMPARE(texts(table.rows[1]),
+             (QStringList{"2", "K5+030.000", "427.680", "凸形", "2000.000", "90.000", "-2.025", "180.000",
+                          "K4+940.000", "423.180", "K5+120.000", "424.080", "5.000", "-4.000", "170.000",
+                          "80.000"}));
+    QCOMPARE(texts(table.rows[2]), (QStringList{"3", "K5+200.000", "420.880", "", "", "", "", "", "", "",
+                                                "", "", "-4.000", "", "", ""}));
+}
+
+QTEST_APPLESS_MAIN(TestStationTable)
+#include "tst_station_table.moc"
