@@ -201,6 +201,10 @@ void TestVerticalAlignment::governingPoint_data()
     QTest::newRow("after the end") << apart << 1e6 << 4;
     QTest::newRow("touching curves: common end goes to the earlier") << touching << 150.0 << 1;
     QTest::newRow("touching curves: just after") << touching << 150.5 << 2;
+    // EVC K0+300.000, the next BVC K0+299.9995.
+    const Points overlapping = {{0, 0, 0}, {200, 4, 5000}, {349.9995, 1.00001, 2500}, {600, 6.00002, 0}};
+    QTest::newRow("curves overlapping within 1 mm: the earlier") << overlapping << 299.9997 << 1;
+    QTest::newRow("after the overlap: the later") << overlapping << 300.0002 << 2;
 }
 
 void TestVerticalAlignment::governingPoint()
