@@ -1,0 +1,175 @@
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+
+#include "files/alignment_csv.h"
+
+using namespace talvenor;
+
+using Points = std::vector<AlignmentPoint>;
+Q_DECLARE_METATYPE(Points)
+
+class TestAlignmentCsv : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsPoints_data();
+    void readsPoints();
+    void refusesWithTheLine_data();
+    void refusesWithTheLine();
+    void listsEveryBadLineUpToABound();
+    void refusesFilesOverTheBound();
+    void writesWhatReadsBackExactly();
+    void groundLine_data();
+    void groundLine();
+    void mangledFilesLoadAllOrNothing();
+};
+
+void TestAlignmentCsv::readsPoints_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Points>("expected");
+    const Points three{{0, 100, 0}, {5030.5, 427.68, 2000}, {6000, 390, 0}};
+
+    QTest::newRow("comma, header") << QByteArray("桩号,高程,半径\n0,100,0\n5030.5,427.68,2000\n6000,390,0\n") << three;
+    QTest::newRow("no header, CR LF, BOM")
+        << QByteArray("\xEF\xBB\xBF" "0,100,0\r\n5030.5,427.68,2000\r\n6000,390,0\r\n") << three;
+    QTest::newRow("tabs pasted from a spreadsheet, trailing empty cells")
+        << QByteArray("桩号\t高程\t半径\t\n0\t100\t\t\n5030.5\t427.68\t2000\t\n6000\t390\t0\t\n") << three;
+    QTest::newRow("semicolons, blanks, blank lines, lone CR")
+        << QByteArray("\n 0 ; 100 ; 0 \r\r  \n5030.5;427.68;2000\n\n6000;390\n") << three;
+    QTest::newRow("K notation, radius left out")
+        << QByteArray("K0+000,100\nK5+030.5,427.68,2000\nk6+0,390,\n") << three;
+    QTest::newRow("quoted fields") << QByteArray("\"0\",\"100\",\"0\"\n\"K5+030.5\", \"427.68\" ,2000\n6000,390,0")
+                                   << three;
+    QTest::newRow("full-width commas and digits from a Chinese input method")
+        << QByteArray("０，１００，０\n5030.5，427.68，2000\n6000,390,0\n") << three;
+    QTest::newRow("mixed separators line by line")
+        << QByteArray("0,100,0\n5030.5\t427.68\t2000\n6000;390;0\n") << three;
+
+    QStringEncoder gb18030("GB18030");
+    QVERIFY(gb18030.isValid());
+    QTest::newRow("GB18030 header") << QByteArray(gb18030.encode(QStringLiteral("桩号,高程,半径\r\n0,100,0\r\n"
+                                                                                  "5030.5,427.68,2000\r\n6000,390,0\r\n")))
+                                    << three;
+}
+
+void TestAlignmentCsv::readsPoints()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Points, expected);
+    const AlignmentCsvResult read = readAlignmentCsv(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points, expected);
+}
+
+void TestAlignmentCsv::refusesWithTheLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("letters for an elevation") << QByteArray("0,100,0\n100,abc,0\n") << QStringLiteral("第 2 行：高程“abc”不是数字");
+    QTest::newRow("K notation for an elevation") << QByteArray("0,K0+100,0\n") << QStringLiteral("第 1 行：高程");
+    QTest::newRow("bad station") << QByteArray("桩号,高程,半径\n\nK5-030,1,0\n") << QStringLiteral("第 3 行：桩号“K5-030”");
+    QTest::newRow("elevation missing") << QByteArray("0,100\n200\n") << QStringLiteral("第 2 行：缺少高程");
+    QTest::newRow("bad radius") << QByteArray("0,100,0\n1,2,3m\n") << QStringLiteral("第 2 行：半径“3m”不是数字");
+    QTest::newRow("fourth column") << QByteArray("0,100,0,x\n") << QStringLiteral("第 1 行：第 4 列“x”是多余的");
+    QTest::newRow("quote left open") << QByteArray("0,100,0\n\"5,1,0\n") << QStringLiteral("第 2 行：引号没有闭合");
+    QTest::newRow("not finite") << QByteArray("0,inf,0\n1,nan,0\n") << QStringLiteral("第 1 行：高程“inf”不是数字");
+    QTest::newRow("garbage header line is data") << QByteArray("abc,1,2\n0,1,0\n") << QStringLiteral("第 1 行：桩号“abc”");
+    QTest::newRow("header only") << QByteArray("桩号,高程,半径\r\n") << QStringLiteral("文件中没有变坡点数据");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("文件中没有变坡点数据");
+    QTest::newRow("binary") << QByteArray("0,100,0\n\0\x01\x02\xff", 12) << QStringLiteral("文件不是文本文件");
+    QTest::newRow("UTF-16 without a BOM is binary")
+        << QByteArray("0\0,\0" "1\0\n\0", 8) << QStringLiteral("文件不是文本文件");
+}
+
+void TestAlignmentCsv::refusesWithTheLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    const AlignmentCsvResult read = readAlignmentCsv(bytes);
+    QVERIFY(read.points.empty());
+    QVERIFY2(!read.errors.isEmpty() && read.errors.first().startsWith(error), qPrintable(read.errors.join('|')));
+}
+
+void TestAlignmentCsv::listsEveryBadLineUpToABound()
+{
+    const AlignmentCsvResult two = readAlignmentCsv("0,1,0\nx,1,0\n2,1,0\n3,y,0\n");
+    QCOMPARE(two.errors.size(), 2);
+    QVERIFY(two.errors[0].startsWith(QStringLiteral("第 2 行")));
+    QVERIFY(two.errors[1].startsWith(QStringLiteral("第 4 行")));
+    QVERIFY(two.points.empty());
+
+    // A large file of garbage lists the first hundred lines and counts the rest.
+    const AlignmentCsvResult many = readAlignmentCsv(QByteArray("x,1\n").repeated(5000));
+    QCOMPARE(many.errors.size(), 101);
+    QCOMPARE(many.errors.last(), QStringLiteral("……另有 4900 处错误未列出"));
+}
+
+void TestAlignmentCsv::refusesFilesOverTheBound()
+{
+    QByteArray huge(kMaxCsvBytes + 1, '\n');
+    huge.prepend("0,100,0\n1,100,0\n");
+    const AlignmentCsvResult read = readAlignmentCsv(huge);
+    QVERIFY(read.points.empty());
+    QCOMPARE(read.errors, QStringList{QStringLiteral("文件大于 64 MB，未读取")});
+}
+
+void TestAlignmentCsv::writesWhatReadsBackExactly()
+{
+    const Points points{{0.1 + 0.2, 1e-7, 0}, {5030.123456789012, -12.5, 2000.0000000001}, {123456789.5, 1e6 / 3, 0}};
+    const QByteArray bytes = writeAlignmentCsv(points);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF桩号,高程,半径\r\n0.30000000000000004,0.0000001,0\r\n"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QVERIFY(!bytes.contains('e'));
+    const AlignmentCsvResult read = readAlignmentCsv(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points, points);
+}
+
+void TestAlignmentCsv::groundLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("header, K notation") << QByteArray("桩号,地面高程\nK0+000,99.5\nK0+050,100.25\n") << 2 << QString();
+    QTest::newRow("tabs, no header") << QByteArray("0\t99.5\n50\t100.25\n75\t101\n") << 3 << QString();
+    QTest::newRow("equal chainages") << QByteArray("0,1\n50,2\n50,3\n")
+                                     << 0 << QStringLiteral("第 3 行：桩号 K0+050.000 不大于上一点的 K0+050.000");
+    QTest::newRow("going back") << QByteArray("0,1\n\n50,2\n40,3\n") << 0 << QStringLiteral("第 4 行：桩号 K0+040.000");
+    QTest::newRow("third column") << QByteArray("0,1,7\n") << 0 << QStringLiteral("第 1 行：第 3 列“7”是多余的");
+    QTest::newRow("empty") << QByteArray("\r\n") << 0 << QStringLiteral("文件中没有地面线数据");
+}
+
+void TestAlignmentCsv::groundLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, points);
+    QFETCH(QString, error);
+    const GroundCsvResult read = readGroundCsv(bytes);
+    QCOMPARE(int(read.ground.points().size()), points);
+    if (error.isEmpty())
+        QCOMPARE(read.errors, QStringList());
+    else
+        QVERIFY2(!read.errors.isEmpty() && read.errors.first().startsWith(error), qPrintable(read.errors.join('|')));
+}
+
+void TestAlignmentCsv::mangledFilesLoadAllOrNothing()
+{
+    // Random damage to a good file: the reader never crashes, and it gives
+    // either points and no errors or errors and no points.
+    const QByteArray good("桩号,高程,半径\r\n0,100,0\r\n\"K5+030.5\",427.68,2000\r\n6000;390;0\r\n");
+    QRandomGenerator random(20240607);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        for (int k = random.bounded(1, 6); k > 0; --k)
+            bytes[random.bounded(bytes.size())] = char(random.bounded(256));
+        const AlignmentCsvResult read = readAlignmentCsv(bytes);
+        QVERIFY(read.errors.isEmpty() != read.points.empty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAlignmentCsv)
+#include "tst_alignment_csv.moc"

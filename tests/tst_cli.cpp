@@ -1,0 +1,184 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "files/alignment_csv.h"
+
+using namespace talvenor;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exitStatus_data();
+    void exitStatus();
+    void tablesToFiles();
+    void convertRoundTrip();
+
+private:
+    // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
+    // replaced by the scratch folder and the sample folder.
+    Run run(QStringList arguments);
+    QTemporaryDir dir_;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // 80 km/h: crest limit 3000 m, general 4500 m.
+    write(dir_.filePath("sharp.csv"), "0,100,0\n600,112,2000\n1200,94,0\n");
+    write(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
+    write(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
+    write(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
+}
+
+Run TestCli::run(QStringList arguments)
+{
+    for (QString& a : arguments) {
+        a.replace(QStringLiteral("{dir}"), dir_.path());
+        a.replace(QStringLiteral("{examples}"), QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples"));
+    }
+    QProcess process;
+    process.start(QStringLiteral(TALVENOR_PROFILE_EXE), arguments);
+    Run result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestCli::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // what stdout starts with
+    QTest::addColumn<QString>("err");  // what stderr contains
+
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const QString ground = QStringLiteral("{examples}/ground_80kmh.csv");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("用法：talvenor-profile") << QString();
+    QTest::newRow("table to standard output, no BOM")
+        << QStringList{"table", example} << 0
+        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
+        << QString();
+    QTest::newRow("table with ground, range and step in K notation")
+        << QStringList{"table", example, "--ground", ground, "--from", "K3+700", "--to", "3720", "--step", "10"} << 0
+        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,填挖,备注\r\n"
+                          "K3+700.000,3700.000,2.100,162.900,-0.900,162.000,")
+        << QString();
+    QTest::newRow("curves") << QStringList{"curves", example} << 0 << QStringLiteral("序号,桩号,高程,类型,") << QString();
+    QTest::newRow("check passes") << QStringList{"check", example, "--speed", "80"} << 0
+                                  << QStringLiteral("设计速度 80 km/h") << QString();
+    QTest::newRow("check below the general value only")
+        << QStringList{"check", "{dir}/mild.csv", "--speed", "80"} << 0 << QStringLiteral("设计速度 80 km/h") << QString();
+    QTest::newRow("check breaks a limit") << QStringList{"check", "{dir}/sharp.csv", "--speed", "80"} << 3
+                                          << QStringLiteral("设计速度 80 km/h") << QString();
+
+    QTest::newRow("file missing") << QStringList{"table", "{dir}/none.csv"} << 1 << QString() << QStringLiteral("none.csv");
+    QTest::newRow("bad line") << QStringList{"curves", "{dir}/garbage.csv"} << 1 << QString() << QStringLiteral("第 2 行");
+    QTest::newRow("invalid alignment") << QStringList{"check", "{dir}/invalid.csv", "--speed", "80"} << 1 << QString()
+                                       << QStringLiteral("纵断面有错误");
+    QTest::newRow("ground file missing") << QStringList{"table", example, "--ground", "{dir}/none.csv"} << 1 << QString()
+                                         << QStringLiteral("地面线");
+    QTest::newRow("output folder missing") << QStringList{"curves", example, "-o", "{dir}/no/t.csv"} << 1 << QString()
+                                           << QStringLiteral("无法写入");
+
+    QTest::newRow("no arguments") << QStringList{} << 2 << QString() << QStringLiteral("缺少命令");
+    QTest::newRow("unknown command") << QStringList{"plot", example} << 2 << QString() << QStringLiteral("plot");
+    QTest::newRow("option of another command") << QStringList{"curves", example, "--step", "5"} << 2 << QString()
+                                               << QStringLiteral("step");
+    QTest::newRow("second file") << QStringList{"table", example, example} << 2 << QString() << QStringLiteral("1 个文件参数");
+    QTest::newRow("bad station") << QStringList{"table", example, "--from", "K3-200"} << 2 << QString()
+                                 << QStringLiteral("K3-200");
+    QTest::newRow("step zero") << QStringList{"table", example, "--step", "0"} << 2 << QString() << QStringLiteral("--step");
+    QTest::newRow("from after to") << QStringList{"table", example, "--from", "K5+000", "--to", "K4+000"} << 2 << QString()
+                                   << QStringLiteral("--from");
+    QTest::newRow("table as LandXML") << QStringList{"table", example, "-o", "{dir}/t.xml"} << 2 << QString()
+                                      << QStringLiteral(".csv 或 .xlsx");
+    QTest::newRow("convert to XLSX") << QStringList{"convert", example, "{dir}/t.xlsx"} << 2 << QString()
+                                     << QStringLiteral("convert");
+    QTest::newRow("speed not in the standard") << QStringList{"check", example, "--speed", "90"} << 2 << QString()
+                                               << QStringLiteral("90");
+    QTest::newRow("speed missing") << QStringList{"check", example} << 2 << QString() << QStringLiteral("--speed");
+    QTest::newRow("step so small the table would not fit")
+        << QStringList{"table", example, "--step", "0.0001"} << 2 << QString() << QStringLiteral("桩距太小");
+}
+
+void TestCli::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run result = run(arguments);
+    QVERIFY2(result.status == status, result.err.constData());
+    QVERIFY2(result.out.startsWith(out.toUtf8()), result.out.left(400).constData());
+    QVERIFY2(result.err.contains(err.toUtf8()), result.err.constData());
+    if (status == 0)
+        QCOMPARE(result.err, QByteArray());
+    else if (status != 3)
+        QCOMPARE(result.out, QByteArray());
+}
+
+void TestCli::tablesToFiles()
+{
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QCOMPARE(run({"table", example, "-o", "{dir}/table.csv"}).status, 0);
+    const Run stdoutRun = run({"table", example});
+    QCOMPARE(readAll(dir_.filePath("table.csv")), "\xEF\xBB\xBF" + stdoutRun.out);
+
+    QCOMPARE(run({"curves", example, "--output", "{dir}/curves.XLSX"}).status, 0);
+    QVERIFY(readAll(dir_.filePath("curves.XLSX")).startsWith("PK\x03\x04"));
+}
+
+void TestCli::convertRoundTrip()
+{
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QCOMPARE(run({"convert", example, "{dir}/a.xml"}).status, 0);
+    // Lengths keep every digit, so that the radii read back within 1e-9 m.
+    QVERIFY(readAll(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
+    QCOMPARE(run({"convert", "{dir}/a.xml", "{dir}/a.txt"}).status, 0);
+    const AlignmentCsvResult original =
+        readAlignmentCsv(readAll(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
+    const AlignmentCsvResult back = readAlignmentCsv(readAll(dir_.filePath("a.txt")));
+    QCOMPARE(back.errors, QStringList());
+    QCOMPARE(back.points.size(), original.points.size());
+    for (size_t k = 0; k < back.points.size(); ++k) {
+        QCOMPARE(back.points[k].chainage, original.points[k].chainage);
+        QCOMPARE(back.points[k].elevation, original.points[k].elevation);
+        QVERIFY(std::abs(back.points[k].radius - original.points[k].radius) < 1e-9);
+    }
+    // The tables of the converted file are those of the original.
+    QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,224 @@
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+
+#include "files/alignment_csv.h"
+#include "files/landxml.h"
+
+using namespace talvenor;
+
+using Points = std::vector<AlignmentPoint>;
+Q_DECLARE_METATYPE(Points)
+
+namespace {
+
+QByteArray landXml(const QByteArray& units, const QByteArray& profile)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+           + units + "\n<Alignments><Alignment name=\"A1\" length=\"1000\" staStart=\"0\">\n" + profile
+           + "\n</Alignment></Alignments>\n</LandXML>\n";
+}
+
+const QByteArray kMetres = "<Units><Metric linearUnit=\"meter\" areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\"/></Units>";
+
+// Crest at 500 m: +2 % then -2 %, so a ParaCurve of length 200 is R = 5000.
+const QByteArray kCrest = "<Profile name=\"P\"><ProfAlign name=\"design\">\n"
+                          "<PVI>0 100</PVI>\n<ParaCurve length=\"200\">500 110</ParaCurve>\n<PVI>1000 100</PVI>\n"
+                          "</ProfAlign></Profile>";
+
+// Each value of `a` within `tolerance` of `b`'s, or within `tolerance`
+// times its size when `relative`.
+bool near(const Points& a, const Points& b, double tolerance, bool relative = false)
+{
+    auto close = [&](double x, double y) {
+        return std::abs(x - y) <= tolerance * (relative ? std::max(1.0, std::abs(y)) : 1.0);
+    };
+    if (a.size() != b.size())
+        return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (!close(a[k].chainage, b[k].chainage) || !close(a[k].elevation, b[k].elevation) ||
+            !close(a[k].radius, b[k].radius))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class TestLandXml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void imports_data();
+    void imports();
+    void groundLineFromProfSurf();
+    void refuses_data();
+    void refuses();
+    void writesUnitsAndCurves();
+    void roundTripThroughCsv();
+};
+
+void TestLandXml::imports_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Points>("expected");
+    const Points crest{{0, 100, 0}, {500, 110, 5000}, {1000, 100, 0}};
+
+    QTest::newRow("PVI and ParaCurve") << landXml(kMetres, kCrest) << QString() << crest;
+    QTest::newRow("no Units: metres") << landXml({}, kCrest) << QString() << crest;
+    QTest::newRow("CircCurve, sign of the radius ignored")
+        << landXml(kMetres, "<Profile><ProfAlign name=\"c\"><PVI>0 100</PVI>"
+                            "<CircCurve length=\"1\" radius=\"-3000\"> 500\n 110 </CircCurve><PVI>1000 100</PVI>"
+                            "</ProfAlign></Profile>")
+        << QString() << Points{{0, 100, 0}, {500, 110, 3000}, {1000, 100, 0}};
+    QTest::newRow("feet") << landXml("<Units><Imperial linearUnit=\"foot\"/></Units>", kCrest) << QString()
+                          << Points{{0, 30.48, 0}, {152.4, 33.528, 5000 * 0.3048}, {304.8, 30.48, 0}};
+    QTest::newRow("US survey feet") << landXml("<Units><Imperial linearUnit=\"USSurveyFoot\"/></Units>", kCrest)
+                                    << QString()
+                                    << Points{{0, 100 * 1200.0 / 3937, 0},
+                                              {500 * 1200.0 / 3937, 110 * 1200.0 / 3937, 5000 * 1200.0 / 3937},
+                                              {1000 * 1200.0 / 3937, 100 * 1200.0 / 3937, 0}};
+    QTest::newRow("millimetres") << landXml("<Units><Metric linearUnit=\"millimeter\"/></Units>", kCrest) << QString()
+                                 << Points{{0, 0.1, 0}, {0.5, 0.11, 5}, {1, 0.1, 0}};
+    QTest::newRow("kilometres, Units after the alignments")
+        << QByteArray("<LandXML><Alignments><Alignment name=\"a\">" + kCrest
+                      + "</Alignment></Alignments><Units><Metric linearUnit=\"kilometer\"/></Units></LandXML>")
+        << QString() << Points{{0, 100000, 0}, {500000, 110000, 5000000}, {1000000, 100000, 0}};
+    QTest::newRow("the named ProfAlign")
+        << landXml(kMetres, "<Profile><ProfAlign name=\"existing\"><PVI>0 1</PVI><PVI>9 2</PVI></ProfAlign>"
+                            "<ProfAlign name=\"design\"><PVI>0 100</PVI><ParaCurve length=\"0\">500 110</ParaCurve>"
+                            "<PVI>1000 100</PVI></ProfAlign></Profile>")
+        << QStringLiteral("design") << Points{{0, 100, 0}, {500, 110, 0}, {1000, 100, 0}};
+}
+
+void TestLandXml::imports()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, name);
+    QFETCH(Points, expected);
+    const LandXmlResult read = readLandXml(xml, name);
+    QCOMPARE(read.errors, QStringList());
+    QVERIFY(near(read.points, expected, 1e-12, true));
+}
+
+void TestLandXml::groundLineFromProfSurf()
+{
+    // The first ProfSurf of the Profile that holds the ProfAlign, before or after it.
+    const QByteArray xml = landXml(kMetres, "<Profile><ProfSurf name=\"EG\"><PntList2D>0 98 250.5 99.25\n"
+                                            "  1000 97</PntList2D></ProfSurf>"
+                                            "<ProfSurf name=\"other\"><PntList2D>0 1 1 1</PntList2D></ProfSurf>"
+                                            + kCrest.mid(kCrest.indexOf("<ProfAlign"), kCrest.indexOf("</Profile>") - kCrest.indexOf("<ProfAlign"))
+                                            + "</Profile>");
+    const LandXmlResult read = readLandXml(xml);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points.size(), size_t(3));
+    QCOMPARE(read.ground.points(), (std::vector<GroundPoint>{{0, 98}, {250.5, 99.25}, {1000, 97}}));
+}
+
+void TestLandXml::refuses_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("UnsymParaCurve")
+        << landXml(kMetres, "<Profile><ProfAlign name=\"u\"><PVI>0 100</PVI>\n"
+                            "<UnsymParaCurve lengthIn=\"50\" lengthOut=\"80\">500 110</UnsymParaCurve>"
+                            "<PVI>1000 100</PVI></ProfAlign></Profile>")
+        << QString() << QStringLiteral("第 6 行 <UnsymParaCurve>：不支持不对称竖曲线");
+    QTest::newRow("truncated") << landXml(kMetres, kCrest).left(300) << QString() << QStringLiteral("文件不完整");
+    QTest::newRow("not well-formed") << QByteArray("<LandXML><Units></LandXML>") << QString()
+                                     << QStringLiteral("第 1 行：XML 格式错误");
+    QTest::newRow("DOCTYPE with entities")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
+                      "<LandXML>&b;</LandXML>")
+        << QString() << QStringLiteral("文件含有文档类型定义（DOCTYPE）");
+    QTest::newRow("undeclared entity") << QByteArray("<LandXML>&a;</LandXML>") << QString()
+                                       << QStringLiteral("第 1 行：XML 格式错误");
+    QTest::newRow("unknown unit") << landXml("<Units><Imperial linearUnit=\"furlong\"/></Units>", kCrest) << QString()
+                                  << QStringLiteral("第 3 行 <Imperial>：不支持的长度单位“furlong”");
+    QTest::newRow("PVI content") << landXml(kMetres, "<Profile><ProfAlign name=\"a\"><PVI>0 100</PVI>\n<PVI>500</PVI>"
+                                                     "<PVI>1000 x</PVI></ProfAlign></Profile>")
+                                 << QString() << QStringLiteral("第 6 行 <PVI>：内容“500”不是“桩号 高程”两个数");
+    QTest::newRow("ParaCurve without length")
+        << landXml(kMetres, "<Profile><ProfAlign name=\"a\"><PVI>0 100</PVI><ParaCurve>500 110</ParaCurve>"
+                            "<PVI>1000 100</PVI></ProfAlign></Profile>")
+        << QString() << QStringLiteral("第 5 行 <ParaCurve>：缺少 length 属性");
+    QTest::newRow("curve at the start")
+        << landXml(kMetres, "<Profile><ProfAlign name=\"a\"><ParaCurve length=\"20\">0 100</ParaCurve>"
+                            "<PVI>1000 100</PVI></ProfAlign></Profile>")
+        << QString() << QStringLiteral("第 5 行 <ParaCurve>：纵断面的起点和终点不能设竖曲线");
+    QTest::newRow("ground going back")
+        << landXml(kMetres, "<Profile><ProfSurf><PntList2D>0 1 5 1 4 1</PntList2D></ProfSurf>" + kCrest.mid(18))
+        << QString() << QStringLiteral("第 5 行 <PntList2D>：第 3 对的桩号 4 不大于前一对的 5");
+    QTest::newRow("no ProfAlign") << landXml(kMetres, {}) << QString() << QStringLiteral("文件中没有纵断面设计线");
+    QTest::newRow("named ProfAlign missing") << landXml(kMetres, kCrest) << QStringLiteral("其他")
+                                             << QStringLiteral("文件中没有名为“其他”的纵断面设计线");
+    QTest::newRow("other root") << QByteArray("<svg/>") << QString() << QStringLiteral("第 1 行：根元素是 <svg>");
+    QTest::newRow("empty") << QByteArray() << QString() << QStringLiteral("第 1 行：文件不完整");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString() << QStringLiteral("第 1 行：XML 格式错误");
+}
+
+void TestLandXml::refuses()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    const LandXmlResult read = readLandXml(xml, name);
+    QVERIFY(read.points.empty());
+    QVERIFY(read.ground.empty());
+    QVERIFY2(!read.errors.isEmpty() && read.errors.first().contains(error), qPrintable(read.errors.join('|')));
+}
+
+void TestLandXml::writesUnitsAndCurves()
+{
+    auto built = VerticalAlignment::build({{0, 100, 0}, {500, 110, 5000}, {700, 111, 0}, {1000, 100, 0}});
+    const QByteArray xml = writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("主线"));
+    QVERIFY(xml.contains("<Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\""));
+    QVERIFY(xml.contains("<Alignment name=\"主线\" length=\"1000\" staStart=\"0\">"));
+    QVERIFY(xml.contains("<PVI>0 100</PVI>"));
+    QVERIFY(xml.contains("<ParaCurve length=\"75\">500 110</ParaCurve>"));  // |0.005 - 0.02| * 5000
+    QVERIFY(xml.contains("<PVI>700 111</PVI>"));
+    const LandXmlResult read = readLandXml(xml);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.profileName, QStringLiteral("主线"));
+}
+
+void TestLandXml::roundTripThroughCsv()
+{
+    // Seeded random alignments whose curves fit between their neighbours:
+    // CSV -> LandXML -> CSV keeps every point within 1e-9 m.
+    QRandomGenerator random(7);
+    for (int round = 0; round < 50; ++round) {
+        Points points;
+        double s = random.bounded(100000.0);
+        double z = 100 + random.bounded(900.0);
+        const int count = 2 + random.bounded(30);
+        for (int k = 0; k < count; ++k) {
+            points.push_back({s, z, 0});
+            s += 50 + random.bounded(900.0);
+            z += (random.bounded(12.0) - 6) / 100 * 500;
+        }
+        for (int k = 1; k + 1 < count; ++k) {
+            const double gIn = (points[k].elevation - points[k - 1].elevation) / (points[k].chainage - points[k - 1].chainage);
+            const double gOut = (points[k + 1].elevation - points[k].elevation) / (points[k + 1].chainage - points[k].chainage);
+            const double room = std::min(points[k].chainage - points[k - 1].chainage,
+                                         points[k + 1].chainage - points[k].chainage) * 0.45;
+            points[k].radius = std::floor(random.bounded(1.0) * 2 * room / std::abs(gOut - gIn));
+        }
+        const AlignmentCsvResult csv = readAlignmentCsv(writeAlignmentCsv(points));
+        QCOMPARE(csv.errors, QStringList());
+        auto built = VerticalAlignment::build(csv.points);
+        QVERIFY(std::holds_alternative<VerticalAlignment>(built));
+        const LandXmlResult xml = readLandXml(writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("r")));
+        QCOMPARE(xml.errors, QStringList());
+        const AlignmentCsvResult back = readAlignmentCsv(writeAlignmentCsv(xml.points));
+        QCOMPARE(back.errors, QStringList());
+        QVERIFY2(near(back.points, points, 1e-9), qPrintable(QString::number(round)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLandXml)
+#include "tst_landxml.moc"

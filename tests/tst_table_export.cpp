@@ -1,0 +1,160 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+#include "files/table_export.h"
+
+using namespace talvenor;
+
+namespace {
+
+quint32 le(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+        v = (v << 8) | quint8(b[at + k]);
+    return v;
+}
+
+// The content of one member of a zip archive (stored or deflated), found
+// through the central directory; empty when it is not there.
+QByteArray zipMember(const QByteArray& zip, const QByteArray& name)
+{
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    qsizetype at = le(zip, end + 16, 4);
+    for (quint32 n = le(zip, end + 10, 2); n > 0; --n) {
+        const quint32 method = le(zip, at + 10, 2);
+        const quint32 packed = le(zip, at + 20, 4);
+        const quint32 size = le(zip, at + 24, 4);
+        const quint32 nameLength = le(zip, at + 28, 2);
+        const quint32 skip = nameLength + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+        const quint32 local = le(zip, at + 42, 4);
+        if (zip.mid(at + 46, nameLength) == name) {
+            const qsizetype data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
+            if (method == 0)
+                return zip.mid(data, size);
+            QByteArray out(size, '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
+            z.avail_in = packed;
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = size;
+            const int status = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            return status == Z_STREAM_END ? out : QByteArray();
+        }
+        at += 46 + skip;
+    }
+    return {};
+}
+
+ReportTable sampleTable()
+{
+    ReportTable table;
+    table.header = {"桩号", "设计高程", "备注"};
+    table.rows.push_back({std::string("K5+030.000"), 427.68, std::string("变坡点")});
+    table.rows.push_back({std::string("K5,100"), -0.0001, std::string("说\"明\"")});
+    table.rows.push_back({std::string("K5+200.000"), std::monostate(), std::monostate()});
+    return table;
+}
+
+}  // namespace
+
+class TestTableExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void csvBytes_data();
+    void csvBytes();
+    void xlsxHoldsTheCells();
+    void xlsxReplacesAnOldFile();
+    void xlsxFailuresLeaveNothing_data();
+    void xlsxFailuresLeaveNothing();
+};
+
+void TestTableExport::csvBytes_data()
+{
+    QTest::addColumn<bool>("withBom");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray body = "桩号,设计高程,备注\r\n"
+                            "K5+030.000,427.680,变坡点\r\n"
+                            "\"K5,100\",0.000,\"说\"\"明\"\"\"\r\n"
+                            "K5+200.000,,\r\n";
+    QTest::newRow("file, with BOM") << true << QByteArray("\xEF\xBB\xBF" + body);
+    QTest::newRow("standard output, without") << false << body;
+}
+
+void TestTableExport::csvBytes()
+{
+    QFETCH(bool, withBom);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(tableCsv(sampleTable(), withBom), expected);
+}
+
+void TestTableExport::xlsxHoldsTheCells()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("表.xlsx"));
+    QString error;
+    QVERIFY2(writeTableXlsx(sampleTable(), QStringLiteral("逐桩设计高程表"), path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray zip = file.readAll();
+    QVERIFY(zip.startsWith("PK\x03\x04"));
+
+    const QByteArray sheet = zipMember(zip, "xl/worksheets/sheet1.xml");
+    QVERIFY(!sheet.isEmpty());
+    QVERIFY2(sheet.contains("<c r=\"B2\" s=\"2\"><v>427.68</v></c>"), sheet.constData());
+    QVERIFY(sheet.contains("<c r=\"A1\" s=\"1\" t=\"s\">"));  // the bold header
+    QVERIFY(!sheet.contains("r=\"B4\""));                      // an empty cell stays empty
+    const QByteArray strings = zipMember(zip, "xl/sharedStrings.xml");
+    QVERIFY(strings.contains("<t>桩号</t>") && strings.contains("<t>K5+030.000</t>"));
+    const QByteArray styles = zipMember(zip, "xl/styles.xml");
+    QVERIFY(styles.contains("formatCode=\"0.000\""));
+    QVERIFY(styles.contains("<b/>"));
+    QVERIFY(zipMember(zip, "xl/workbook.xml").contains("name=\"逐桩设计高程表\""));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("表.xlsx")});
+}
+
+void TestTableExport::xlsxReplacesAnOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    QString error;
+    QVERIFY2(writeTableXlsx(sampleTable(), QStringLiteral("a:b"), path, &error), qPrintable(error));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QVERIFY(old.readAll().startsWith("PK"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.xlsx")});
+}
+
+void TestTableExport::xlsxFailuresLeaveNothing_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("folder missing") << QStringLiteral("missing/t.xlsx");
+    QTest::newRow("target is a folder") << QStringLiteral("folder.xlsx");
+}
+
+void TestTableExport::xlsxFailuresLeaveNothing()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+    QString error;
+    QVERIFY(!writeTableXlsx(sampleTable(), QStringLiteral("s"), dir.filePath(relativePath), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("folder.xlsx")});
+}
+
+QTEST_GUILESS_MAIN(TestTableExport)
+#include "tst_table_export.moc"
