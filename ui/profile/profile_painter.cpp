@@ -289,7 +289,8 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
 
         const QString label = stationLabel(points[k].chainage, 1);
         const double width = metrics.horizontalAdvance(label);
-        const double left = at.x() - width / 2;
+        // Kept inside the drawing so that the first and last labels show whole.
+        const double left = std::clamp(at.x() - width / 2, area.left(), std::max(area.left(), area.right() - width));
         if (left > labelRight + 6 * style.unit) {
             painter.setPen(makePen(style, kPointColour, 1));
             painter.drawText(QPointF(left, at.y() - 2.6 * markRadius - metrics.descent()), label);
