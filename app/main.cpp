@@ -1,15 +1,25 @@
 #include <QApplication>
 
+#include "ui/embedded_faces/embedded_faces.h"
+#include "ui/file_argument.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
+#include "ui/qt_file_dialog.h"
 #include "ui/qt_translation.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     talvenor::installFontSubstitutes();
+    talvenor::installEmbeddedFaces();
     talvenor::installQtChineseTranslation();
-    talvenor::Form1 window;
+    // A file named on the command line opens as the window's Open would open it.
+    const QString fileArgument = app.arguments().value(1);
+    talvenor::PresetFileDialog dialog(fileArgument);
+    talvenor::Form1 window(&dialog);
+    talvenor::QtFileDialog platformDialog(&window);
+    dialog.setFallback(&platformDialog);
     window.show();
+    talvenor::openFileArgument(window, dialog, fileArgument);
     return app.exec();
 }

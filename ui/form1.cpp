@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/input_field.h"
 #include "ui/outlined_label.h"
+#include "ui/profile/profile_launcher.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/twips.h"
 
@@ -100,6 +101,8 @@ Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidge
     for (QLineEdit* field : result_)
         field->setFont(fieldFont);
     input_[0]->setFocus(Qt::OtherFocusReason);
+
+    profileLauncher_ = new ProfileLauncher(*this, [this] { return profileTexts(); });
 }
 
 QLabel* Form1::addLabel(const char* name, const QString& caption, const QRect& rect,

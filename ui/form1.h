@@ -17,6 +17,7 @@ class FileCommands;
 class FileDialog;
 class InputField;
 class MessageBox;
+class ProfileLauncher;
 
 // The calculator's one window: six input fields, four result fields, the
 // result caption and four command buttons, laid out at fixed positions.
@@ -37,6 +38,9 @@ public:
     void openFile();
     void saveFile();
     void saveFileAs();
+
+    // F2 and the context menu open the profile window through this.
+    ProfileLauncher& profileLauncher() { return *profileLauncher_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,6 +69,7 @@ private:
     CommandButton* simsave_ = nullptr;
     CommandButton* saveAs_ = nullptr;
     CommandButton* openFile_ = nullptr;
+    ProfileLauncher* profileLauncher_ = nullptr;
 };
 
 }  // namespace talvenor

@@ -1,0 +1,55 @@
+#include "ui/file_argument.h"
+
+#include <QFileInfo>
+
+#include "files/file_io.h"
+#include "files/profile_format.h"
+#include "files/text_decoding.h"
+#include "ui/form1.h"
+#include "ui/profile/profile_launcher.h"
+
+namespace talvenor {
+
+FileArgumentKind classifyFileArgument(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QStringLiteral("xml") || suffix == QStringLiteral("csv"))
+        return FileArgumentKind::Alignment;
+    if (suffix != QStringLiteral("txt"))
+        return FileArgumentKind::OneCase;
+    QString error;
+    const auto bytes = readRegularFile(path, kMaxProfileBytes, &error);
+    if (!bytes)
+        return FileArgumentKind::OneCase;  // its Open reports why it cannot be read
+    const auto text = decodeText(*bytes);
+    if (!text)
+        return FileArgumentKind::OneCase;
+    const QString firstLine = text->section(QLatin1Char('\n'), 0, 0).trimmed();
+    return firstLine.split(QLatin1Char(',')).size() == 5 ? FileArgumentKind::OneCase : FileArgumentKind::Alignment;
+}
+
+QString PresetFileDialog::chooseFileToOpen(const QString& folder)
+{
+    if (!preset_.isEmpty())
+        return std::exchange(preset_, QString());
+    return fallback_ ? fallback_->chooseFileToOpen(folder) : QString();
+}
+
+QString PresetFileDialog::chooseFileToSave(const QString& folder)
+{
+    return fallback_ ? fallback_->chooseFileToSave(folder) : QString();
+}
+
+void openFileArgument(Form1& window, PresetFileDialog& dialog, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (classifyFileArgument(path) == FileArgumentKind::Alignment) {
+        dialog.clearPreset();
+        window.profileLauncher().openFile(path);
+    } else {
+        window.openFile();
+    }
+}
+
+}  // namespace talvenor

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calc/vertical_alignment.h"
+
+class QUndoStack;
+
+namespace talvenor {
+
+// The grade change points as the designer edits them: 桩号, 高程 and 半径 as
+// typed, with what each point's curve comes to beside them. A last, empty row
+// takes a new point. Every edit goes through the undo stack. A cell that does
+// not read, or that the alignment check names, is marked with its reason; the
+// last alignment without problems stays available for the rest of the window.
+class PointsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Chainage, Elevation, Radius, GradeIn, GradeOut, Kind, T, E, L, Bvc, Evc, ColumnCount };
+    static constexpr int kEditableColumns = 3;
+    enum class PasteMode { Overwrite, Insert };
+
+    // The undo stack must outlive the model.
+    explicit PointsModel(QUndoStack& undoStack, QObject* parent = nullptr);
+    ~PointsModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // Replaces every point, outside the undo history (a new or opened profile).
+    void setPoints(const std::vector<AlignmentPoint>& points);
+    int pointCount() const { return static_cast<int>(rows_.size()); }
+    bool isNewPointRow(int row) const { return row == pointCount(); }
+
+    // Undoable edits. Rows are point indices; the new-point row counts as the end.
+    void insertPoint(int row);
+    void removePoints(const QList<int>& rows);
+    void clearCells(const QModelIndexList& cells);
+    // Tab-separated rows, as spreadsheets copy them. Overwrite writes from the
+    // given cell on and adds points past the end; Insert puts the rows in as
+    // new points before `row`. A first line with no figure in it is a header
+    // and is skipped. Returns the number of rows taken.
+    int paste(const QString& text, int row, int column, PasteMode mode);
+    // The cells' texts as tab-separated rows over the rectangle they span.
+    QString copyText(const QModelIndexList& cells) const;
+
+    // The points when every cell reads, else nothing.
+    std::optional<std::vector<AlignmentPoint>> points() const;
+    // The alignment of the current points, when they have no problem.
+    const VerticalAlignment* alignment() const { return valid_ ? lastValid_.get() : nullptr; }
+    // The last alignment without problems (possibly the current one).
+    std::shared_ptr<const VerticalAlignment> lastValidAlignment() const { return lastValid_; }
+    // The first problem of the current points, empty when there is none.
+    QString problemText() const { return problemText_; }
+    int problemCount() const { return problemCount_; }
+
+    struct Cell {
+        QString text;
+        std::optional<double> value;
+    };
+    using Row = std::array<Cell, kEditableColumns>;
+    // Replaces `removeCount` rows from `first` on with `rows` (no undo entry).
+    void splice(int first, int removeCount, const std::vector<Row>& rows);
+
+signals:
+    // After every change of the points; `alignment()` tells whether they form one.
+    void pointsChanged();
+
+private:
+    void pushSplice(const QString& text, int first, int removeCount, std::vector<Row> rows);
+    void revalidate();
+    QString cellText(int row, int column) const;
+    QString editText(int row, int column) const;
+
+    QUndoStack& undoStack_;
+    std::vector<Row> rows_;
+    std::vector<std::array<QString, kEditableColumns>> cellProblems_;
+    std::shared_ptr<const VerticalAlignment> lastValid_;
+    bool valid_ = false;
+    QString problemText_;
+    int problemCount_ = 0;
+};
+
+// A cell's value as the model reads it: chainages in metres or K notation,
+// other figures as plain decimals (full-width forms folded); an empty radius
+// is 0.
+std::optional<double> readPointCell(int column, const QString& text);
+
+}  // namespace talvenor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include "files/profile_format.h"
+#include "ui/profile/profile_window.h"
+
+class QAction;
+class QWidget;
+
+namespace talvenor {
+
+class MessageBox;
+class ProfileFileDialog;
+class SaveChangesPrompt;
+
+// Opens the profile window from the main window: F2 and the one entry of the
+// main window's context menu. One profile window at a time; asking again
+// raises it. A new profile starts from the main window's case when it holds
+// one. Closing the main window closes the profile window first, which asks
+// about unsaved changes; cancelling there keeps both open.
+class ProfileLauncher : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kActionText = QStringLiteral("纵断面与逐桩高程表…  F2");
+
+    // `caseTexts` gives the main window's seven field texts.
+    ProfileLauncher(QWidget& mainWindow, std::function<ProfileTexts()> caseTexts);
+    ~ProfileLauncher() override;
+
+    QAction* action() const { return action_; }
+    ProfileWindow* window() const { return window_; }
+    // Shows the profile window (a new one if there is none) and raises it.
+    ProfileWindow* show();
+    // Opens an alignment file in the profile window.
+    bool openFile(const QString& path);
+    // Dialog stand-ins for windows made from now on (tests); they must
+    // outlive those windows.
+    void setDialogs(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ProfileWindow* ensureWindow();
+
+    QWidget& mainWindow_;
+    std::function<ProfileTexts()> caseTexts_;
+    QAction* action_ = nullptr;
+    QPointer<ProfileWindow> window_;
+    ProfileFileDialog* dialog_ = nullptr;
+    SaveChangesPrompt* prompt_ = nullptr;
+    MessageBox* messages_ = nullptr;
+};
+
+}  // namespace talvenor
