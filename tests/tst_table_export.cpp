@@ -1,10 +1,15 @@
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zlib.h>
 
+#include <cmath>
+#include <limits>
+
+#include "calc/station_text.h"
 #include "files/table_export.h"
 
 using namespace talvenor;
@@ -72,6 +77,7 @@ class TestTableExport : public QObject {
 private slots:
     void csvBytes_data();
     void csvBytes();
+    void csvNumbersAreTheTableFigures();
     void xlsxHoldsTheCells();
     void xlsxReplacesAnOldFile();
     void xlsxFailuresLeaveNothing_data();
@@ -95,6 +101,30 @@ void TestTableExport::csvBytes()
     QFETCH(bool, withBom);
     QFETCH(QByteArray, expected);
     QCOMPARE(tableCsv(sampleTable(), withBom), expected);
+}
+
+void TestTableExport::csvNumbersAreTheTableFigures()
+{
+    // The CSV writer formats numbers itself, for speed; it must give what
+    // formatFixed3 gives: ties (odd sixteenths) away from zero, carries,
+    // no "-0.000", huge and non-finite values.
+    std::vector<double> values{0.0625, -0.0625, 1023.9375, 9.9375, 999.9996, -0.0004, -0.0, 1e-7, 0.5,
+                               1e20, -1e300, std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 0.1 + 0.2, 5999.9996};
+    QRandomGenerator random(11);
+    for (int k = 0; k < 20000; ++k) {
+        const double magnitude = std::pow(10.0, random.bounded(13.0) - 4);
+        values.push_back((random.bounded(2) ? -1 : 1) * magnitude * random.generateDouble());
+        values.push_back((random.bounded(2) ? -1 : 1) * double(random.bounded(1 << 30)) / 16);
+    }
+    ReportTable table;
+    table.header = {"x"};
+    QByteArray expected = "x\r\n";
+    for (double v : values) {
+        table.rows.push_back({v});
+        expected += formatFixed3(v) + "\r\n";
+    }
+    QCOMPARE(tableCsv(table, false), expected);
 }
 
 void TestTableExport::xlsxHoldsTheCells()
