@@ -1,7 +1,10 @@
 // Start-up probe: builds a window, shows it, waits for its first paint and
 // exits, printing the time from main() to that paint and the peak memory.
-//   startup_probe window    the calculator's real window
+//   startup_probe window    the calculator's real window, with the faces
+//                           the program registers
 //   startup_probe baseline  a bare widget of the same size: the toolkit's floor
+//   startup_probe text      that widget with one Latin label in the default
+//                           font: the floor for a window with text
 //   startup_probe captions  the bare widget with the window's Chinese captions
 //                           as plain labels in the same faces: the fonts' floor
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ui/embedded_faces/embedded_faces.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 
@@ -59,6 +63,8 @@ int main(int argc, char* argv[])
         window = std::make_unique<QWidget>();
         window->setFixedSize(401, 388);
     }
+    if (std::strcmp(kind, "text") == 0)
+        new QLabel(QStringLiteral("Talvenor"), window.get());
     if (std::strcmp(kind, "captions") == 0) {
         using namespace talvenor;
         installFontSubstitutes();
@@ -81,6 +87,7 @@ int main(int argc, char* argv[])
     }
     if (!window) {
         talvenor::installFontSubstitutes();
+        talvenor::installEmbeddedFaces();
         window = std::make_unique<talvenor::Form1>();
     }
     FirstPaint probe(clock);

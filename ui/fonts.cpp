@@ -32,7 +32,7 @@ QFont fieldFont(qreal pointSize)
 {
     QFont font = QGuiApplication::font();
 #ifndef Q_OS_WIN
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
+    font.setFamilies({kEmbeddedHei, QStringLiteral("WenQuanYi Micro Hei"), font.family()});
 #endif
     font.setPointSizeF(pointSize);
     return font;

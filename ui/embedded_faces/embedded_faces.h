@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+namespace talvenor {
+
+// Registers the caption faces built into the program: cuts of the free
+// stand-in faces that hold just the characters the main window shows. Each
+// is registered from memory only where a typeface it serves is missing, and
+// then leads that typeface's substitutes, so the window draws its captions
+// without opening the large system font files. Call after
+// installFontSubstitutes() and before the window is built. A build made
+// without the cuts registers nothing and the system's stand-ins serve.
+// Returns the families registered.
+QStringList installEmbeddedFaces();
+
+}  // namespace talvenor

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Cuts one face down to the characters the window shows in it and renames it,
+so that it can be built into the program and registered beside the system's
+faces without standing in for them anywhere else.
+
+usage: subset_face.py CENSUS FAMILY FONT_FILE NEW_FAMILY OUTPUT
+  CENSUS      lines "<family>\t<characters>" from face_census
+  FAMILY      the face to cut, as the census names it (a collection's member
+              is picked by this name)
+"""
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTCollection, TTFont
+
+
+# FreeType's auto-hinter, which draws these unhinted faces at the desktop's
+# usual "slight" hinting, sets its alignment zones and stem widths from these
+# reference characters (its CJK and Latin blue strings and standard
+# characters). A cut without them would be drawn a pixel off here and there;
+# with them it draws exactly as the whole face.
+HINTER_REFERENCE = (
+    "他们你來們到和地对對就席我时時會来為能舰說说这這齊"
+    "军同已愿既星是景民照现現理用置要軍那配里開雷露面顾"
+    "个为人他以们你來個們到和大对對就我时時有来為要說说"
+    "主些因它想意理生當看着置者自著裡过还进進過道還里面"
+    "田囗"
+    "THEZOCQSHEZLOCUSfijkdbhxzroescpqgjyoO0"
+)
+
+
+# The cut keeps the whole face's bounds, flags and coverage bits, from which
+# the renderer takes line metrics and the writing systems the face serves.
+KEEP_METRICS = {"recalcBBoxes": False, "recalcTimestamp": False}
+
+
+def characters_for(census_path, family):
+    with open(census_path, encoding="utf-8") as census:
+        for line in census:
+            name, _, characters = line.rstrip("\n").partition("\t")
+            if name == family:
+                return characters
+    sys.exit(f"subset_face: the window shows nothing in {family}")
+
+
+def open_face(path, family):
+    if path.lower().endswith((".ttc", ".otc")):
+        for number, face in enumerate(TTCollection(path).fonts):
+            if face["name"].getDebugName(1) == family:
+                return TTFont(path, fontNumber=number, **KEEP_METRICS)
+        sys.exit(f"subset_face: {path} holds no face named {family}")
+    return TTFont(path, **KEEP_METRICS)
+
+
+def rename(font, family):
+    style = font["name"].getDebugName(2) or "Regular"
+    names = {1: family, 3: f"{family} {style}", 4: f"{family} {style}",
+             6: f"{family.replace(' ', '')}-{style.replace(' ', '')}", 16: family}
+    for record in font["name"].names:
+        if record.nameID in names:
+            record.string = names[record.nameID]
+
+
+def main():
+    census, family, font_file, new_family, output = sys.argv[1:6]
+    font = open_face(font_file, family)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.prune_unicode_ranges = False
+    options.recalc_bounds = False
+    options.recalc_max_context = False
+    # Keep embedded bitmaps: the renderer may draw small sizes from them.
+    options.drop_tables = [t for t in options.drop_tables if t not in ("EBDT", "EBLC", "EBSC")]
+    options.drop_tables.append("BDF ")
+    flags = font["head"].flags
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=characters_for(census, family) + HINTER_REFERENCE)
+    subsetter.subset(font)
+    font["head"].flags = flags
+    rename(font, new_family)
+    font.save(output)
+
+
+if __name__ == "__main__":
+    main()
