@@ -33,12 +33,15 @@ for _ in $(seq "$runs"); do
   done
 done
 
-declare -A paint rss
+declare -A paint cpu rss
 for kind in "${kinds[@]}"; do
   lines=$(grep "^$kind " "$results")
   paint[$kind]=$(grep -o 'first_paint_ms=[0-9.]*' <<<"$lines" | cut -d= -f2 | median)
+  cpu[$kind]=$(grep -o 'cpu_ms=[0-9.]*' <<<"$lines" | cut -d= -f2 | median)
   rss[$kind]=$(grep -o 'peak_rss_kib=[0-9]*' <<<"$lines" | cut -d= -f2 | median)
-  echo "$kind: median first paint ${paint[$kind]} ms, median peak RSS ${rss[$kind]} KiB over $runs runs"
+  echo "$kind: median first paint ${paint[$kind]} ms (processor ${cpu[$kind]} ms)," \
+       "median peak RSS ${rss[$kind]} KiB over $runs runs"
 done
-awk -v p="${paint[window]}" -v pt="${paint[text]}" -v r="${rss[window]}" -v rt="${rss[text]}" \
-  'BEGIN {printf "window / text: first paint %.2fx, peak RSS %.2fx\n", p / pt, r / rt}'
+awk -v p="${paint[window]}" -v pt="${paint[text]}" -v c="${cpu[window]}" -v ct="${cpu[text]}" \
+    -v r="${rss[window]}" -v rt="${rss[text]}" \
+  'BEGIN {printf "window / text: first paint %.2fx (processor %.2fx), peak RSS %.2fx\n", p / pt, c / ct, r / rt}'

@@ -97,7 +97,10 @@ int main(int argc, char* argv[])
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s first_paint_ms=%.2f peak_rss_kib=%ld\n", kind,
-                static_cast<double>(probe.nanoseconds) / 1e6, usage.ru_maxrss);
+    // Processor time as well: it tells the work apart from waiting on a busy machine.
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%s first_paint_ms=%.2f cpu_ms=%.2f peak_rss_kib=%ld\n", kind,
+                static_cast<double>(probe.nanoseconds) / 1e6, cpuMs, usage.ru_maxrss);
     return probe.nanoseconds < 0 ? 1 : 0;
 }
