@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
@@ -70,6 +71,7 @@ private slots:
     void formatFixed3();
     void parseStation_data();
     void parseStation();
+    void stationTextRoundTrips();
     void featureStations_data();
     void featureStations();
     void multiplesAreProducts();
@@ -160,6 +162,22 @@ void TestStationTable::parseStation()
     QCOMPARE(got.has_value(), metres.has_value());
     if (metres)
         QVERIFY2(same(*got, *metres), qPrintable(QString::number(*got, 'g', 17)));
+}
+
+// What is written reads back as the chainage to the millimetre, carries included.
+void TestStationTable::stationTextRoundTrips()
+{
+    std::mt19937_64 random(5030);
+    std::uniform_real_distribution<double> metres(-2e4, 2e6);
+    std::uniform_int_distribution<int> whole(0, 5000);
+    for (int n = 0; n < 20000; ++n) {
+        // Every other value just below a whole kilometre, where rounding carries.
+        const double chainage = n % 2 ? metres(random) : whole(random) * 1000.0 - 0.0004;
+        const std::string text = talvenor::formatStation(chainage);
+        const OptionalDouble back = talvenor::parseStation(text);
+        QVERIFY2(back && std::fabs(*back - chainage) <= 0.0005 + 1e-9, text.c_str());
+        QCOMPARE(talvenor::formatStation(*back), text);
+    }
 }
 
 void TestStationTable::featureStations_data()
