@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "calc/station_table.h"
 #include "profile_samples.h"
@@ -50,6 +51,8 @@ private slots:
     void axisLabels();
     void sheetsCoverTheProfileToScale_data();
     void sheetsCoverTheProfileToScale();
+    void simplifiedLineStaysWithinTheTolerance_data();
+    void simplifiedLineStaysWithinTheTolerance();
 };
 
 void TestProfileMapping::roundSteps_data()
@@ -319,6 +322,65 @@ void TestProfileMapping::sheetsCoverTheProfileToScale()
         QCOMPARE(sheets.size(), std::size_t(std::ceil(length / fullLength - 1e-9)));
     else
         QVERIFY(sheets.size() > std::size_t(std::ceil(length / fullLength)));
+}
+
+void TestProfileMapping::simplifiedLineStaysWithinTheTolerance_data()
+{
+    QTest::addColumn<QPolygonF>("line");
+    QTest::addColumn<int>("mostVertices");
+    QPolygonF straight, sine, noise, stairs, zigzag;
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> jitter(-0.1, 0.1);
+    for (int i = 0; i < 500; ++i) {
+        straight << QPointF(i * 0.5, 300 - i * 0.37);
+        sine << QPointF(i, 200 + 50 * std::sin(i / 20.0));
+        noise << QPointF(i * 0.5, 100 + jitter(random));
+        zigzag << QPointF(i * 0.5, 100 + (i % 2) * 0.3);
+        stairs << QPointF(std::floor(i / 5.0), 50 + std::floor(i / 10.0) * 2);
+    }
+    QTest::newRow("straight") << straight << 2;
+    QTest::newRow("smooth curve") << sine << 500;
+    QTest::newRow("noise under the tolerance") << noise << 2;
+    QTest::newRow("zigzag over the tolerance") << zigzag << 500;
+    QTest::newRow("steps straight up") << stairs << 500;
+    QTest::newRow("two points") << QPolygonF{QPointF(0, 0), QPointF(1, 5)} << 2;
+}
+
+void TestProfileMapping::simplifiedLineStaysWithinTheTolerance()
+{
+    QFETCH(QPolygonF, line);
+    QFETCH(int, mostVertices);
+    const double tolerance = 0.25;
+    const QPolygonF kept = simplifyPolyline(line, tolerance);
+    QVERIFY(kept.size() <= mostVertices);
+    QCOMPARE(kept.front(), line.front());
+    QCOMPARE(kept.back(), line.back());
+    // The kept vertices are vertices of the line, in order.
+    int at = 0;
+    for (const QPointF& vertex : kept) {
+        while (at < line.size() && line[at] != vertex)
+            ++at;
+        QVERIFY(at < line.size());
+    }
+    // Every vertex of the line is within the tolerance of the kept line, vertically.
+    for (const QPointF& p : line) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i + 1 < kept.size(); ++i) {
+            const QPointF a = kept[i], b = kept[i + 1];
+            if (p.x() < a.x() || p.x() > b.x())
+                continue;
+            if (b.x() == a.x()) {
+                nearest = std::min(nearest, std::max({0.0, std::min(a.y(), b.y()) - p.y(), p.y() - std::max(a.y(), b.y())}));
+            } else {
+                const double y = a.y() + (b.y() - a.y()) * (p.x() - a.x()) / (b.x() - a.x());
+                nearest = std::min(nearest, std::abs(y - p.y()));
+            }
+        }
+        QVERIFY2(nearest <= tolerance * (1 + 1e-9), qPrintable(QStringLiteral("(%1, %2) is %3 off").arg(p.x()).arg(p.y()).arg(nearest)));
+    }
+    // A line far from straight keeps the vertices that give it its shape.
+    if (mostVertices > 2)
+        QVERIFY(kept.size() > 10);
 }
 
 QTEST_GUILESS_MAIN(TestProfileMapping)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "calc/station_table.h"
@@ -29,7 +30,7 @@ const QColor kExtremumColour(150, 40, 150);
 
 QPen makePen(const ProfileStyle& style, const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
 {
-    QPen pen(colour, width * style.unit, line, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(colour, width * style.unit, line, Qt::FlatCap, Qt::BevelJoin);
     pen.setCosmetic(style.cosmeticPens);
     return pen;
 }
@@ -49,63 +50,94 @@ int decimalsFor(double step)
     return std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 3);
 }
 
-// A ground line cut to the visible chainages (one point beyond each side),
-// thinned to the lowest and highest point of each sample column when it has
-// more points than columns.
-QPolygonF groundPolyline(const GroundLine& ground, const ProfileMapping& mapping, double sampleStep)
+// A polyline whose x never decreases with at most two vertices a sample
+// column: where more fall into one, its lowest and highest stay, in order.
+QPolygonF thinToColumns(const QPolygonF& line, double sampleStep, double columns)
+{
+    if (double(line.size()) <= 2 * columns)
+        return line;
+    QPolygonF thinned;
+    thinned.reserve(int(2 * columns) + 4);
+    int begin = 0;
+    while (begin < line.size()) {
+        const double column = std::floor(line[begin].x() / sampleStep);
+        int end = begin + 1;
+        int low = begin, high = begin;
+        while (end < line.size() && std::floor(line[end].x() / sampleStep) == column) {
+            if (line[end].y() > line[low].y())
+                low = end;
+            if (line[end].y() < line[high].y())
+                high = end;
+            ++end;
+        }
+        thinned << line[std::min(low, high)];
+        if (low != high)
+            thinned << line[std::max(low, high)];
+        begin = end;
+    }
+    return thinned;
+}
+
+// A ground line cut to the visible chainages (one point beyond each side).
+QPolygonF groundPolyline(const GroundLine& ground, const ProfileMapping& mapping)
 {
     const auto& points = ground.points();
     QPolygonF line;
     if (points.size() < 2)
         return line;
-    const double from = mapping.visibleChainageFrom();
-    const double to = mapping.visibleChainageTo();
-    auto first = std::lower_bound(points.begin(), points.end(), from,
+    auto first = std::lower_bound(points.begin(), points.end(), mapping.visibleChainageFrom(),
                                   [](const GroundPoint& p, double c) { return p.chainage < c; });
     if (first != points.begin())
         --first;
-    auto last = std::upper_bound(first, points.end(), to,
+    auto last = std::upper_bound(first, points.end(), mapping.visibleChainageTo(),
                                  [](double c, const GroundPoint& p) { return c < p.chainage; });
     if (last != points.end())
         ++last;
-    const double columns = mapping.area().width() / sampleStep;
-    if (double(last - first) <= 2 * columns) {
-        line.reserve(int(last - first));
-        for (auto it = first; it != last; ++it)
-            line << mapping.toPainter(it->chainage, it->elevation);
-        return line;
-    }
-    long column = 0;
-    bool open = false;
-    QPointF low, high;
-    auto flush = [&] {
-        if (!open)
-            return;
-        if (low.x() <= high.x())
-            line << low << high;
-        else
-            line << high << low;
-    };
-    for (auto it = first; it != last; ++it) {
-        const QPointF at = mapping.toPainter(it->chainage, it->elevation);
-        const long c = long(std::floor(at.x() / sampleStep));
-        if (!open || c != column) {
-            flush();
-            column = c;
-            low = high = at;
-            open = true;
-        } else {
-            if (at.y() > low.y())
-                low = at;
-            if (at.y() < high.y())
-                high = at;
-        }
-    }
-    flush();
+    line.reserve(int(last - first));
+    for (auto it = first; it != last; ++it)
+        line << mapping.toPainter(it->chainage, it->elevation);
     return line;
 }
 
 }  // namespace
+
+QPolygonF simplifyPolyline(const QPolygonF& line, double tolerance)
+{
+    if (line.size() < 3)
+        return line;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    QPolygonF kept;
+    kept << line.front();
+    QPointF anchor = line.front();
+    QPointF previous = anchor;
+    double low = -kInfinity, high = kInfinity;  // the slopes from the anchor still open
+    auto restartAt = [&](const QPointF& vertex) {
+        anchor = vertex;
+        kept << vertex;
+        low = -kInfinity;
+        high = kInfinity;
+    };
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF p = line[i];
+        const double dx = p.x() - anchor.x();
+        const double dy = p.y() - anchor.y();
+        const bool fits = dx > 0 ? (dy / dx >= low && dy / dx <= high) : std::abs(dy) <= tolerance;
+        if (!fits && previous != anchor)
+            restartAt(previous);
+        const double dxNow = p.x() - anchor.x();
+        const double dyNow = p.y() - anchor.y();
+        if (dxNow > 0) {
+            low = std::max(low, (dyNow - tolerance) / dxNow);
+            high = std::min(high, (dyNow + tolerance) / dxNow);
+        } else if (std::abs(dyNow) > tolerance) {
+            restartAt(p);  // straight above or below the anchor
+        }
+        previous = p;
+    }
+    if (kept.back() != line.back())
+        kept << line.back();
+    return kept;
+}
 
 QString stationLabel(double chainage, double step)
 {
@@ -210,17 +242,28 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
+    // A quarter of a device pixel off the exact line does not show.
+    const double tolerance = step / 4;
     if (!ground.empty()) {
-        painter.setPen(makePen(style, kGroundColour, 1.2));
-        painter.drawPolyline(groundPolyline(ground, mapping, step));
+        painter.setPen(makePen(style, kGroundColour, 1));
+        const QPolygonF line = thinToColumns(groundPolyline(ground, mapping), step, area.width() / step + 2);
+        painter.drawPolyline(simplifyPolyline(line, tolerance));
     }
 
-    // Grade lines: straight from point to point.
-    QPolygonF gradeLine;
-    for (std::size_t k = first; k <= last; ++k)
-        gradeLine << mapping.toPainter(points[k].chainage, points[k].elevation);
+    // Grade lines: where they leave the design line, from a curve's ends to
+    // its point; elsewhere the design line is the grade line.
+    const double minimumCurveWidth = 3 * style.unit;  // narrower curves are drawn as their point
+    QPainterPath gradeLines;
+    for (std::size_t k = first; k <= last; ++k) {
+        const PointCurve& curve = curves[k];
+        if (!curve.hasCurve() || mapping.x(curve.evc) - mapping.x(curve.bvc) < minimumCurveWidth)
+            continue;
+        gradeLines.moveTo(mapping.toPainter(curve.bvc, curve.bvcElevation));
+        gradeLines.lineTo(mapping.toPainter(points[k].chainage, points[k].elevation));
+        gradeLines.lineTo(mapping.toPainter(curve.evc, curve.evcElevation));
+    }
     painter.setPen(makePen(style, kGradeLineColour, 1, Qt::DashLine));
-    painter.drawPolyline(gradeLine);
+    painter.drawPath(gradeLines);
 
     // The design line: the tangents' ends are known exactly; inside a curve
     // one evaluation per sample column.
@@ -246,36 +289,43 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         designLine << mapping.toPainter(curve.evc, curve.evcElevation);
     }
     painter.setPen(makePen(style, kDesignLineColour, 2));
-    painter.drawPolyline(designLine);
+    painter.drawPolyline(simplifyPolyline(designLine, tolerance));
 
     const double tick = 7 * style.unit;
     const double markRadius = 3.5 * style.unit;
     QFontMetricsF metrics(style.font, painter.device());
     painter.setFont(style.font);
     double labelRight = -1e300;  // the right end of the last point label, so labels never overlap
+    // Where points crowd, marks that would overlap the previous one are left
+    // out (the selected point never is).
+    double markRight = -1e300;
     for (std::size_t k = first; k <= last; ++k) {
         const PointCurve& curve = curves[k];
-        if (curve.hasCurve()) {
+        const QPointF at = mapping.toPainter(points[k].chainage, points[k].elevation);
+        const bool selected = int(k) == selectedPoint;
+        if (!selected && at.x() < markRight)
+            continue;
+        markRight = at.x() + 2.5 * markRadius;
+        const bool curveShows = curve.hasCurve() && mapping.x(curve.evc) - mapping.x(curve.bvc) >= minimumCurveWidth;
+        if (curveShows) {
             painter.setPen(makePen(style, kCurveEndColour, 1.5));
             for (auto [chainage, elevation] : {std::pair{curve.bvc, curve.bvcElevation},
                                                std::pair{curve.evc, curve.evcElevation}}) {
-                const QPointF at = mapping.toPainter(chainage, elevation);
-                painter.drawLine(at - QPointF(0, tick), at + QPointF(0, tick));
+                const QPointF end = mapping.toPainter(chainage, elevation);
+                painter.drawLine(end - QPointF(0, tick), end + QPointF(0, tick));
             }
         }
-        if (curve.extremum) {
-            const QPointF at = mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation);
-            const double side = curve.extremum->high ? -1 : 1;  // apex away from the line
+        if (curveShows && curve.extremum) {
+            const QPointF apex = mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation);
+            const double side = curve.extremum->high ? -1 : 1;  // the mark lies off the line
             QPolygonF triangle;
-            triangle << at << at + QPointF(-markRadius, side * 2 * markRadius)
-                     << at + QPointF(markRadius, side * 2 * markRadius);
+            triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
+                     << apex + QPointF(markRadius, side * 2 * markRadius);
             painter.setPen(makePen(style, kExtremumColour, 1));
             painter.setBrush(kExtremumColour);
             painter.drawPolygon(triangle);
             painter.setBrush(Qt::NoBrush);
         }
-        const QPointF at = mapping.toPainter(points[k].chainage, points[k].elevation);
-        const bool selected = int(k) == selectedPoint;
         if (selected) {
             painter.setPen(makePen(style, kSelectedColour, 1, Qt::DashLine));
             painter.drawLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom()));
@@ -287,6 +337,8 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         painter.drawEllipse(at, markRadius, markRadius);
         painter.setBrush(Qt::NoBrush);
 
+        if (at.x() <= labelRight + 6 * style.unit)
+            continue;  // no room for a label
         const QString label = stationLabel(points[k].chainage, 1);
         const double width = metrics.horizontalAdvance(label);
         // Kept inside the drawing so that the first and last labels show whole.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPolygonF>
 #include <QString>
 
 #include "ui/profile/profile_mapping.h"
@@ -40,6 +41,14 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 // sampleStep. Returns the number of evaluations made.
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
                       const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1);
+
+// Drops the vertices of a polyline whose x never decreases that lie within
+// `tolerance` (vertically) of the line through the vertices kept, in one
+// pass: from each kept vertex the slopes that pass within the tolerance of
+// every vertex since narrow to a cone, and a vertex outside it starts anew.
+// Thousands of nearly collinear segments (a long profile seen whole) stroke
+// far faster as the few that show.
+QPolygonF simplifyPolyline(const QPolygonF& line, double tolerance);
 
 // "竖向比例放大 10 倍" (with decimals only where the factor has them).
 QString exaggerationText(double factor);
