@@ -10,8 +10,9 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Drops the ignored blanks and folds full-width forms (U+FF01..U+FF5E are
-// U+0021..U+007E shifted by 0xFEE0) for the characters a number can use.
+// Drops the ignored blanks, folds full-width forms (U+FF01..U+FF5E are
+// U+0021..U+007E shifted by 0xFEE0) for the characters a number can use,
+// and reads the minus sign U+2212 and the en dash U+2013 as '-'.
 std::string normalise(std::string_view text)
 {
     std::string out;
@@ -22,6 +23,12 @@ std::string normalise(std::string_view text)
             continue;
         const auto b0 = static_cast<unsigned char>(c);
         if (b0 == 0xE3 && text.substr(k, 3) == "\xE3\x80\x80") {  // U+3000
+            k += 2;
+            continue;
+        }
+        // The minus sign and the en dash of text copied out of documents.
+        if (b0 == 0xE2 && (text.substr(k, 3) == "\xE2\x88\x92" || text.substr(k, 3) == "\xE2\x80\x93")) {
+            out.push_back('-');
             k += 2;
             continue;
         }

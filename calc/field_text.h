@@ -9,6 +9,8 @@ namespace talvenor {
 //  - Blanks, tabs, line feeds and the ideographic space are ignored anywhere.
 //  - Full-width digits, point, signs and exponent letter count as their ASCII
 //    twins, so text typed in a Chinese input method's full-width mode reads.
+//  - The minus sign (U+2212) and the en dash (U+2013) of text copied out of
+//    documents and PDFs read as a minus.
 //  - The value is the longest leading decimal number (sign, digits, point and
 //    digits, exponent); the point is the decimal separator in every locale.
 //  - A text beginning with K or k in station notation, K5+030.5, reads as

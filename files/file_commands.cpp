@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "calc/field_text.h"
 #include "files/file_dialog.h"
 #include "files/file_io.h"
 
@@ -52,7 +51,8 @@ std::optional<ProfileTexts> FileCommands::open()
         return std::nullopt;
 
     QString reason;
-    const std::optional<QByteArray> head = readRegularFile(path, kMaxProfileBytes, &reason);
+    // At most kProfileHeadBytes: the bound and what tells whether it cuts an item.
+    const std::optional<QByteArray> head = readRegularFile(path, kProfileHeadBytes - 1, &reason);
     if (!head) {
         messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), reason));
         return std::nullopt;
@@ -60,11 +60,23 @@ std::optional<ProfileTexts> FileCommands::open()
     const ProfileReadResult read = readProfile(*head);
     switch (read.error) {
     case ProfileReadError::None:
-        makeCurrent(path);
+        if (read.ownShape) {
+            makeCurrent(path);
+            showingForeignFile_ = false;
+        } else {
+            showingForeignFile_ = true;
+            messages_.showNote(QStringLiteral("文件\n%1\n不是本程序保存的数据文件。读到的内容已填入各栏，"
+                                              "但此文件不作为当前文件，保存时将询问文件名。")
+                                   .arg(shown(path)));
+        }
         return read.texts;
     case ProfileReadError::TooFewItems:
         messages_.showError(
             QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中不足七个数值。").arg(shown(path)));
+        break;
+    case ProfileReadError::NotText:
+        messages_.showError(
+            QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中含有非文本内容。").arg(shown(path)));
         break;
     case ProfileReadError::TooLarge:
         messages_.showError(
@@ -76,8 +88,8 @@ std::optional<ProfileTexts> FileCommands::open()
 
 bool FileCommands::save(const ProfileTexts& fieldTexts)
 {
-    return saveTo(vars_.NameFile.isEmpty() ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile,
-                  fieldTexts);
+    const bool ask = vars_.NameFile.isEmpty() || showingForeignFile_;
+    return saveTo(ask ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile, fieldTexts);
 }
 
 bool FileCommands::saveAs(const ProfileTexts& fieldTexts)
@@ -91,15 +103,13 @@ bool FileCommands::saveTo(const QString& path, const ProfileTexts& fieldTexts)
     if (path.isEmpty() || !write(path, fieldTexts))
         return false;
     makeCurrent(path);
+    showingForeignFile_ = false;
     return true;
 }
 
 bool FileCommands::write(const QString& path, const ProfileTexts& fieldTexts)
 {
-    ProfileValues values;
-    for (int k = 0; k < kProfileValueCount; ++k)
-        values[k] = fieldTextToNumber(fieldTexts[k].toStdString());
-    const QByteArray bytes = writeProfile(values);
+    const QByteArray bytes = writeProfile(profileValues(fieldTexts));
 
     QString reason;
     if (!writeFileAtomically(path, bytes, &reason)) {

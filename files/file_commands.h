@@ -21,7 +21,9 @@ struct FileVariables {
 
 // Open, Save and Save As. The current file and the caption change only when
 // a command succeeds; a cancelled dialog changes nothing and says nothing; a
-// failure is reported and leaves every file as it was.
+// failure is reported and leaves every file as it was. A file that reads but
+// is not in the data file's own shape is shown without becoming current, so
+// that no Save replaces it unasked.
 class FileCommands {
 public:
     static inline const QString kTitle = QStringLiteral("Talvenor");
@@ -31,7 +33,8 @@ public:
     // The seven texts to show in Text1..Text7, when a file was read.
     std::optional<ProfileTexts> open();
     // Writes Text1..Text7's values to the current file, asking for one
-    // when there is none yet. Returns whether the file was written.
+    // when there is none yet or the fields came from a file in a foreign
+    // shape. Returns whether the file was written.
     bool save(const ProfileTexts& fieldTexts);
     bool saveAs(const ProfileTexts& fieldTexts);
 
@@ -48,6 +51,9 @@ private:
     FileDialog& dialog_;
     MessageBox& messages_;
     FileVariables vars_;
+    // The fields show a file that is not in the data file's shape: the next
+    // Save asks for a name.
+    bool showingForeignFile_ = false;
 };
 
 }  // namespace talvenor

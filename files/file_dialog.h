@@ -30,6 +30,9 @@ class MessageBox {
 public:
     virtual ~MessageBox() = default;
     virtual void showError(const QString& text) = 0;
+    // An information that is no failure; shown as an error where a message
+    // box has no quieter form.
+    virtual void showNote(const QString& text) { showError(text); }
 };
 
 }  // namespace talvenor

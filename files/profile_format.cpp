@@ -1,35 +1,40 @@
 #include "files/profile_format.h"
 
-#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "calc/field_text.h"
+#include "calc/result_format.h"
 #include "files/plain_decimal.h"
+#include "files/text_decoding.h"
 
 namespace talvenor {
 namespace {
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isSeparator(QChar c) { return c == u',' || isLineEnd(c); }
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Whether a whole item reads as a number: sign, digits with an optional
 // point (".5" and "5." too), optional exponent.
-bool isNumber(QByteArrayView item)
+bool isNumber(QStringView item)
 {
     qsizetype k = 0;
-    if (k < item.size() && (item[k] == '+' || item[k] == '-'))
+    if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
         ++k;
     qsizetype digits = 0;
     for (; k < item.size() && isDigit(item[k]); ++k)
         ++digits;
-    if (k < item.size() && item[k] == '.')
+    if (k < item.size() && item[k] == u'.')
         for (++k; k < item.size() && isDigit(item[k]); ++k)
             ++digits;
     if (digits == 0)
         return false;
-    if (k < item.size() && (item[k] == 'e' || item[k] == 'E')) {
+    if (k < item.size() && (item[k] == u'e' || item[k] == u'E')) {
         ++k;
-        if (k < item.size() && (item[k] == '+' || item[k] == '-'))
+        if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
             ++k;
         if (k == item.size() || !isDigit(item[k]))
             return false;
@@ -39,16 +44,29 @@ bool isNumber(QByteArrayView item)
     return k == item.size();
 }
 
-QString decodeText(QByteArrayView item)
+double numberIn(QStringView text)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(item);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb18030("GB18030");
-    if (gb18030.isValid())
-        return gb18030.decode(item);
-    return QString::fromLocal8Bit(item);
+    const QByteArray utf8 = text.toUtf8();
+    return fieldTextToNumber(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+// Whether the character just beyond the bound is a comma or a line end, so
+// that an item running up to the bound ends there. ASCII bytes never stand
+// inside a longer character in UTF-8; in GB18030 no comma or line end does.
+bool separatorFollowsTheBound(QByteArrayView bytes)
+{
+    const QByteArrayView after = bytes.sliced(kMaxProfileBytes);
+    char16_t unit = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        if (after.size() < 2)
+            return false;
+        const auto first = static_cast<unsigned char>(after[0]);
+        const auto second = static_cast<unsigned char>(after[1]);
+        unit = bytes[0] == '\xFF' ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    } else {
+        unit = static_cast<unsigned char>(after[0]);
+    }
+    return isSeparator(QChar(unit));
 }
 
 }  // namespace
@@ -63,16 +81,34 @@ QByteArray writeProfile(const ProfileValues& values)
     return bytes;
 }
 
+ProfileValues profileValues(const ProfileTexts& fieldTexts)
+{
+    ProfileValues values;
+    for (int k = 0; k < kProfileValueCount; ++k)
+        values[k] = numberIn(fieldTexts[k]);
+    // Read as 0, an overflowed elevation would come back as a real-looking
+    // one; an infinity is no plausible number to any reader.
+    if (fieldTexts[6].trimmed() == QString::fromUtf8(kOverflowText))
+        values[6] = std::numeric_limits<double>::infinity();
+    return values;
+}
+
 ProfileReadResult readProfile(QByteArrayView bytes)
 {
     ProfileReadResult result;
     const bool fileGoesOn = bytes.size() > kMaxProfileBytes;
-    const QByteArrayView data = bytes.first(std::min(bytes.size(), kMaxProfileBytes));
+    const std::optional<QString> text = decodeText(bytes.first(std::min(bytes.size(), kMaxProfileBytes)));
+    if (!text) {
+        result.error = ProfileReadError::NotText;
+        return result;
+    }
+    const QStringView data(*text);
     const ProfileReadError shortOfItems =
         fileGoesOn ? ProfileReadError::TooLarge : ProfileReadError::TooFewItems;
 
     qsizetype pos = 0;
     bool afterComma = false;
+    bool inOwnShape = true;
     for (int n = 0; n < kProfileValueCount; ++n) {
         // Blanks before an item are skipped, and so are line ends unless a
         // comma has just ended an item: "1,\r\n" ends the line, ",," holds
@@ -84,10 +120,11 @@ ProfileReadResult readProfile(QByteArrayView bytes)
             return result;
         }
 
-        QByteArrayView item;
+        QStringView item;
         bool quoted = false;
-        if (data[pos] == '"') {
-            const qsizetype close = data.indexOf('"', pos + 1);
+        bool textAfterQuote = false;
+        if (data[pos] == u'"') {
+            const qsizetype close = data.indexOf(u'"', pos + 1);
             if (close < 0) {
                 result.error = shortOfItems;
                 return result;
@@ -95,33 +132,45 @@ ProfileReadResult readProfile(QByteArrayView bytes)
             item = data.sliced(pos + 1, close - pos - 1);
             quoted = true;
             pos = close + 1;
-            while (pos < data.size() && data[pos] != ',' && !isLineEnd(data[pos]))
+            while (pos < data.size() && !isSeparator(data[pos]))
                 ++pos;
+            const QStringView rest = data.sliced(close + 1, pos - close - 1);
+            textAfterQuote = !std::all_of(rest.begin(), rest.end(), isBlank);
         } else {
             const qsizetype start = pos;
-            while (pos < data.size() && data[pos] != ',' && !isLineEnd(data[pos]))
+            while (pos < data.size() && !isSeparator(data[pos]))
                 ++pos;
             item = data.sliced(start, pos - start);
             while (!item.empty() && isBlank(item.back()))
                 item.chop(1);
+            // An item running into the bound may go on beyond it.
+            if (pos == data.size() && fileGoesOn && !separatorFollowsTheBound(bytes)) {
+                result.error = ProfileReadError::TooLarge;
+                return result;
+            }
         }
-        // An item running into the end of what was read may go on in the
-        // rest of the file.
-        if (pos == data.size() && fileGoesOn) {
-            result.error = ProfileReadError::TooLarge;
-            return result;
-        }
-        afterComma = pos < data.size() && data[pos] == ',';
+        afterComma = pos < data.size() && data[pos] == u',';
         if (pos < data.size())
             ++pos;
         if (!afterComma)
             while (pos < data.size() && isLineEnd(data[pos]))
                 ++pos;
 
-        result.texts[n] = (!quoted && isNumber(item))
-                              ? QString::fromStdString(plainDecimal(fieldTextToNumber(std::string_view(item.data(), item.size()))))
-                              : decodeText(item);
+        const bool numeric = isNumber(item);
+        inOwnShape = inOwnShape && numeric && !textAfterQuote;
+        if (quoted || !numeric) {
+            result.texts[n] = item.toString();
+        } else {
+            const double value = numberIn(item);
+            const bool overflowedElevation = n == kProfileValueCount - 1 && !std::isfinite(value);
+            result.texts[n] = overflowedElevation ? QString::fromUtf8(kOverflowText)
+                                                  : QString::fromStdString(plainDecimal(value));
+        }
     }
+
+    const auto isBlankOrLineEnd = [](QChar c) { return isBlank(c) || isLineEnd(c); };
+    result.ownShape = inOwnShape && !afterComma && !fileGoesOn
+                      && std::all_of(data.begin() + pos, data.end(), isBlankOrLineEnd);
     return result;
 }
 

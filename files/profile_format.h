@@ -17,27 +17,41 @@ using ProfileValues = std::array<double, kProfileValueCount>;
 using ProfileTexts = std::array<QString, kProfileValueCount>;
 
 // A file whose seven items do not lie within this many bytes is no profile
-// data file; nothing beyond it is read.
+// data file; what follows the seventh item does not matter.
 inline constexpr qsizetype kMaxProfileBytes = 64 * 1024;
+// How much of a file's head readProfile looks at: the bound and one UTF-16
+// character after it, which tells whether an item ending at the bound goes on.
+inline constexpr qsizetype kProfileHeadBytes = kMaxProfileBytes + 2;
 
 QByteArray writeProfile(const ProfileValues& values);
+
+// The values Save writes for the field texts: each text as the field text
+// conversion reads it, except that an elevation showing the overflow text
+// is written as an infinity, which reads back as the overflow text again.
+ProfileValues profileValues(const ProfileTexts& fieldTexts);
 
 enum class ProfileReadError {
     None,
     TooFewItems,  // the file ends before the seventh item
     TooLarge,     // the seven items do not lie within kMaxProfileBytes
+    NotText,      // the file holds binary content
 };
 
 struct ProfileReadResult {
     ProfileReadError error = ProfileReadError::None;
-    // The field texts: a numeric item as its plain decimal text, any other
-    // item as its own text (UTF-8, or else the GB18030 code page of older
-    // files).
+    // The field texts: a numeric item as its plain decimal text (an infinite
+    // elevation as the overflow text), any other item as its own text.
     ProfileTexts texts;
+    // Whether the file is in the shape this program writes: exactly seven
+    // numeric items (blanks, quotes and line ends as the reader allows) and
+    // nothing after them but blanks and line ends.
+    bool ownShape = false;
 };
 
-// Reads the first seven items of a file's leading bytes. Pass at most
-// kMaxProfileBytes + 1 bytes: a longer buffer tells that the file goes on.
+// Reads the first seven items of a file's leading bytes, decoded as text
+// editors save it (UTF-8 with or without BOM, UTF-16 with BOM, or GB18030).
+// Pass at most kProfileHeadBytes: bytes beyond kMaxProfileBytes tell that
+// the file goes on.
 ProfileReadResult readProfile(QByteArrayView bytes);
 
 }  // namespace talvenor

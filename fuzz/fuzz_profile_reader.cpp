@@ -1,10 +1,10 @@
-// libFuzzer target: any file's leading bytes read without crashing, and a
-// file that reads is read the same after being written back from its values.
+// libFuzzer target: any file's leading bytes read without crashing; a file
+// that reads is read the same after being saved back from what it showed,
+// and what Save writes is always in the data file's own shape.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "calc/field_text.h"
 #include "files/profile_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -14,14 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readProfile(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (read.error != ProfileReadError::None)
         return 0;
-    ProfileValues values;
-    for (int k = 0; k < kProfileValueCount; ++k)
-        values[k] = fieldTextToNumber(read.texts[k].toStdString());
+    const ProfileValues values = profileValues(read.texts);
     const ProfileReadResult again = readProfile(writeProfile(values));
-    if (again.error != ProfileReadError::None)
+    if (again.error != ProfileReadError::None || !again.ownShape)
         std::abort();
+    const ProfileValues valuesAgain = profileValues(again.texts);
     for (int k = 0; k < kProfileValueCount; ++k)
-        if (fieldTextToNumber(again.texts[k].toStdString()) != values[k])
+        if (valuesAgain[k] != values[k])
             std::abort();
     return 0;
 }

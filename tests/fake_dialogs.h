@@ -25,6 +25,8 @@ private:
 
 class FakeMessageBox : public talvenor::MessageBox {
 public:
-    QStringList shown;
+    QStringList shown;  // errors
+    QStringList notes;
     void showError(const QString& text) override { shown << text; }
+    void showNote(const QString& text) override { notes << text; }
 };

@@ -60,6 +60,10 @@ void TestFieldText::conversion_data()
     QTest::newRow("ideographic space") << QString::fromUtf8("1\u30000") << 10.0;
     QTest::newRow("full-width percent ends the number") << QString::fromUtf8("２％") << 2.0;
     QTest::newRow("full-width comma ends the number") << QString::fromUtf8("1，5") << 1.0;
+    QTest::newRow("minus sign U+2212") << QString::fromUtf8("−1.5") << -1.5;
+    QTest::newRow("en dash") << QString::fromUtf8("–0.35") << -0.35;
+    QTest::newRow("minus sign in the exponent") << QString::fromUtf8("25e−2") << 0.25;
+    QTest::newRow("em dash is no minus") << QString::fromUtf8("—1") << 0.0;
 
     // Station notation.
     QTest::newRow("station") << "K5+030" << 5030.0;

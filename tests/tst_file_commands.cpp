@@ -5,6 +5,8 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -35,7 +37,31 @@ void put(const QString& path, const QByteArray& bytes)
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
+{
+    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii)
+        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
+    return bytes;
+}
+
+// Makes a FIFO or a character device node at `path`; false when this system
+// or user cannot.
+bool makeSpecialFile(const QString& path, const QString& kind)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo")
+        return mkfifo(name.constData(), 0600) == 0;
+    if (kind == "device")
+        return geteuid() == 0 && mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+#endif
+    Q_UNUSED(path);
+    Q_UNUSED(kind);
+    return false;
 }
 
 }  // namespace
@@ -55,6 +81,11 @@ private slots:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void fullDiskKeepsTheOldFile();
+    void opensWhatEditorsSave_data();
+    void opensWhatEditorsSave();
+    void foreignFileIsShownButNeverReplacedUnasked_data();
+    void foreignFileIsShownButNeverReplacedUnasked();
+    void overflowedElevationOpensAsOverflow();
     void dialogOpensInDocumentsThenBesideTheCurrentFile();
 
 private:
@@ -176,6 +207,20 @@ void TestFileCommands::openFailuresAreReported_data()
     QTest::newRow("huge file") << "huge.txt" << QByteArray(kMaxProfileBytes * 4, '7')
                                << QString::fromUtf8("文件过大");
     QTest::newRow("empty file") << "empty.txt" << QByteArray("") << QString::fromUtf8("七个数值");
+    QTest::newRow("FIFO without a writer") << "fifo" << QByteArray() << QString::fromUtf8("命名管道");
+    QByteArray noise(4096, '\0');
+    quint32 state = 2463534242u;  // xorshift: bytes like a copy of /dev/urandom
+    for (char& byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    QTest::newRow("random bytes") << "random.bin" << noise << QString::fromUtf8("非文本");
+    QTest::newRow("program") << "program" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20)
+                             << QString::fromUtf8("非文本");
+    QTest::newRow("UTF-16 without BOM") << "utf16.txt" << utf16("1,2,3,4,5,6,7", QSysInfo::LittleEndian).sliced(2)
+                                        << QString::fromUtf8("非文本");
 }
 
 void TestFileCommands::openFailuresAreReported()
@@ -185,13 +230,17 @@ void TestFileCommands::openFailuresAreReported()
     QFETCH(QString, says);
     if (name == "folder")
         QVERIFY(QDir(dir_->path()).mkdir(name));
-    else if (name != "missing.txt")
+    else if (name == "fifo" && !makeSpecialFile(path(name), name))
+        QSKIP("this system has no FIFOs");
+    else if (name != "missing.txt" && name != "fifo")
         put(path(name), bytes);
     dialog_.answers << path(name);
-    QVERIFY(!commands_->open().has_value());
+    QVERIFY(!commands_->open().has_value());  // a FIFO too: refused, never waiting for a writer
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY2(messages_.shown[0].contains(says), qPrintable(messages_.shown[0]));
+    QVERIFY(messages_.shown[0].contains(QDir::toNativeSeparators(path(name))));
     QVERIFY(commands_->variables().NameFile.isEmpty());
+    QCOMPARE(commands_->caption(), QString("Talvenor"));
 }
 
 void TestFileCommands::failedSaveKeepsTheOldFile_data()
@@ -199,6 +248,9 @@ void TestFileCommands::failedSaveKeepsTheOldFile_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("the path is a folder") << "folder";
     QTest::newRow("the folder has vanished") << "gone/case.txt";
+    QTest::newRow("the path is a FIFO") << "fifo";
+    QTest::newRow("the path links to a FIFO") << "fifo link";
+    QTest::newRow("the path is a device node") << "device";
 }
 
 void TestFileCommands::failedSaveKeepsTheOldFile()
@@ -208,6 +260,12 @@ void TestFileCommands::failedSaveKeepsTheOldFile()
     dialog_.answers << file;
     QVERIFY(commands_->save(kCrest));
     QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    if (target == "fifo" && !makeSpecialFile(path(target), "fifo"))
+        QSKIP("this system has no FIFOs");
+    if (target == "fifo link" && !(makeSpecialFile(path("fifo"), "fifo") && QFile::link(path("fifo"), path(target))))
+        QSKIP("this system has no FIFOs");
+    if (target == "device" && !makeSpecialFile(path(target), "device"))
+        QSKIP("making a device node needs root on Linux");
     const QStringList before = entries(dir_->path());
 
     dialog_.answers << path(target);
@@ -219,6 +277,7 @@ void TestFileCommands::failedSaveKeepsTheOldFile()
     QCOMPARE(contents(file), kCrestBytes);
     QCOMPARE(entries(dir_->path()), before);
     QVERIFY(entries(path("folder")).isEmpty());
+    QVERIFY(!QFileInfo(path(target)).isFile());  // no special file replaced by a regular one
 }
 
 // A real full file system: a tiny tmpfs filled to the last page.
@@ -252,6 +311,101 @@ void TestFileCommands::fullDiskKeepsTheOldFile()
     QCOMPARE(contents(file), kCrestBytes);
     QCOMPARE(entries(mountPoint), (QStringList{"case.txt", "filler"}));
 #endif
+}
+
+void TestFileCommands::opensWhatEditorsSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("becomesCurrent");
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + kCrestBytes << true;
+    QTest::newRow("UTF-16 LE with BOM") << utf16(kCrestBytes, QSysInfo::LittleEndian) << true;
+    QTest::newRow("UTF-16 BE with BOM") << utf16(kCrestBytes, QSysInfo::BigEndian) << true;
+    // Within the bound, so it reads; but nothing this program writes.
+    const QByteArray items = "1000,100,2,-1,10\r\n1100\r\n98.875";
+    QTest::newRow("seventh item ending at the 64 KiB bound, CR LF after")
+        << QByteArray(kMaxProfileBytes - items.size(), ' ') + items + "\r\n" << false;
+}
+
+void TestFileCommands::opensWhatEditorsSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, becomesCurrent);
+    const QString file = path("case.txt");
+    put(file, bytes);
+    dialog_.answers << file;
+    const auto texts = commands_->open();
+    QVERIFY(texts.has_value());
+    QCOMPARE(QStringList(texts->begin(), texts->end()), QStringList(kCrest.begin(), kCrest.end()));
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(commands_->variables().NameFile, becomesCurrent ? file : QString());
+    QCOMPARE(messages_.notes.size(), becomesCurrent ? 0 : 1);
+}
+
+// A file that reads but is not in the data file's shape fills the fields;
+// the next Save asks for a name instead of replacing it or the file that
+// was current before.
+void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("texts");
+    QByteArray rows = "chainage,elevation\r\n";
+    for (int k = 0; k < 1000; ++k)
+        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
+    QTest::newRow("thousand-row CSV") << rows
+                                      << QStringList{"chainage", "elevation", "1000", "100", "1020", "100.25", "1040"};
+    QTest::newRow("eight items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,7\r\n")
+                                 << QStringList(kCrest.begin(), kCrest.end());
+    QTest::newRow("station text") << QByteArray("K1+000,100,2,-1,10\r\n1100\r\n98.875\r\n")
+                                  << QStringList{"K1+000", "100", "2", "-1", "10", "1100", "98.875"};
+}
+
+void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, texts);
+    const QString current = path("current.txt");
+    dialog_.answers << current;
+    QVERIFY(commands_->save(kSag));
+    const QString caption = commands_->caption();
+
+    const QString foreign = path("foreign.csv");
+    put(foreign, bytes);
+    dialog_.answers << foreign;
+    const auto opened = commands_->open();
+    QVERIFY(opened.has_value());
+    QCOMPARE(QStringList(opened->begin(), opened->end()), texts);
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(messages_.notes.size(), 1);
+    QVERIFY(messages_.notes[0].contains(QDir::toNativeSeparators(foreign)));
+    QCOMPARE(commands_->caption(), caption);
+
+    dialog_.answers << "";  // Save asks; cancelled, nothing is written
+    QVERIFY(!commands_->save(kCrest));
+    QCOMPARE(dialog_.asked, (QStringList{"save", "open", "save"}));
+    QCOMPARE(contents(foreign), bytes);
+    QCOMPARE(contents(current), kSagBytes);
+
+    const QString chosen = path("chosen.txt");
+    dialog_.answers << chosen;
+    QVERIFY(commands_->save(kCrest));
+    QCOMPARE(contents(chosen), kCrestBytes);
+    QCOMPARE(commands_->variables().NameFile, chosen);
+    QVERIFY(commands_->save(kSag));  // now the chosen file is current: no more asking
+    QCOMPARE(dialog_.asked.size(), 4);
+    QCOMPARE(contents(foreign), bytes);
+}
+
+void TestFileCommands::overflowedElevationOpensAsOverflow()
+{
+    const QString overflow = QString::fromUtf8("溢出");
+    const QString file = path("case.txt");
+    dialog_.answers << file << file;
+    QVERIFY(commands_->save({"1e300", "1e300", "1e300", "-1e300", "10", "1e300", overflow}));
+    const auto texts = commands_->open();
+    QVERIFY(texts.has_value());
+    QCOMPARE((*texts)[6], overflow);
+    QCOMPARE(commands_->variables().NameFile, file);
+    QVERIFY(messages_.notes.isEmpty());
 }
 
 void TestFileCommands::dialogOpensInDocumentsThenBesideTheCurrentFile()

@@ -13,6 +13,29 @@ using namespace talvenor;
 
 Q_DECLARE_METATYPE(talvenor::ProfileReadError)
 
+namespace {
+
+QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
+{
+    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii)
+        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
+    return bytes;
+}
+
+// Seven items whose seventh ends exactly at the bound, blanks leading, then
+// `after`; in UTF-16 when an order is given.
+QByteArray seventhEndingAtTheBound(const QByteArray& after, std::optional<QSysInfo::Endian> order = {})
+{
+    const QByteArray items = "1,2,3,4,5\r\n6\r\n98.875";
+    if (!order)
+        return QByteArray(kMaxProfileBytes - items.size(), ' ') + items + after;
+    const qsizetype units = (kMaxProfileBytes - 2) / 2;
+    return utf16(QByteArray(units - items.size(), ' ') + items + after, *order);
+}
+
+}  // namespace
+
 class TestProfileFormat : public QObject {
     Q_OBJECT
 private slots:
@@ -22,6 +45,10 @@ private slots:
     void writer();
     void reader_data();
     void reader();
+    void shape_data();
+    void shape();
+    void overflowedElevationSurvivesTheRoundTrip_data();
+    void overflowedElevationSurvivesTheRoundTrip();
     void everyFiniteDoubleSurvivesTheRoundTrip();
 };
 
@@ -113,9 +140,35 @@ void TestProfileFormat::reader_data()
 
     QByteArray huge(kMaxProfileBytes + 1, 'x');
     QTest::newRow("one huge item") << huge << ProfileReadError::TooLarge << none;
+    const QStringList oneToSeven{"1", "2", "3", "4", "5", "6", "7"};
     QByteArray hugeButComplete = "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, '\0');
-    QTest::newRow("large file, seven items first") << hugeButComplete << ok
-                                                   << QStringList{"1", "2", "3", "4", "5", "6", "7"};
+    QTest::newRow("large file, seven items first") << hugeButComplete << ProfileReadError::NotText << none;
+    QTest::newRow("large file, seven items first, any text after")
+        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, 'x') << ok << oneToSeven;
+    QTest::newRow("NUL bytes are binary") << QByteArray("1,2,3,4,5\r\n6\r\n7\r\n\0", 18)
+                                          << ProfileReadError::NotText << none;
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << ok
+                                    << crest;
+    QTest::newRow("UTF-16 LE with BOM") << utf16("1000,100,2,-1,10\r\n1100\r\n98.875\r\n", QSysInfo::LittleEndian)
+                                        << ok << crest;
+    QTest::newRow("UTF-16 BE with BOM") << utf16("1000,100,2,-1,10\r\n1100\r\n98.875\r\n", QSysInfo::BigEndian)
+                                        << ok << crest;
+    const QStringList endingAtTheBound{"1", "2", "3", "4", "5", "6", "98.875"};
+    QTest::newRow("seventh ends at the bound, CR LF after") << seventhEndingAtTheBound("\r\n") << ok
+                                                            << endingAtTheBound;
+    QTest::newRow("seventh ends at the bound, comma after") << seventhEndingAtTheBound(",8") << ok
+                                                            << endingAtTheBound;
+    QTest::newRow("seventh goes on beyond the bound") << seventhEndingAtTheBound("5\r\n")
+                                                      << ProfileReadError::TooLarge << none;
+    QTest::newRow("UTF-16 LE, seventh ends at the bound, CR LF after")
+        << seventhEndingAtTheBound("\r\n", QSysInfo::LittleEndian) << ok << endingAtTheBound;
+    QTest::newRow("UTF-16 BE, seventh ends at the bound, CR LF after")
+        << seventhEndingAtTheBound("\r\n", QSysInfo::BigEndian) << ok << endingAtTheBound;
+    QTest::newRow("UTF-16 LE, seventh goes on beyond the bound")
+        << seventhEndingAtTheBound("5\r\n", QSysInfo::LittleEndian) << ProfileReadError::TooLarge << none;
+    QTest::newRow("infinite elevation shows the overflow text")
+        << QByteArray("1e999,0,0,0,0\r\n-1e999\r\n-1e999\r\n") << ok
+        << QStringList{"1e999", "0", "0", "0", "0", "-1e999", QString::fromUtf8("溢出")};
     QByteArray cut = QByteArray(kMaxProfileBytes - 6, ' ') + "1,2,3,4,5,6,7";
     QTest::newRow("seventh item cut by the limit") << cut << ProfileReadError::TooLarge << none;
 }
@@ -129,6 +182,70 @@ void TestProfileFormat::reader()
     QCOMPARE(result.error, error);
     if (error == ProfileReadError::None)
         QCOMPARE(QStringList(result.texts.begin(), result.texts.end()), texts);
+}
+
+void TestProfileFormat::shape_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ownShape");
+    QTest::newRow("as written") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << true;
+    QTest::newRow("one line, no line end") << QByteArray("1000,100,2,-1,10,1100,98.875") << true;
+    QTest::newRow("blanks, quotes, blank lines")
+        << QByteArray("  1000, \"100\" ,\t2 ,-1,10\r\n\r\n \"1100\"\n98.875  \r\n\r\n") << true;
+    QTest::newRow("UTF-16 with BOM") << utf16("1000,100,2,-1,10\r\n1100\r\n98.875\r\n", QSysInfo::LittleEndian)
+                                     << true;
+    QTest::newRow("overflowed elevation as written") << QByteArray("0,0,0,0,0\r\n0\r\n1e999\r\n") << true;
+    QTest::newRow("eighth item") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,7\r\n") << false;
+    QTest::newRow("comma after the seventh") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,\r\n") << false;
+    QTest::newRow("text item") << QByteArray("K1+000,100,2,-1,10\r\n1100\r\n98.875\r\n") << false;
+    QTest::newRow("empty item") << QByteArray("1000,,2,-1,10\r\n1100\r\n98.875\r\n") << false;
+    QTest::newRow("text after a quote") << QByteArray("1000,100,2,-1,10\r\n1100\r\n\"98.875\"m\r\n") << false;
+    QTest::newRow("spreadsheet header")
+        << QByteArray("chainage,elevation\r\n1000,100\r\n1020,100.4\r\n1040,100.8\r\n") << false;
+    QByteArray rows;
+    for (int k = 0; k < 1000; ++k)
+        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.4 * k) + "\r\n";
+    QTest::newRow("thousand numeric rows") << rows << false;
+    QTest::newRow("large file, seven items first")
+        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, ' ') + "\r\n" << false;
+}
+
+void TestProfileFormat::shape()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ownShape);
+    const ProfileReadResult result = readProfile(bytes.first(std::min(bytes.size(), kProfileHeadBytes)));
+    QCOMPARE(result.error, ProfileReadError::None);
+    QCOMPARE(result.ownShape, ownShape);
+}
+
+// An elevation shown as the overflow text is saved as a value no reader
+// takes for a real elevation, and opens as the overflow text again.
+void TestProfileFormat::overflowedElevationSurvivesTheRoundTrip_data()
+{
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<QByteArray>("thirdLine");
+    QTest::addColumn<QString>("shownAgain");
+    const QString overflow = QString::fromUtf8("溢出");
+    QTest::newRow("overflow text") << overflow << QByteArray("1e999") << overflow;
+    QTest::newRow("overflow text with blanks") << " " + overflow + " " << QByteArray("1e999") << overflow;
+    QTest::newRow("figure") << "98.875" << QByteArray("98.875") << "98.875";
+    QTest::newRow("empty") << "" << QByteArray("0") << "0";
+    QTest::newRow("other text") << "abc" << QByteArray("0") << "0";
+}
+
+void TestProfileFormat::overflowedElevationSurvivesTheRoundTrip()
+{
+    QFETCH(QString, elevation);
+    QFETCH(QByteArray, thirdLine);
+    QFETCH(QString, shownAgain);
+    const ProfileTexts fields{"1000", QString::fromUtf8("溢出"), "2", "-1", "10", "1100", elevation};
+    const QByteArray bytes = writeProfile(profileValues(fields));
+    QCOMPARE(bytes, "1000,0,2,-1,10\r\n1100\r\n" + thirdLine + "\r\n");  // only the elevation is special
+    const ProfileReadResult read = readProfile(bytes);
+    QCOMPARE(read.error, ProfileReadError::None);
+    QVERIFY(read.ownShape);
+    QCOMPARE(read.texts[6], shownAgain);
 }
 
 // Saved, opened, shown in a field and read from it again: the same double,

@@ -58,4 +58,9 @@ void QtMessageBox::showError(const QString& text)
     QMessageBox::warning(parent_, FileCommands::kTitle, text);
 }
 
+void QtMessageBox::showNote(const QString& text)
+{
+    QMessageBox::information(parent_, FileCommands::kTitle, text);
+}
+
 }  // namespace talvenor

@@ -29,6 +29,7 @@ class QtMessageBox : public MessageBox {
 public:
     explicit QtMessageBox(QWidget* parent) : parent_(parent) {}
     void showError(const QString& text) override;
+    void showNote(const QString& text) override;
 
 private:
     QWidget* parent_;
