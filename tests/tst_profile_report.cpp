@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,14 +23,21 @@ struct WrittenPdf {
     QByteArray bytes;
 };
 
-WrittenPdf writePdf(const ProfileReport& report)
+enum class Device { PdfWriter, Printer };
+
+WrittenPdf writePdf(const ProfileReport& report, Device device = Device::PdfWriter)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     WrittenPdf written;
-    {
+    if (device == Device::PdfWriter) {
         QPdfWriter writer(path);
         written.returned = paintProfileReport(writer, report);
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        written.returned = paintProfileReport(printer, report);
     }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
@@ -72,6 +80,7 @@ private slots:
     void drawingIsToTheStatedScale();
     void pagesGrowWithTheStationTable();
     void tablesAloneAndNothingAtAll();
+    void printerPagesAreAllLandscape();
 };
 
 void TestProfileReport::pdfHoldsEveryPageWithEmbeddedChinese()
@@ -155,6 +164,18 @@ void TestProfileReport::tablesAloneAndNothingAtAll()
 
     ProfileReport nothing;
     QCOMPARE(writePdf(nothing).returned, 0);
+}
+
+void TestProfileReport::printerPagesAreAllLandscape()
+{
+    // A printer cannot turn pages within a job: the whole report, and the
+    // preview drawn through the same printer, is landscape.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const Report sample(profile_samples::crest(), 20);
+    const WrittenPdf printed = writePdf(sample.report, Device::Printer);
+    QVERIFY(printed.returned >= 3);
+    QCOMPARE(printed.pages, printed.returned);
+    QCOMPARE(printed.landscapePages, printed.pages);
 }
 
 QTEST_MAIN(TestProfileReport)

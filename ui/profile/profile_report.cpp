@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,10 @@ public:
     ReportWriter(QPagedPaintDevice& device, const ProfileReport& report) : device_(device), report_(report)
     {
         dotsPerMm_ = device_.logicalDpiX() / 25.4;
+        // A printer keeps the page layout it starts a job with, so a printed
+        // report (and its preview) is landscape throughout; a PDF writer
+        // turns upright pages for tables that fit them.
+        uprightTables_ = dynamic_cast<QPrinter*>(&device_) == nullptr;
     }
 
     int write();
@@ -81,6 +86,7 @@ private:
     QPagedPaintDevice& device_;
     const ProfileReport& report_;
     double dotsPerMm_ = 1;
+    bool uprightTables_ = true;
     QPainter painter_;
     QRectF page_;  // the painter's printable area on the current page
     int pageNumber_ = 0;
@@ -135,7 +141,7 @@ TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& t
     std::vector<double> widths = measure(pointSize);
     layout.orientation = QPageLayout::Portrait;
     double available = portraitWidth;
-    if (total(widths) > portraitWidth) {
+    if (!uprightTables_ || total(widths) > portraitWidth) {
         layout.orientation = QPageLayout::Landscape;
         available = landscapeWidth;
         // Too wide even across the page: a smaller type, down to 6 points.
@@ -162,9 +168,11 @@ TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& t
 
 bool ReportWriter::startPage(QPageLayout::Orientation orientation)
 {
-    device_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
-                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                      QPageLayout::Millimeter));
+    if (pageNumber_ == 0 || uprightTables_) {
+        device_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                          QPageLayout::Millimeter));
+    }
     if (pageNumber_ == 0) {
         if (!painter_.begin(&device_))
             return false;
