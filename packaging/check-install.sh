@@ -7,7 +7,7 @@
 # Exits 77 (skipped) when a validator is not installed.
 set -euo pipefail
 build="$1"
-read -ra sizes <<<"$2"
+read -ra sizes <<<"${2//;/ }"
 read -ra faces <<<"${3//;/ }"
 id=io.github.talvenor.Talvenor
 
