@@ -1,0 +1,133 @@
+#include <QtTest>
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include "calc/calculate.h"
+#include "calc/result_format.h"
+#include "fake_dialogs.h"
+#include "ui/embedded_faces/embedded_faces.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+
+namespace {
+
+struct Drawn {
+    QStringList families;  // of the glyph runs
+    bool missingGlyph = false;
+};
+
+Drawn draw(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Drawn drawn;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        drawn.families << run.rawFont().familyName();
+        for (quint32 glyph : run.glyphIndexes())
+            drawn.missingGlyph = drawn.missingGlyph || glyph == 0;
+    }
+    drawn.families.removeDuplicates();
+    return drawn;
+}
+
+}  // namespace
+
+// The window with the faces the program builds in, as the program starts it.
+class TestEmbeddedFaces : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyCaptionIsDrawnFromTheCuts();
+    void fieldTextsAreDrawnFromTheCuts_data();
+    void fieldTextsAreDrawnFromTheCuts();
+    void standInsKeepTheirWholeFaces_data();
+    void standInsKeepTheirWholeFaces();
+
+private:
+    QStringList registered_;
+    FakeFileDialog dialog_;
+    FakeMessageBox messages_;
+};
+
+void TestEmbeddedFaces::initTestCase()
+{
+    talvenor::installFontSubstitutes();
+    registered_ = talvenor::installEmbeddedFaces();
+    if (registered_.isEmpty())
+        QSKIP("this build has no caption faces built in (fontTools or the free faces missing)");
+}
+
+// Each caption, the result caption for every curve kind included, is drawn
+// whole from the built-in cuts: none of its characters was left out of them,
+// and no large system face is opened for it.
+void TestEmbeddedFaces::everyCaptionIsDrawnFromTheCuts()
+{
+    talvenor::Form1 window(&dialog_, &messages_);
+    QList<QPair<QString, QFont>> captions;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        captions.append({label->text(), label->font()});
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        captions.append({button->text(), button->font()});
+    QVERIFY(captions.size() >= 17);
+    const QFont resultCaptionFont = window.findChild<QLabel*>("Label9")->font();
+    for (const char* kind :
+         {talvenor::kStraightGradeCaption, talvenor::kSagCaption, talvenor::kCrestCaption})
+        captions.append({QString::fromUtf8(kind), resultCaptionFont});
+
+    for (const auto& [text, font] : captions) {
+        const Drawn drawn = draw(text, font);
+        QVERIFY2(!drawn.missingGlyph, qPrintable(text));
+        for (const QString& family : drawn.families)
+            QVERIFY2(registered_.contains(family, Qt::CaseInsensitive),
+                     qPrintable(text + " drawn from " + family));
+    }
+}
+
+void TestEmbeddedFaces::fieldTextsAreDrawnFromTheCuts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("elevation") << "-1234.567";
+    QTest::newRow("station") << "K5+030.5";
+    QTest::newRow("exponent") << "1e-3";
+    QTest::newRow("full-width") << QString::fromUtf8("Ｋ５＋０３０．５");
+    QTest::newRow("overflow") << QString::fromUtf8(talvenor::kOverflowText);
+}
+
+void TestEmbeddedFaces::fieldTextsAreDrawnFromTheCuts()
+{
+    QFETCH(QString, text);
+    const Drawn drawn = draw(text, talvenor::fieldFont(14));
+    QVERIFY(!drawn.missingGlyph);
+    QCOMPARE(drawn.families, QStringList{talvenor::kEmbeddedHei});
+}
+
+// The cuts are named apart: the stand-ins themselves still draw every
+// character they have, for the windows and reports beyond the main window.
+void TestEmbeddedFaces::standInsKeepTheirWholeFaces_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Song") << "AR PL UMing CN";
+    QTest::newRow("Kai") << "AR PL UKai CN";
+    QTest::newRow("Hei") << "WenQuanYi Micro Hei";
+}
+
+void TestEmbeddedFaces::standInsKeepTheirWholeFaces()
+{
+    QFETCH(QString, family);
+    if (!talvenor::isInstalled(family))
+        QSKIP("stand-in not installed here");
+    const QString notInAnyCaption = QString::fromUtf8("鼎桥隧涵");
+    const Drawn drawn = draw(notInAnyCaption, talvenor::typeface(family, 12));
+    QVERIFY(!drawn.missingGlyph);
+    QCOMPARE(drawn.families, QStringList{family});
+}
+
+QTEST_MAIN(TestEmbeddedFaces)
+#include "tst_embedded_faces.moc"
