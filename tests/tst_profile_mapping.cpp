@@ -318,10 +318,16 @@ void TestProfileMapping::sheetsCoverTheProfileToScale()
         }
     }
     const double length = alignment.endChainage() - alignment.startChainage();
-    if (heightMetres >= 4)  // the whole zigzag fits any sheet's height
-        QCOMPARE(sheets.size(), std::size_t(std::ceil(length / fullLength - 1e-9)));
-    else
+    if (heightMetres >= 4) {
+        // The whole zigzag fits any sheet's height: the sheets are full ones
+        // of a round length, most of the paper's width, but for the last.
+        const double sheetLength = sheets.front().chainageTo - sheets.front().chainageFrom;
+        QVERIFY(sheetLength >= 0.8 * fullLength);
+        QCOMPARE(std::remainder(sheetLength, roundStep(fullLength / 10)), 0.0);
+        QCOMPARE(sheets.size(), std::size_t(std::ceil(length / sheetLength - 1e-9)));
+    } else {
         QVERIFY(sheets.size() > std::size_t(std::ceil(length / fullLength)));
+    }
 }
 
 void TestProfileMapping::simplifiedLineStaysWithinTheTolerance_data()

@@ -218,6 +218,64 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
     painter.restore();
 }
 
+double paintProfileLegend(QPainter& painter, double left, double baseline, const ProfileStyle& style,
+                          bool withGround)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(style.font);
+    const QFontMetricsF metrics(style.font, painter.device());
+    const double sample = 14 * style.unit;  // the length of a line sample
+    const double gap = 4 * style.unit;
+    const double middle = baseline - metrics.ascent() / 2 + metrics.descent() / 2;
+    const double markRadius = 3.5 * style.unit;
+    double x = left;
+    auto caption = [&](const QString& text) {
+        x += gap;
+        painter.setPen(makePen(style, kAxisTextColour, 1));
+        painter.drawText(QPointF(x, baseline), text);
+        x += metrics.horizontalAdvance(text) + 3 * gap;
+    };
+    auto line = [&](const QColor& colour, double width, Qt::PenStyle pattern, const QString& text) {
+        painter.setPen(makePen(style, colour, width, pattern));
+        painter.drawLine(QPointF(x, middle), QPointF(x + sample, middle));
+        x += sample;
+        caption(text);
+    };
+    line(kDesignLineColour, 2, Qt::SolidLine, QStringLiteral("设计线"));
+    line(kGradeLineColour, 1, Qt::DashLine, QStringLiteral("切线"));
+    if (withGround)
+        line(kGroundColour, 1, Qt::SolidLine, QStringLiteral("地面线"));
+
+    painter.setPen(makePen(style, kPointColour, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(x + markRadius, middle), markRadius, markRadius);
+    painter.setBrush(Qt::NoBrush);
+    x += 2 * markRadius;
+    caption(QStringLiteral("变坡点"));
+
+    painter.setPen(makePen(style, kCurveEndColour, 1.5));
+    painter.drawLine(QPointF(x + markRadius, middle - 7 * style.unit), QPointF(x + markRadius, middle + 7 * style.unit));
+    x += 2 * markRadius;
+    caption(QStringLiteral("竖曲线起点、终点"));
+
+    for (bool high : {true, false}) {
+        const double side = high ? -1 : 1;
+        const QPointF apex(x + markRadius, middle - side * markRadius);
+        QPolygonF triangle;
+        triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
+                 << apex + QPointF(markRadius, side * 2 * markRadius);
+        painter.setPen(makePen(style, kExtremumColour, 1));
+        painter.setBrush(kExtremumColour);
+        painter.drawPolygon(triangle);
+        painter.setBrush(Qt::NoBrush);
+        x += 2 * markRadius;
+        caption(high ? QStringLiteral("最高点") : QStringLiteral("最低点"));
+    }
+    painter.restore();
+    return x - left;
+}
+
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
                       const GroundLine& ground, const ProfileStyle& style, int selectedPoint)
 {
@@ -337,8 +395,8 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         painter.drawEllipse(at, markRadius, markRadius);
         painter.setBrush(Qt::NoBrush);
 
-        if (at.x() <= labelRight + 6 * style.unit)
-            continue;  // no room for a label
+        if (at.x() < area.left() || at.x() > area.right() || at.x() <= labelRight + 6 * style.unit)
+            continue;  // out of sight, or no room for a label
         const QString label = stationLabel(points[k].chainage, 1);
         const double width = metrics.horizontalAdvance(label);
         // Kept inside the drawing so that the first and last labels show whole.

@@ -42,6 +42,11 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
                       const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1);
 
+// One line that says what the drawing's lines and marks are, starting at
+// `left` on `baseline`; returns its width.
+double paintProfileLegend(QPainter& painter, double left, double baseline, const ProfileStyle& style,
+                          bool withGround);
+
 // Drops the vertices of a polyline whose x never decreases that lie within
 // `tolerance` (vertically) of the line through the vertices kept, in one
 // pass: from each kept vertex the slopes that pass within the tolerance of

@@ -27,6 +27,7 @@ constexpr double kFooterMm = 9;   // file name and page number
 // Around the drawing area: elevation labels left, station labels under it,
 // point labels over it.
 constexpr double kAxisLeftMm = 18, kAxisBottomMm = 9, kAxisTopMm = 8, kAxisRightMm = 4;
+constexpr double kLegendMm = 6;  // the legend line under a sheet's station labels
 constexpr double kCellPaddingMm = 1.6;
 
 QFont reportFont(double pointSize, bool bold = false)
@@ -226,7 +227,7 @@ void ReportWriter::paintSheet(const ProfileSheet& sheet)
                    .arg(report_.verticalScale, 0, 'g', 10)
                    .arg(exaggerationText(exaggeration)));
     const double top = page_.top() + mm(kHeaderMm) + mm(kAxisTopMm);
-    const double bottom = page_.bottom() - mm(kFooterMm) - mm(kAxisBottomMm);
+    const double bottom = page_.bottom() - mm(kFooterMm) - mm(kAxisBottomMm) - mm(kLegendMm);
     const double left = page_.left() + mm(kAxisLeftMm);
     // Metres of chainage per device dot at 1:horizontalScale.
     const double metresPerDot = report_.horizontalScale / 1000 / dotsPerMm_;
@@ -241,6 +242,8 @@ void ReportWriter::paintSheet(const ProfileSheet& sheet)
     style.font = reportFont(7);
     paintProfileGrid(painter_, mapping, style);
     paintProfileLines(painter_, mapping, *report_.alignment, report_.ground, style);
+    paintProfileLegend(painter_, left, bottom + mm(kAxisBottomMm) + mm(kLegendMm) - mm(1.5), style,
+                       !report_.ground.empty());
 }
 
 void ReportWriter::paintTablePage(const TableLayout& layout, int page)
@@ -311,7 +314,8 @@ int ReportWriter::write()
     if (report_.alignment && report_.horizontalScale > 0 && report_.verticalScale > 0) {
         const QRectF landscape = pageRect(QPageLayout::Landscape);
         const double widthMm = landscape.width() / dotsPerMm_ - kAxisLeftMm - kAxisRightMm;
-        const double heightMm = landscape.height() / dotsPerMm_ - kHeaderMm - kFooterMm - kAxisTopMm - kAxisBottomMm;
+        const double heightMm = landscape.height() / dotsPerMm_ - kHeaderMm - kFooterMm - kAxisTopMm - kAxisBottomMm
+                                - kLegendMm;
         sheets = profileSheets(*report_.alignment, &report_.ground, widthMm, heightMm, report_.horizontalScale,
                                report_.verticalScale);
     }

@@ -5,6 +5,7 @@
 
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "ui/profile/profile_mapping.h"
 
 namespace talvenor {
 
@@ -58,7 +59,11 @@ std::vector<ProfileSheet> profileSheets(const VerticalAlignment& alignment, cons
     std::vector<ProfileSheet> sheets;
     if (!(widthMm > 0) || !(heightMm > 0) || !(horizontalScale > 0) || !(verticalScale > 0))
         return sheets;
-    const double fullLength = widthMm * horizontalScale / 1000;
+    // A full sheet covers a round length (500 m rather than 502 m at 1:2000
+    // on A4), so that sheets after the first begin at round stations.
+    const double paperLength = widthMm * horizontalScale / 1000;
+    const double unit = roundStep(paperLength / 10);
+    const double fullLength = unit > 0 ? std::floor(paperLength / unit) * unit : paperLength;
     const double heightMetres = heightMm * verticalScale / 1000;
     const double start = alignment.startChainage();
     const double end = alignment.endChainage();

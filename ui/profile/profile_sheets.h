@@ -25,8 +25,8 @@ ElevationRange elevationRange(const VerticalAlignment& alignment, const GroundLi
                               double to);
 
 // Cuts a profile into sheets whose drawing area is `widthMm` by `heightMm` of
-// paper at 1:horizontalScale and 1:verticalScale. A sheet covers as much of
-// the length as the width holds, less where the profile climbs or falls more
+// paper at 1:horizontalScale and 1:verticalScale. A sheet covers the round
+// length (a multiple of a 1-2-5 step) that the width holds, less where the profile climbs or falls more
 // than the height holds (down to a sixteenth of a full sheet, below which
 // the drawing is clipped instead); the sheets follow each other without gap
 // from the start to the end, and each is centred on its elevations.
