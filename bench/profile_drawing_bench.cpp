@@ -32,6 +32,19 @@ const VerticalAlignment& thousandPoints()
     return alignment;
 }
 
+// 1,000 points 500 m apart, +5 % and -5 % by turns, 3000 m curves: a line
+// that zigzags visibly when seen whole at a high exaggeration.
+const VerticalAlignment& thousandSteepPoints()
+{
+    static const VerticalAlignment alignment = [] {
+        std::vector<AlignmentPoint> points;
+        for (int k = 0; k < 1000; ++k)
+            points.push_back({1000 + 500.0 * k, 100.0 + (k % 2) * 25, (k == 0 || k == 999) ? 0 : 3000.0});
+        return std::get<VerticalAlignment>(VerticalAlignment::build(std::move(points)));
+    }();
+    return alignment;
+}
+
 GroundLine groundEvery10m()
 {
     std::vector<GroundPoint> points;
@@ -41,11 +54,13 @@ GroundLine groundEvery10m()
 }
 
 // A 1600 x 600 view, `notches` wheel notches zoomed in at its centre.
-void repaint(benchmark::State& state, int notches)
+void repaint(benchmark::State& state, int notches, const VerticalAlignment& alignment = thousandPoints(),
+             int exaggeration = 10)
 {
     ProfileView view;
     view.resize(1600, 600);
-    view.setAlignment(&thousandPoints());
+    view.setExaggeration(exaggeration);
+    view.setAlignment(&alignment);
     view.setGround(groundEvery10m());
     view.setSelectedPoint(500);
     const QPointF centre(800, 300);
@@ -65,6 +80,7 @@ void repaint(benchmark::State& state, int notches)
 void BM_RepaintWholeProfile(benchmark::State& state) { repaint(state, 0); }
 void BM_RepaintAFewCurves(benchmark::State& state) { repaint(state, 20); }
 void BM_RepaintInsideACurve(benchmark::State& state) { repaint(state, 36); }
+void BM_RepaintSteepProfileWhole(benchmark::State& state) { repaint(state, 0, thousandSteepPoints(), 50); }
 
 // The whole report (drawing at 1:2000, curve table, station table at 20 m)
 // written as a PDF into memory.
@@ -93,6 +109,7 @@ void BM_ReportPdf(benchmark::State& state)
 BENCHMARK(BM_RepaintWholeProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAFewCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintInsideACurve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintSteepProfileWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -346,8 +346,14 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         }
         designLine << mapping.toPainter(curve.evc, curve.evcElevation);
     }
-    painter.setPen(makePen(style, kDesignLineColour, 2));
-    painter.drawPolyline(simplifyPolyline(designLine, tolerance));
+    const double columns = area.width() / step + 2;
+    const QPolygonF drawnLine = simplifyPolyline(thinToColumns(designLine, step, columns), tolerance);
+    // Seen from far, a line of segments under two device pixels long on
+    // average is drawn one pixel wide: the screen's thin pen is many times
+    // faster to lay down than a wide one, and the line looks the same.
+    const bool crowded = style.cosmeticPens && drawnLine.size() > columns / 2;
+    painter.setPen(makePen(style, kDesignLineColour, crowded ? 1 : 2));
+    painter.drawPolyline(drawnLine);
 
     const double tick = 7 * style.unit;
     const double markRadius = 3.5 * style.unit;
