@@ -1,6 +1,8 @@
 // libFuzzer target: any file's leading bytes read without crashing; a file
-// that reads is read the same after being saved back from what it showed,
-// and what Save writes is always in the data file's own shape.
+// that reads is read the same after being saved back from what it showed
+// (an infinite elevation as the overflow text), and what Save writes is
+// always in the data file's own shape.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProfileReadResult again = readProfile(writeProfile(values));
     if (again.error != ProfileReadError::None || !again.ownShape)
         std::abort();
+    // An infinite elevation reads back as the overflow text, whatever its sign.
     const ProfileValues valuesAgain = profileValues(again.texts);
-    for (int k = 0; k < kProfileValueCount; ++k)
-        if (valuesAgain[k] != values[k])
+    for (int k = 0; k < kProfileValueCount; ++k) {
+        const bool bothOverflowed = k == kProfileValueCount - 1 && std::isinf(values[k]) && std::isinf(valuesAgain[k]);
+        if (valuesAgain[k] != values[k] && !bothOverflowed)
             std::abort();
+    }
     return 0;
 }

@@ -7,3 +7,6 @@ BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info
 # and Qt's own dialogs in simplified Chinese.
 RUNTIME_PACKAGES=(fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
                   qt6-translations-l10n)
+# Only for CI's sanitizer and fuzzing step (scripts/sanitize-and-fuzz.sh):
+# clang, its sanitizer and libFuzzer runtimes, and the symbolizer for reports.
+SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)

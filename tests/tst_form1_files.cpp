@@ -24,6 +24,7 @@ private slots:
     void typicalUseSavesAndNamesTheFile();
     void openFillsInputsAndLastElevation();
     void failedOpenLeavesTheWindowAlone();
+    void foreignFileIsShownButSaveAsks();
     void dialogSetUp_data();
     void dialogSetUp();
     void qtDialogsSpeakChinese();
@@ -103,6 +104,35 @@ void TestForm1Files::failedOpenLeavesTheWindowAlone()
     QCOMPARE(messages_.shown.size(), 1);
     QCOMPARE(field("Text1")->text(), QString("500"));
     QCOMPARE(window_->windowTitle(), QString("Talvenor"));
+}
+
+// A spreadsheet export fills the fields but stays no data file: the title
+// keeps naming none, and 保 存 asks rather than overwriting the export.
+void TestForm1Files::foreignFileIsShownButSaveAsks()
+{
+    QByteArray rows = "chainage,elevation\r\n";
+    for (int k = 0; k < 1000; ++k)
+        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
+    const QString csv = dir_.filePath("survey.csv");
+    QFile out(csv);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(rows), rows.size());
+    out.close();
+
+    dialog_.answers << csv;
+    click("OpenFile");
+    QCOMPARE(field("Text1")->text(), QString("chainage"));
+    QCOMPARE(field("Text3")->text(), QString("1000"));
+    QCOMPARE(window_->windowTitle(), QString("Talvenor"));
+    QCOMPARE(messages_.notes.size(), 1);
+    QVERIFY(messages_.shown.isEmpty());
+
+    dialog_.answers << "";
+    click("simsave");
+    QCOMPARE(dialog_.asked, (QStringList{"open", "save"}));
+    QFile in(csv);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), rows);
 }
 
 void TestForm1Files::dialogSetUp_data()
