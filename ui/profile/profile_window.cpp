@@ -22,7 +22,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -33,12 +32,14 @@
 #include "calc/design_check.h"
 #include "calc/report_tables.h"
 #include "calc/station_text.h"
+#include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/qt_profile_dialogs.h"
 #include "ui/profile/report_table_model.h"
+#include "ui/profile/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
 
 namespace talvenor {
@@ -242,10 +243,6 @@ void ProfileWindow::createActions()
     insertRowAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     deleteRowsAction_ = make(QStringLiteral("删除行"), [this] { deleteRows(); });
     deleteRowsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    // The edit commands of the points table must not take keys from the
-    // range fields, which have their own.
-    for (QAction* action : {cutAction_, copyAction_, pasteAction_})
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     // F6 moves between the panes, for a keyboard that would otherwise stay
     // in the points table's cells.
@@ -383,20 +380,19 @@ QWidget* ProfileWindow::createCheckTab()
         speed_->addItem(QStringLiteral("%1 km/h").arg(limits.speedKmh), limits.speedKmh);
     checkSummary_ = new QLabel(page);
     checkSummary_->setObjectName(QStringLiteral("checkSummary"));
-    findings_ = new QTableWidget(0, 3, page);
+    findingsModel_ = new FindingsModel(this);
+    findings_ = makeTableView(page, QStringLiteral("设计检查结果"));
     findings_->setObjectName(QStringLiteral("findings"));
-    findings_->setAccessibleName(QStringLiteral("设计检查结果"));
-    findings_->setHorizontalHeaderLabels({QStringLiteral("严重程度"), QStringLiteral("位置"), QStringLiteral("说明")});
+    findings_->setModel(findingsModel_);
     findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
     findings_->setTabKeyNavigation(false);
+    findings_->setColumnWidth(0, 96);
+    findings_->setColumnWidth(1, 150);
     findings_->horizontalHeader()->setStretchLastSection(true);
-    findings_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Double-click, or Enter on a finding, selects its point.
-    connect(findings_, &QTableWidget::activated, this, [this](const QModelIndex& index) {
-        if (const QTableWidgetItem* item = findings_->item(index.row(), 0))
-            selectPoint(item->data(Qt::UserRole).toInt());
-    });
+    connect(findings_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { selectPoint(findingsModel_->pointOf(index.row())); });
     connect(speed_, &QComboBox::currentIndexChanged, this, &ProfileWindow::refreshChecks);
 
     auto* bar = new QHBoxLayout;
@@ -486,15 +482,15 @@ void ProfileWindow::pointsChanged()
     const auto latest = model.lastValidAlignment();
     if (latest == shown_)
         return;
-    shown_ = latest;
+    const auto before = std::exchange(shown_, latest);
     profileView_->setAlignment(shown_.get());
-    refreshTables();
+    refreshTables(before.get());
 }
 
-void ProfileWindow::refreshTables()
+void ProfileWindow::refreshTables(const VerticalAlignment* before)
 {
     curveModel_->setTable(shown_ ? curveTableReport(*shown_) : ReportTable{});
-    refreshStationTable();
+    refreshStationTable(before);
     refreshChecks();
 }
 
@@ -536,7 +532,10 @@ void ProfileWindow::setStationRange(const QString& from, const QString& to)
         refreshStationTable();
 }
 
-void ProfileWindow::refreshStationTable()
+// After an edit of one point only the stretch it reaches is computed again
+// (`before` is the alignment the table was built for); otherwise the whole
+// table is.
+void ProfileWindow::refreshStationTable(const VerticalAlignment* before)
 {
     if (!shown_) {
         stationModel_->setRows({}, false);
@@ -558,7 +557,19 @@ void ProfileWindow::refreshStationTable()
         return;
     }
     const GroundLine& ground = document_->ground();
-    stationModel_->setRows(buildStationTable(*shown_, options, ground.empty() ? nullptr : &ground), !ground.empty());
+    const GroundLine* groundLine = ground.empty() ? nullptr : &ground;
+    const bool sameTable = before && stationModel_->rowCount() > 0 && stationModel_->withGround() == !ground.empty()
+                           && stationTableOptions_ && stationTableOptions_->from == options.from
+                           && stationTableOptions_->to == options.to && stationTableOptions_->interval == options.interval;
+    if (sameTable) {
+        if (auto splice = stationRowsAfterEdit(stationModel_->rows(), *before, *shown_, options, groundLine)) {
+            if (splice->removeCount > 0 || !splice->rows.empty())
+                stationModel_->spliceRows(splice->first, splice->removeCount, std::move(splice->rows));
+            return;
+        }
+    }
+    stationModel_->setRows(buildStationTable(*shown_, options, groundLine), !ground.empty());
+    stationTableOptions_ = options;
     stationStatus_->setText(QStringLiteral("共 %1 行").arg(stationModel_->rowCount()));
 }
 
@@ -569,31 +580,17 @@ void ProfileWindow::setDesignSpeed(int kmh)
 
 void ProfileWindow::refreshChecks()
 {
-    findings_->setRowCount(0);
     if (!shown_ || speed_->currentIndex() < 0) {
+        findingsModel_->setFindings({}, nullptr);
         checkSummary_->clear();
         return;
     }
     const int speed = speed_->currentData().toInt();
-    const std::vector<DesignFinding> found = checkDesign(*shown_, speed);
-    findings_->setRowCount(static_cast<int>(found.size()));
-    for (int row = 0; row < findings_->rowCount(); ++row) {
-        const DesignFinding& finding = found[row];
-        const bool broken = finding.severity == FindingSeverity::BreaksLimit;
-        auto* severity = new QTableWidgetItem(broken ? QStringLiteral("超出极限值") : QStringLiteral("低于一般值"));
-        severity->setData(Qt::UserRole, finding.point);
-        severity->setForeground(broken ? QColor(192, 0, 0) : QColor(160, 96, 0));
-        const int point = std::clamp(finding.point, 0, static_cast<int>(shown_->points().size()) - 1);
-        const QString where = QStringLiteral("第 %1 点 %2").arg(point + 1).arg(
-            QString::fromStdString(formatStation(shown_->points()[point].chainage)));
-        findings_->setItem(row, 0, severity);
-        findings_->setItem(row, 1, new QTableWidgetItem(where));
-        findings_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(finding.message)));
-    }
-    findings_->resizeColumnToContents(0);
-    findings_->resizeColumnToContents(1);
-    checkSummary_->setText(found.empty() ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
-                                         : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(found.size()));
+    std::vector<DesignFinding> found = checkDesign(*shown_, speed);
+    const std::size_t count = found.size();
+    findingsModel_->setFindings(std::move(found), shown_.get());
+    checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
+                                      : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(count));
 }
 
 void ProfileWindow::selectPoint(int index)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
 class QAction;
@@ -15,11 +16,11 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTableView;
-class QTableWidget;
 class QTabWidget;
 
 namespace talvenor {
 
+class FindingsModel;
 class MessageBox;
 class ProfileDocument;
 class ProfileFileDialog;
@@ -46,6 +47,7 @@ public:
     PointsModel& pointsModel();
     StationTableModel& stationModel() { return *stationModel_; }
     ReportTableModel& curveModel() { return *curveModel_; }
+    FindingsModel& findingsModel() { return *findingsModel_; }
 
     // Where 新建 takes its points from (the main window's case); none: empty.
     void setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source);
@@ -81,8 +83,8 @@ private:
 
     void updateTitle();
     void pointsChanged();
-    void refreshTables();
-    void refreshStationTable();
+    void refreshTables(const VerticalAlignment* before);
+    void refreshStationTable(const VerticalAlignment* before = nullptr);
     void refreshChecks();
     void selectPoint(int index);
     void print();
@@ -108,11 +110,13 @@ private:
     QLabel* stationStatus_ = nullptr;
     double stationInterval_ = 20;
     std::optional<double> stationFrom_, stationTo_;
+    std::optional<StationTableOptions> stationTableOptions_;  // what the shown table was built with
     ReportTableModel* curveModel_ = nullptr;
     QTableView* curveView_ = nullptr;
     QComboBox* speed_ = nullptr;
     QLabel* checkSummary_ = nullptr;
-    QTableWidget* findings_ = nullptr;
+    FindingsModel* findingsModel_ = nullptr;
+    QTableView* findings_ = nullptr;
 
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;

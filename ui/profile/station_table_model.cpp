@@ -3,6 +3,8 @@
 #include "calc/report_tables.h"
 #include "calc/station_text.h"
 
+#include <algorithm>
+
 namespace talvenor {
 namespace {
 
@@ -21,6 +23,25 @@ void StationTableModel::setRows(std::vector<StationRow> rows, bool withGround)
     }
     withGround_ = withGround;
     endResetModel();
+}
+
+void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows)
+{
+    const int inserted = static_cast<int>(rows.size());
+    const int common = std::min(removeCount, inserted);
+    std::move(rows.begin(), rows.begin() + common, rows_.begin() + first);
+    if (common > 0)
+        emit dataChanged(index(first, 0), index(first + common - 1, columnCount() - 1));
+    if (inserted > removeCount) {
+        beginInsertRows({}, first + common, first + inserted - 1);
+        rows_.insert(rows_.begin() + first + common, std::make_move_iterator(rows.begin() + common),
+                     std::make_move_iterator(rows.end()));
+        endInsertRows();
+    } else if (removeCount > inserted) {
+        beginRemoveRows({}, first + common, first + removeCount - 1);
+        rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
+        endRemoveRows();
+    }
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const

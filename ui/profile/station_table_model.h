@@ -17,6 +17,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setRows(std::vector<StationRow> rows, bool withGround);
+    // Replaces `removeCount` rows from `first` on; rows elsewhere keep their
+    // place, so a view keeps its scroll position and selection.
+    void spliceRows(int first, int removeCount, std::vector<StationRow> rows);
     const std::vector<StationRow>& rows() const { return rows_; }
     bool withGround() const { return withGround_; }
 

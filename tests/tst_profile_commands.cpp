@@ -1,0 +1,304 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "fake_dialogs.h"
+#include "fake_profile_dialogs.h"
+#include "calc/report_tables.h"
+#include "ui/profile/profile_document.h"
+#include "ui/profile/profile_report.h"
+
+using talvenor::AlignmentPoint;
+using talvenor::ProfileDocument;
+using Answer = talvenor::SaveChangesPrompt::Answer;
+
+Q_DECLARE_METATYPE(talvenor::SaveChangesPrompt::Answer)
+
+namespace {
+
+const std::vector<AlignmentPoint> kCrest{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestProfileCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void saveAsTakesTheFiltersSuffixAndReopens_data();
+    void saveAsTakesTheFiltersSuffixAndReopens();
+    void saveWritesTheCurrentFileWithoutAsking();
+    void cancelledDialogsChangeNothing_data();
+    void cancelledDialogsChangeNothing();
+    void failuresNameTheFileAndKeepIt_data();
+    void failuresNameTheFileAndKeepIt();
+    void unsavedChangesPrompt_data();
+    void unsavedChangesPrompt();
+    void tablesExportByFilterOrSuffix_data();
+    void tablesExportByFilterOrSuffix();
+    void groundLineImport();
+    void pdfExport();
+
+private:
+    void edit() { doc_->points().setData(doc_->points().index(1, 1), "101"); }
+
+    struct Folder {
+        QTemporaryDir temp;
+        QString filePath(const QString& name) const { return temp.filePath(name); }
+        QString path() const { return temp.path(); }
+    };
+    std::unique_ptr<Folder> folder_;
+    FakeProfileFileDialog dialog_;
+    FakeSaveChangesPrompt prompt_;
+    FakeMessageBox messages_;
+    std::unique_ptr<ProfileDocument> doc_;
+};
+
+void TestProfileCommands::init()
+{
+    folder_ = std::make_unique<Folder>();  // each case starts with an empty folder
+    dialog_ = {};
+    prompt_ = {};
+    messages_ = {};
+    doc_ = std::make_unique<ProfileDocument>(dialog_, prompt_, messages_);
+    QVERIFY(doc_->newProfile(kCrest));
+}
+
+void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("CSV by its filter") << "crest" << ProfileDocument::kAlignmentSaveFilters[0] << "crest.csv";
+    QTest::newRow("LandXML by its filter") << "crest" << ProfileDocument::kAlignmentSaveFilters[1] << "crest.xml";
+    QTest::newRow("a typed suffix the filter knows stays") << "crest.CSV" << ProfileDocument::kAlignmentSaveFilters[0]
+                                                           << "crest.CSV";
+}
+
+void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    edit();
+    QVERIFY(doc_->isModified());
+    QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
+    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath(typed), filter};
+    QVERIFY(doc_->saveAs());
+    QCOMPARE(dialog_.filters.last(), ProfileDocument::kAlignmentSaveFilters);
+    QCOMPARE(doc_->filePath(), folder_->filePath(written));
+    QCOMPARE(doc_->displayName(), written);
+    QVERIFY(!doc_->isModified());
+    QCOMPARE(fileChanged.count(), 1);
+    QVERIFY(messages_.shown.isEmpty());
+
+    auto expected = kCrest;
+    expected[1].elevation = 101;
+    QVERIFY(doc_->newProfile({}));
+    QVERIFY(doc_->openPath(folder_->filePath(written)));
+    QCOMPARE(*doc_->points().points(), expected);
+    QVERIFY(!doc_->isModified());
+}
+
+void TestProfileCommands::saveWritesTheCurrentFileWithoutAsking()
+{
+    const QString path = folder_->filePath("p.csv");
+    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    QVERIFY(doc_->save());  // no file yet: asks
+    edit();
+    QVERIFY(doc_->save());
+    QCOMPARE(dialog_.captions.size(), 1);
+    QVERIFY(contents(path).contains("101"));
+}
+
+void TestProfileCommands::cancelledDialogsChangeNothing_data()
+{
+    QTest::addColumn<int>("command");
+    const char* names[] = {"open", "save as", "import ground", "export station table", "export LandXML", "export PDF"};
+    for (int k = 0; k < 6; ++k)
+        QTest::newRow(names[k]) << k;
+}
+
+void TestProfileCommands::cancelledDialogsChangeNothing()
+{
+    QFETCH(int, command);
+    edit();
+    const auto before = *doc_->points().points();
+    QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
+    QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
+    talvenor::ProfileReport report;
+    report.alignment = doc_->points().alignment();
+    bool done = true;
+    switch (command) {
+    case 0:
+        prompt_.answers << Answer::Discard;
+        done = doc_->open();
+        break;
+    case 1: done = doc_->saveAs(); break;
+    case 2: done = doc_->importGround(); break;
+    case 3: done = doc_->exportTable({}, "导出逐桩高程表", "逐桩高程表"); break;
+    case 4: done = doc_->exportLandXml(); break;
+    case 5: done = doc_->exportPdf(report); break;
+    }
+    QVERIFY(!done);
+    QCOMPARE(dialog_.captions.size(), 1);
+    QCOMPARE(*doc_->points().points(), before);
+    QVERIFY(doc_->isModified());
+    QVERIFY(doc_->filePath().isEmpty());
+    QCOMPARE(fileChanged.count() + groundChanged.count(), 0);
+    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(QDir(folder_->path()).isEmpty());
+}
+
+void TestProfileCommands::failuresNameTheFileAndKeepIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("open a file that is not there") << "open missing" << "";
+    QTest::newRow("open a CSV with a bad line") << "open bad" << "K0+1OO";
+    QTest::newRow("save into a folder that is not there") << "save nowhere" << "";
+    QTest::newRow("save LandXML of points with a problem") << "save invalid xml" << "LandXML";
+    QTest::newRow("export a table into a folder that is not there") << "export nowhere" << "";
+}
+
+void TestProfileCommands::failuresNameTheFileAndKeepIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString existing = folder_->filePath("kept.csv");
+    write(existing, "0,10,0\r\n100,11,0\r\n");
+    QString path;
+    bool done = true;
+    if (kind == "open missing") {
+        path = folder_->filePath("missing.csv");
+        done = doc_->openPath(path);
+    } else if (kind == "open bad") {
+        path = folder_->filePath("bad.csv");
+        write(path, "桩号,高程,半径\n0,10,0\nK0+1OO,11,0\n");
+        done = doc_->openPath(path);
+    } else if (kind == "save nowhere") {
+        path = folder_->filePath("no/such/folder/p.csv");
+        dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+        done = doc_->saveAs();
+    } else if (kind == "save invalid xml") {
+        path = existing.chopped(4) + ".xml";
+        doc_->points().setData(doc_->points().index(2, 0), "900");  // goes back: a problem
+        dialog_.answers << FakeProfileFileDialog::Answer{path, ProfileDocument::kAlignmentSaveFilters[1]};
+        done = doc_->saveAs();
+    } else {
+        path = folder_->filePath("no/such/folder/t.csv");
+        dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+        done = doc_->exportTable(talvenor::curveTableReport(*doc_->points().alignment()), "导出竖曲线表", "竖曲线表");
+    }
+    QVERIFY(!done);
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].contains(QDir::toNativeSeparators(path)), qPrintable(messages_.shown[0]));
+    QVERIFY2(messages_.shown[0].contains("原因"), qPrintable(messages_.shown[0]));
+    QVERIFY(messages_.shown[0].contains(reason));
+    QVERIFY(doc_->filePath().isEmpty());
+    QCOMPARE(doc_->points().pointCount(), 3);  // what was shown stays
+    QCOMPARE(contents(existing), QByteArray("0,10,0\r\n100,11,0\r\n"));
+    QVERIFY(!QFile::exists(existing.chopped(4) + ".xml"));
+}
+
+void TestProfileCommands::unsavedChangesPrompt_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << Answer::Save << true << true;
+    QTest::newRow("do not save") << Answer::Discard << true << false;
+    QTest::newRow("cancel") << Answer::Cancel << false << false;
+}
+
+void TestProfileCommands::unsavedChangesPrompt()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+    const QString path = folder_->filePath("p.csv");
+    QVERIFY(doc_->newProfile({}));  // nothing changed: nothing asked
+    QVERIFY(prompt_.asked.isEmpty());
+    doc_->points().paste("0\t10\n100\t11\n", 0, 0, talvenor::PointsModel::PasteMode::Overwrite);
+    prompt_.answers << answer;
+    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    QCOMPARE(doc_->newProfile(kCrest), goesOn);
+    QCOMPARE(prompt_.asked, QStringList{"未命名"});
+    QCOMPARE(QFile::exists(path), saved);
+    QCOMPARE(doc_->points().pointCount(), goesOn ? 3 : 2);
+    QCOMPARE(doc_->isModified(), !goesOn);
+}
+
+void TestProfileCommands::tablesExportByFilterOrSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("CSV by filter") << "t" << ProfileDocument::kTableFilters[0] << "t.csv" << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("XLSX by filter") << "t" << ProfileDocument::kTableFilters[1] << "t.xlsx" << QByteArray("PK");
+    QTest::newRow("XLSX by the typed suffix") << "t.xlsx" << ProfileDocument::kTableFilters[1] << "t.xlsx"
+                                              << QByteArray("PK");
+}
+
+void TestProfileCommands::tablesExportByFilterOrSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath(typed), filter};
+    const auto table = talvenor::curveTableReport(*doc_->points().alignment());
+    QVERIFY(doc_->exportTable(table, "导出竖曲线表", "竖曲线表"));
+    const QByteArray bytes = contents(folder_->filePath(written));
+    QVERIFY(bytes.startsWith(start));
+    if (written.endsWith(".csv"))
+        QVERIFY(QString::fromUtf8(bytes).contains("K1+000.000"));
+    QVERIFY(!doc_->isModified());
+    QVERIFY(doc_->filePath().isEmpty());  // an export does not name the profile
+}
+
+void TestProfileCommands::groundLineImport()
+{
+    const QString path = folder_->filePath("ground.csv");
+    write(path, "桩号,地面高程\n700,94\n1300,99\n");
+    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
+    QVERIFY(doc_->importGround());
+    QCOMPARE(groundChanged.count(), 1);
+    QCOMPARE(doc_->ground().points().size(), 2u);
+    QCOMPARE(*doc_->ground().elevationAt(1000), 96.5);
+    QVERIFY(!doc_->isModified());
+
+    write(path, "桩号,地面高程\n700,94\n600,99\n");  // going back
+    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    QVERIFY(!doc_->importGround());
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(doc_->ground().points().size(), 2u);
+}
+
+void TestProfileCommands::pdfExport()
+{
+    talvenor::ProfileReport report;
+    report.alignment = doc_->points().alignment();
+    report.curveTable = talvenor::curveTableReport(*report.alignment);
+    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath("report"), {}};
+    QVERIFY(doc_->exportPdf(report));
+    QVERIFY(contents(folder_->filePath("report.pdf")).startsWith("%PDF"));
+    QVERIFY(messages_.shown.isEmpty());
+}
+
+QTEST_MAIN(TestProfileCommands)
+#include "tst_profile_commands.moc"

@@ -1,0 +1,450 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "fake_dialogs.h"
+#include "fake_profile_dialogs.h"
+#include "ui/file_argument.h"
+#include "ui/form1.h"
+#include "ui/profile/findings_model.h"
+#include "ui/profile/points_model.h"
+#include "ui/profile/profile_document.h"
+#include "ui/profile/profile_launcher.h"
+#include "ui/profile/profile_view.h"
+#include "ui/profile/profile_window.h"
+#include "ui/profile/report_table_model.h"
+#include "ui/profile/station_table_model.h"
+
+using talvenor::AlignmentPoint;
+using talvenor::Form1;
+using talvenor::PointsModel;
+using talvenor::ProfileWindow;
+using Answer = talvenor::SaveChangesPrompt::Answer;
+using Points = std::vector<AlignmentPoint>;
+
+Q_DECLARE_METATYPE(Points)
+
+namespace {
+
+const Points kCrest{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
+QAction* actionNamed(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestProfileWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menusHoldTheCommandsWithStandardKeys();
+    void titleNamesTheFileAndMarksChanges();
+    void anEditRedrawsEveryTable();
+    void stationTableIntervalAndRange();
+    void keyboardPasteAndUndo();
+    void findingSelectsItsPoint();
+    void geometryAndSplittersAreRemembered();
+    void accessibleNames();
+
+    void f2OpensOneWindowAndRaisesIt();
+    void contextMenuHasTheOneEntry();
+    void newProfileStartsFromTheCase_data();
+    void newProfileStartsFromTheCase();
+    void closingTheMainWindowAsksAboutChanges_data();
+    void closingTheMainWindowAsksAboutChanges();
+    void fileArgumentKind_data();
+    void fileArgumentKind();
+
+private:
+    PointsModel& points() { return window_->pointsModel(); }
+    std::unique_ptr<Form1> openMainWindow(const QStringList& fields);
+
+    QTemporaryDir dir_;
+    QTemporaryDir settingsDir_;
+    FakeProfileFileDialog dialog_;
+    FakeSaveChangesPrompt prompt_;
+    FakeMessageBox messages_;
+    std::unique_ptr<ProfileWindow> window_;
+};
+
+void TestProfileWindow::initTestCase()
+{
+    // Nothing here touches the user's own settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+}
+
+void TestProfileWindow::init()
+{
+    dialog_ = {};
+    prompt_ = {};
+    messages_ = {};
+    window_ = std::make_unique<ProfileWindow>(&dialog_, &prompt_, &messages_);
+    window_->setNewProfileSource([] { return kCrest; });
+    QVERIFY(window_->newProfile());
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void TestProfileWindow::cleanup()
+{
+    if (window_)
+        window_->document().undoStack().setClean();
+    window_.reset();
+}
+
+void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
+{
+    QList<QMenu*> menus;
+    for (QAction* entry : window_->menuBar()->actions())
+        menus << entry->menu();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(actionTexts(menus[0]), (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…",
+                                                 "导出竖曲线表…", "导出 LandXML…", "打印…", "导出 PDF…", "关闭"}));
+    QCOMPARE(actionTexts(menus[1]), (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行"}));
+    const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
+        {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},
+        {"另存为…", QKeySequence::SaveAs}, {"打印…", QKeySequence::Print}, {"关闭", QKeySequence::Close},
+        {"撤销", QKeySequence::Undo},  {"重做", QKeySequence::Redo},  {"剪切", QKeySequence::Cut},
+        {"复制", QKeySequence::Copy},  {"粘贴", QKeySequence::Paste}};
+    for (const auto& [text, key] : keys) {
+        QAction* action = actionNamed(window_.get(), QString::fromUtf8(text));
+        QVERIFY2(action, text);
+        QCOMPARE(action->shortcuts(), QKeySequence::keyBindings(key));
+    }
+    // The undo action keeps its plain name after an edit.
+    points().setData(points().index(1, 1), "101");
+    QCOMPARE(menus[1]->actions().first()->text(), "撤销");
+    QVERIFY(menus[1]->actions().first()->isEnabled());
+}
+
+void TestProfileWindow::titleNamesTheFileAndMarksChanges()
+{
+    QCOMPARE(window_->windowTitle(), "未命名[*] - 纵断面与逐桩高程表");
+    QVERIFY(!window_->isWindowModified());
+    points().setData(points().index(1, 1), "101");
+    QVERIFY(window_->isWindowModified());
+    dialog_.answers << FakeProfileFileDialog::Answer{dir_.filePath("road"), {}};
+    QVERIFY(window_->document().saveAs());
+    QCOMPARE(window_->windowTitle(), "road.csv[*] - 纵断面与逐桩高程表");
+    QVERIFY(!window_->isWindowModified());
+    window_->document().undoStack().undo();
+    QVERIFY(window_->isWindowModified());  // back before the saved state
+}
+
+void TestProfileWindow::anEditRedrawsEveryTable()
+{
+    window_->setStationInterval("50");
+    auto& stations = window_->stationModel();
+    const auto designAt = [&](double chainage) {
+        for (const auto& row : stations.rows())
+            if (row.chainage == chainage)
+                return row.designElevation;
+        return std::nan("");
+    };
+    QCOMPARE(designAt(1000), 98.875);
+    QCOMPARE(window_->curveModel().rowCount(), 3);
+
+    // Grades 2.8 % and -1.8 %: T 230 m, E 2.645 m under the point.
+    points().setData(points().index(1, PointsModel::Elevation), "102");
+    QCOMPARE(designAt(1000), 99.355);
+    QCOMPARE(window_->curveModel().table().rows[1][2], talvenor::ReportCell(102.0));
+
+    // A cell that does not read leaves the tables as they were and says why.
+    points().setData(points().index(1, PointsModel::Elevation), "abc");
+    QCOMPARE(designAt(1000), 99.355);
+    QVERIFY(window_->statusText().contains("abc"));
+    QVERIFY(window_->findChild<talvenor::ProfileView*>()->isVisible());
+}
+
+void TestProfileWindow::stationTableIntervalAndRange()
+{
+    window_->setStationInterval("100");
+    QCOMPARE(window_->stationModel().rows().front().chainage, 750.0);
+    QCOMPARE(window_->stationModel().rows().back().chainage, 1250.0);
+    window_->setStationRange("K0+900", "1000");
+    QVERIFY(window_->stationModel().rows().front().chainage >= 900);
+    QCOMPARE(window_->stationModel().rows().back().chainage, 1000.0);
+    const auto before = window_->stationModel().rows().size();
+
+    window_->setStationInterval("0");  // refused; the table stays
+    QCOMPARE(window_->stationModel().rows().size(), before);
+    QVERIFY(!window_->findChild<QComboBox*>("interval")->styleSheet().isEmpty());
+    window_->setStationInterval("2.5");
+    QCOMPARE(window_->stationModel().rows().size(), 41u);  // 900, 902.5, ... 1000
+    QVERIFY(window_->findChild<QComboBox*>("interval")->styleSheet().isEmpty());
+    window_->setStationRange("K0+9x0", "");
+    QCOMPARE(window_->stationModel().rows().size(), 41u);
+}
+
+void TestProfileWindow::keyboardPasteAndUndo()
+{
+    auto* view = window_->findChild<QTableView*>("pointsView");
+    view->setFocus();
+    view->setCurrentIndex(points().index(3, 0));  // the new-point row
+    QApplication::clipboard()->setText("1500\t95\t0\n1800\t99\t0\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(points().pointCount(), 5);
+    QCOMPARE(points().points()->back(), (AlignmentPoint{1800, 99, 0}));
+
+    view->setCurrentIndex(points().index(0, 0));
+    view->selectionModel()->select(QItemSelection(points().index(0, 0), points().index(1, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), "K0+750.000\t95\t0\nK1+000.000\t100\t10000\n");
+
+    QTest::keySequence(view, QKeySequence::Undo);
+    QCOMPARE(*points().points(), kCrest);
+    QTest::keySequence(view, QKeySequence::Redo);
+    QCOMPARE(points().pointCount(), 5);
+
+    // Typing into a cell edits it through the view's own editor.
+    view->setCurrentIndex(points().index(1, PointsModel::Radius));
+    QTest::keyClick(view, Qt::Key_8);  // opens the cell's editor, which takes the rest
+    QTest::keyClicks(QApplication::focusWidget(), "000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(points().points()->at(1).radius, 8000.0);  // the editor commits on its next turn
+}
+
+void TestProfileWindow::findingSelectsItsPoint()
+{
+    window_->setDesignSpeed(120);  // R 1000 m is far below a 120 km/h crest's
+    points().setData(points().index(1, PointsModel::Radius), "1000");
+    auto* findings = window_->findChild<QTableView*>("findings");
+    const talvenor::FindingsModel& found = window_->findingsModel();
+    int crestRow = -1;
+    for (int r = 0; r < found.rowCount(); ++r)
+        if (found.pointOf(r) == 1 && found.index(r, 0).data().toString() == "超出极限值")
+            crestRow = r;
+    QVERIFY(crestRow >= 0);
+    QCOMPARE(found.index(crestRow, 1).data().toString(), "第 2 点 K1+000.000");
+
+    // Enter on a finding (as a double-click does) selects its point.
+    window_->findChild<QTabWidget*>("tabs")->setCurrentIndex(2);
+    QTRY_VERIFY(findings->isVisible());
+    findings->setFocus();
+    findings->setCurrentIndex(found.index(crestRow, 2));
+    QTest::keyClick(findings, Qt::Key_Return);
+    QCOMPARE(window_->findChild<QTableView*>("pointsView")->currentIndex().row(), 1);
+
+    window_->setDesignSpeed(20);
+    points().setData(points().index(1, PointsModel::Radius), "5000");
+    QCOMPARE(found.rowCount(), 0);
+}
+
+void TestProfileWindow::geometryAndSplittersAreRemembered()
+{
+    window_->resize(900, 700);
+    auto* splitter = window_->findChild<QSplitter*>("pointsDrawingSplitter");
+    splitter->setSizes({250, 650});
+    const QList<int> sizes = splitter->sizes();
+    window_->setDesignSpeed(60);
+    QVERIFY(window_->close());
+    window_ = std::make_unique<ProfileWindow>(&dialog_, &prompt_, &messages_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(window_->size(), QSize(900, 700));
+    QCOMPARE(window_->findChild<QSplitter*>("pointsDrawingSplitter")->sizes(), sizes);
+    QCOMPARE(window_->findChild<QComboBox*>("designSpeed")->currentData().toInt(), 60);
+    QVERIFY(QFileInfo(settingsDir_.path()).isDir());
+    QVERIFY(!QDir(settingsDir_.path()).isEmpty());
+}
+
+void TestProfileWindow::accessibleNames()
+{
+    for (const char* name : {"pointsView", "stationView", "curveView", "findings", "profileView", "exaggeration",
+                             "interval", "designSpeed", "rangeFrom", "rangeTo"}) {
+        auto* widget = window_->findChild<QWidget*>(name);
+        QVERIFY2(widget, name);
+        QVERIFY2(!widget->accessibleName().isEmpty(), name);
+        QVERIFY2(widget->focusPolicy() & Qt::TabFocus, name);
+    }
+}
+
+std::unique_ptr<Form1> TestProfileWindow::openMainWindow(const QStringList& fields)
+{
+    static FakeFileDialog files;
+    static FakeMessageBox boxes;
+    auto form = std::make_unique<Form1>(&files, &boxes);
+    form->profileLauncher().setDialogs(&dialog_, &prompt_, &messages_);
+    const QStringList names{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"};
+    for (int k = 0; k < fields.size(); ++k)
+        form->findChild<QLineEdit*>(names[k])->setText(fields[k]);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    form->activateWindow();
+    return form;
+}
+
+void TestProfileWindow::f2OpensOneWindowAndRaisesIt()
+{
+    window_.reset();
+    auto form = openMainWindow({});
+    QVERIFY(form);
+    QVERIFY(!form->profileLauncher().window());
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QPointer<ProfileWindow> opened = form->profileLauncher().window();
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QCOMPARE(opened->pointsModel().pointCount(), 0);  // no case: an empty profile
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QCOMPARE(form->profileLauncher().window(), opened.data());
+    const auto tops = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(tops.begin(), tops.end(),
+                           [](QWidget* w) { return qobject_cast<ProfileWindow*>(w) && w->isVisible(); }),
+             1);
+    form.reset();
+    QTRY_VERIFY(!opened);  // goes with the main window
+}
+
+void TestProfileWindow::contextMenuHasTheOneEntry()
+{
+    window_.reset();
+    auto form = openMainWindow({});
+    QVERIFY(form);
+    QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(form->actions().size(), 1);
+    QAction* entry = form->actions().first();
+    QCOMPARE(entry->text(), "纵断面与逐桩高程表…  F2");
+    QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F2));
+    // The background and every label show the window's menu with the entry.
+    QList<QWidget*> places{form.get()};
+    for (QLabel* label : form->findChildren<QLabel*>())
+        places << label;
+    for (QWidget* place : places) {
+        QStringList shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = actionTexts(menu);
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), place->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(place, &event);
+        QCOMPARE(shown, QStringList{"纵断面与逐桩高程表…  F2"});
+    }
+    entry->trigger();
+    QVERIFY(form->profileLauncher().window());
+}
+
+void TestProfileWindow::newProfileStartsFromTheCase_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Points>("expected");
+    QTest::newRow("crest, T 150 m") << QStringList{"1000", "100", "2", "-1", "10", "1100"}
+                                    << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
+    QTest::newRow("sag, T 100 m, K notation")
+        << QStringList{"K2+000", "50", "-1.5", "0.5", "10", ""}
+        << Points{{1800, 53, 0}, {2000, 50, 10000}, {2200, 51, 0}};
+    QTest::newRow("no curve: 100 m either side") << QStringList{"500", "10", "1", "2", "0", ""}
+                                                 << Points{{400, 9, 0}, {500, 10, 0}, {600, 12, 0}};
+    QTest::newRow("no case: empty") << QStringList{"1000", "100", "", "-1", "10", ""} << Points{};
+}
+
+void TestProfileWindow::newProfileStartsFromTheCase()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(Points, expected);
+    window_.reset();
+    auto form = openMainWindow(fields);
+    QVERIFY(form);
+    ProfileWindow* opened = form->profileLauncher().show();
+    const auto got = opened->pointsModel().points();
+    QCOMPARE(got->size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        QCOMPARE(got->at(k).chainage, expected[k].chainage);
+        QCOMPARE(got->at(k).elevation, expected[k].elevation);
+        QCOMPARE(got->at(k).radius, expected[k].radius);
+    }
+    QVERIFY(!opened->isWindowModified());
+}
+
+void TestProfileWindow::closingTheMainWindowAsksAboutChanges_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("do not save: both close") << Answer::Discard << true;
+    QTest::newRow("cancel: both stay") << Answer::Cancel << false;
+}
+
+void TestProfileWindow::closingTheMainWindowAsksAboutChanges()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, closes);
+    window_.reset();
+    auto form = openMainWindow({});
+    QVERIFY(form);
+    QPointer<ProfileWindow> opened = form->profileLauncher().show();
+    opened->pointsModel().paste("0\t10\n100\t11\n", 0, 0, PointsModel::PasteMode::Overwrite);
+    prompt_.answers << answer;
+    QCOMPARE(form->close(), closes);
+    QCOMPARE(prompt_.asked.size(), 1);
+    QCOMPARE(form->isVisible(), !closes);
+    if (closes)
+        QTRY_VERIFY(!opened);
+    else
+        QVERIFY(opened && opened->isVisible());
+    if (opened)
+        opened->document().undoStack().setClean();
+}
+
+void TestProfileWindow::fileArgumentKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("alignment");
+    QTest::newRow("one-case file as Save writes it") << "case.txt" << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << false;
+    QTest::newRow("alignment CSV saved as .txt") << "road.txt" << QByteArray("0,10,0\n500,12,3000\n900,11,0\n") << true;
+    QTest::newRow("alignment CSV with header") << "road.txt" << QByteArray("桩号,高程,半径\n0,10,0\n") << true;
+    QTest::newRow(".csv") << "road.csv" << QByteArray("1000,100,2,-1,10\n") << true;
+    QTest::newRow(".xml") << "road.XML" << QByteArray("<LandXML/>") << true;
+    QTest::newRow("any other suffix") << "case.dat" << QByteArray("0,10,0\n") << false;
+}
+
+void TestProfileWindow::fileArgumentKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, alignment);
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QCOMPARE(talvenor::classifyFileArgument(path) == talvenor::FileArgumentKind::Alignment, alignment);
+}
+
+QTEST_MAIN(TestProfileWindow)
+#include "tst_profile_window.moc"

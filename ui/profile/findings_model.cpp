@@ -1,0 +1,66 @@
+#include "ui/profile/findings_model.h"
+
+#include <QColor>
+
+#include "calc/station_text.h"
+
+namespace talvenor {
+
+void FindingsModel::setFindings(std::vector<DesignFinding> findings, const VerticalAlignment* alignment)
+{
+    beginResetModel();
+    findings_ = std::move(findings);
+    chainages_.clear();
+    if (alignment)
+        for (const AlignmentPoint& point : alignment->points())
+            chainages_.push_back(point.chainage);
+    endResetModel();
+}
+
+int FindingsModel::pointOf(int row) const
+{
+    return row >= 0 && row < rowCount() ? findings_[row].point : -1;
+}
+
+int FindingsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(findings_.size());
+}
+
+int FindingsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    static const QString names[] = {QStringLiteral("严重程度"), QStringLiteral("位置"), QStringLiteral("说明")};
+    return section >= 0 && section < 3 ? names[section] : QVariant();
+}
+
+QVariant FindingsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DesignFinding& finding = findings_[index.row()];
+    const bool broken = finding.severity == FindingSeverity::BreaksLimit;
+    if (role == Qt::ForegroundRole && index.column() == 0)
+        return broken ? QColor(192, 0, 0) : QColor(160, 96, 0);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0: return broken ? QStringLiteral("超出极限值") : QStringLiteral("低于一般值");
+    case 1:
+        if (finding.point < 0 || finding.point >= static_cast<int>(chainages_.size()))
+            return QString();
+        return QStringLiteral("第 %1 点 %2").arg(finding.point + 1).arg(
+            QString::fromStdString(formatStation(chainages_[finding.point])));
+    default: return QString::fromStdString(finding.message);
+    }
+}
+
+}  // namespace talvenor
