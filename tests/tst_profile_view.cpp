@@ -228,6 +228,12 @@ void TestProfileView::editsRefitUntilTheUserZooms()
     QCOMPARE(view_->mapping().visibleChainageFrom(), zoomed.visibleChainageFrom());
     QCOMPARE(view_->mapping().metresPerUnit(), zoomed.metresPerUnit());
 
+    // A profile wholly out of sight is shown whole.
+    const VerticalAlignment elsewhere = profile_samples::zigzag(5, 90000);
+    view_->setAlignment(&elsewhere);
+    QVERIFY(view_->mapping().visibleChainageFrom() <= elsewhere.startChainage());
+    QVERIFY(view_->mapping().visibleChainageTo() >= elsewhere.endChainage());
+
     view_->setSelectedPoint(30);
     const VerticalAlignment shorter = profile_samples::zigzag(5);
     view_->setAlignment(&shorter);  // the selected point is gone: no selection, no crash on paint

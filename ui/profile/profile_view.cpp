@@ -25,6 +25,14 @@ constexpr double kKeyPan = 0.1;     // an arrow press moves a tenth of the drawi
 constexpr double kHitRadius = 6;    // pixels around a point that select it
 constexpr int kExaggerations[] = {1, 2, 5, 10, 20, 50};
 
+// Whether any of the alignment's chainages are in the mapping's view (a
+// different profile opened while zoomed in may lie wholly elsewhere).
+bool inSight(const VerticalAlignment& alignment, const ProfileMapping& mapping)
+{
+    return alignment.endChainage() >= mapping.visibleChainageFrom()
+           && alignment.startChainage() <= mapping.visibleChainageTo();
+}
+
 }  // namespace
 
 struct ProfileView::State {
@@ -66,7 +74,7 @@ void ProfileView::setAlignment(const VerticalAlignment* alignment)
         d_->alignment.reset();
     if (d_->alignment && d_->selected >= int(d_->alignment->points().size()))
         d_->selected = -1;
-    if (d_->alignment && (hadNone || d_->followsWhole))
+    if (d_->alignment && (hadNone || d_->followsWhole || !inSight(*d_->alignment, d_->mapping)))
         showWhole();
     update();
 }
