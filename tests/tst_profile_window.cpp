@@ -72,6 +72,7 @@ private slots:
     void anEditRedrawsEveryTable();
     void stationTableIntervalAndRange();
     void keyboardPasteAndUndo();
+    void aProfileIsTypedCellByCell();
     void findingSelectsItsPoint();
     void geometryAndSplittersAreRemembered();
     void accessibleNames();
@@ -235,6 +236,24 @@ void TestProfileWindow::keyboardPasteAndUndo()
     QTest::keyClicks(QApplication::focusWidget(), "000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(points().points()->at(1).radius, 8000.0);  // the editor commits on its next turn
+}
+
+void TestProfileWindow::aProfileIsTypedCellByCell()
+{
+    window_->setNewProfileSource({});
+    QVERIFY(window_->newProfile());
+    auto* view = window_->findChild<QTableView*>("pointsView");
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex(), points().index(0, 0));
+    // Tab steps over the read-only figures to the next row's chainage.
+    for (const char* cell : {"0", "100", "0", "K0+500", "110", "3000", "1000", "105", "0"}) {
+        QTest::keyClicks(QApplication::focusWidget(), cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTRY_COMPARE(points().pointCount(), 3);
+    QCOMPARE(*points().points(), (Points{{0, 100, 0}, {500, 110, 3000}, {1000, 105, 0}}));
+    QCOMPARE(view->currentIndex(), points().index(3, 0));  // ready for the next point
+    QCOMPARE(window_->document().undoStack().count(), 9);
 }
 
 void TestProfileWindow::findingSelectsItsPoint()

@@ -128,7 +128,7 @@ QString PointsModel::cellText(int row, int column) const
         return shortest(*cell.value);
     }
     const VerticalAlignment* shown = alignment();
-    if (!shown)
+    if (!shown || row >= static_cast<int>(shown->curves().size()))
         return {};
     const PointCurve& curve = shown->curves()[row];
     switch (column) {
@@ -187,7 +187,7 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(column == Kind ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
     case Qt::BackgroundRole:
-        if (isNewPointRow(row) || column >= kEditableColumns)
+        if (isNewPointRow(row) || column >= kEditableColumns || row >= static_cast<int>(cellProblems_.size()))
             return {};
         if (const QString& problem = cellProblems_[row][column]; !problem.isEmpty())
             return role == Qt::ToolTipRole ? QVariant(problem) : QVariant(QBrush(kProblemBackground));
@@ -231,9 +231,16 @@ void PointsModel::splice(int first, int removeCount, const std::vector<Row>& row
 {
     const int inserted = static_cast<int>(rows.size());
     const int common = std::min(removeCount, inserted);
+    // Views ask for cells while rows come and go; until the new points are
+    // checked they show no marks and no curve figures.
+    valid_ = false;
+    cellProblems_.clear();
     std::copy(rows.begin(), rows.begin() + common, rows_.begin() + first);
     if (inserted > removeCount) {
-        beginInsertRows({}, first + common, first + inserted - 1);
+        // Points added at the end take the place of the new-point row, which
+        // moves down: a cell being typed in stays with its point.
+        const int shift = first + common == pointCount() ? 1 : 0;
+        beginInsertRows({}, first + common + shift, first + inserted - 1 + shift);
         rows_.insert(rows_.begin() + first + common, rows.begin() + common, rows.end());
         endInsertRows();
     } else if (removeCount > inserted) {

@@ -34,6 +34,7 @@
 #include "calc/station_text.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
+#include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_view.h"
@@ -56,9 +57,10 @@ const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 2
 
 QSettings settings() { return QSettings(QStringLiteral("Talvenor"), QStringLiteral("Talvenor")); }
 
-QTableView* makeTableView(QWidget* parent, const QString& accessibleName)
+template <typename View = QTableView>
+View* makeTableView(QWidget* parent, const QString& accessibleName)
 {
-    auto* view = new QTableView(parent);
+    auto* view = new View(parent);
     view->setAccessibleName(accessibleName);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
@@ -120,7 +122,7 @@ ProfileWindow::ProfileWindow(ProfileFileDialog* dialog, SaveChangesPrompt* promp
     document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
     setObjectName(QStringLiteral("ProfileWindow"));
 
-    pointsView_ = makeTableView(this, QStringLiteral("变坡点表"));
+    pointsView_ = makeTableView<PointsTableView>(this, QStringLiteral("变坡点表"));
     pointsView_->setObjectName(QStringLiteral("pointsView"));
     pointsView_->setModel(&document_->points());
     pointsView_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
@@ -183,6 +185,13 @@ ProfileWindow::ProfileWindow(ProfileFileDialog* dialog, SaveChangesPrompt* promp
     restoreSettings();
     pointsChanged();
     updateTitle();
+    // Typing starts in the points table, in the row for a new point when the
+    // profile is empty.
+    connect(document_.get(), &ProfileDocument::fileChanged, this, [this] {
+        pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+    });
+    pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+    pointsView_->setFocus(Qt::OtherFocusReason);
 }
 
 ProfileWindow::~ProfileWindow() = default;
