@@ -127,7 +127,7 @@ ProfileWindow::ProfileWindow(ProfileFileDialog* dialog, SaveChangesPrompt* promp
     pointsView_->setModel(&document_->points());
     pointsView_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                  | QAbstractItemView::EditKeyPressed);
-    pointsView_->horizontalHeader()->setDefaultSectionSize(84);
+    pointsView_->horizontalHeader()->setResizeContentsPrecision(200);
     pointsView_->setToolTip(QStringLiteral("桩号可输米数或 K 表示（如 K1+200）；半径单位为米，0 表示不设竖曲线。F6 切换窗格"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("pointsStatus"));
@@ -189,8 +189,10 @@ ProfileWindow::ProfileWindow(ProfileFileDialog* dialog, SaveChangesPrompt* promp
     // profile is empty.
     connect(document_.get(), &ProfileDocument::fileChanged, this, [this] {
         pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+        fitPointColumns();
     });
     pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+    fitPointColumns();
     pointsView_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -464,6 +466,16 @@ bool ProfileWindow::newProfile()
 bool ProfileWindow::openFile(const QString& path)
 {
     return document_->openPath(path);
+}
+
+// Columns as wide as their figures (judged on the first rows), so that the
+// whole of a point fits beside the drawing.
+void ProfileWindow::fitPointColumns()
+{
+    pointsView_->resizeColumnsToContents();
+    const int minimum = pointsView_->fontMetrics().horizontalAdvance(QStringLiteral("K0+000.000")) + 12;
+    for (int column = 0; column < PointsModel::kEditableColumns; ++column)
+        pointsView_->setColumnWidth(column, std::max(pointsView_->columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
 }
 
 void ProfileWindow::updateTitle()

@@ -82,6 +82,7 @@ private:
     void saveSettings() const;
 
     void updateTitle();
+    void fitPointColumns();
     void pointsChanged();
     void refreshTables(const VerticalAlignment* before);
     void refreshStationTable(const VerticalAlignment* before = nullptr);
