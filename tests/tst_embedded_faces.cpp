@@ -18,8 +18,20 @@ namespace {
 
 struct Drawn {
     QStringList families;  // of the glyph runs
+    bool onlyFromCuts = true;
     bool missingGlyph = false;
 };
+
+// A cut answers to the typefaces it stands in for; its English name tells it
+// from a system face.
+bool isCut(const QRawFont& font)
+{
+    const QString name = QStringLiteral("Talvenor");
+    QByteArray utf16be;
+    for (QChar c : name)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    return font.fontTable("name").contains(utf16be);
+}
 
 Drawn draw(const QString& text, const QFont& font)
 {
@@ -30,6 +42,7 @@ Drawn draw(const QString& text, const QFont& font)
     Drawn drawn;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         drawn.families << run.rawFont().familyName();
+        drawn.onlyFromCuts = drawn.onlyFromCuts && isCut(run.rawFont());
         for (quint32 glyph : run.glyphIndexes())
             drawn.missingGlyph = drawn.missingGlyph || glyph == 0;
     }
@@ -84,9 +97,7 @@ void TestEmbeddedFaces::everyCaptionIsDrawnFromTheCuts()
     for (const auto& [text, font] : captions) {
         const Drawn drawn = draw(text, font);
         QVERIFY2(!drawn.missingGlyph, qPrintable(text));
-        for (const QString& family : drawn.families)
-            QVERIFY2(registered_.contains(family, Qt::CaseInsensitive),
-                     qPrintable(text + " drawn from " + family));
+        QVERIFY2(drawn.onlyFromCuts, qPrintable(text + " drawn from " + drawn.families.join(", ")));
     }
 }
 
@@ -105,7 +116,7 @@ void TestEmbeddedFaces::fieldTextsAreDrawnFromTheCuts()
     QFETCH(QString, text);
     const Drawn drawn = draw(text, talvenor::fieldFont(14));
     QVERIFY(!drawn.missingGlyph);
-    QCOMPARE(drawn.families, QStringList{talvenor::kEmbeddedHei});
+    QVERIFY2(drawn.onlyFromCuts, qPrintable(drawn.families.join(", ")));
 }
 
 // The cuts are named apart: the stand-ins themselves still draw every
@@ -126,6 +137,7 @@ void TestEmbeddedFaces::standInsKeepTheirWholeFaces()
     const QString notInAnyCaption = QString::fromUtf8("鼎桥隧涵");
     const Drawn drawn = draw(notInAnyCaption, talvenor::typeface(family, 12));
     QVERIFY(!drawn.missingGlyph);
+    QVERIFY(!drawn.onlyFromCuts);
     QCOMPARE(drawn.families, QStringList{family});
 }
 

@@ -17,7 +17,9 @@ struct EmbeddedFace {
 
 // Mirrors the stand-ins of installFontSubstitutes(): the Song cut serves
 // 宋体, the Kai cut both Kai typefaces, the Hei cut the hollow face (and the
-// fields, whose font names it first).
+// fields, whose font names it first). Each cut carries the typefaces it
+// serves as its Chinese family names (see subset_face.py), so the toolkit
+// finds it under the typeface's own name.
 QList<EmbeddedFace> embeddedFaces()
 {
     return {
@@ -25,15 +27,6 @@ QList<EmbeddedFace> embeddedFaces()
         {QStringLiteral(":/faces/kai.ttf"), kEmbeddedKai, {kLiShu, kXingKai}},
         {QStringLiteral(":/faces/hei.ttf"), kEmbeddedHei, {kCaiYun}},
     };
-}
-
-void leadSubstitutes(const QString& typeface, const QString& family)
-{
-    QStringList substitutes = QFont::substitutes(typeface);
-    substitutes.removeAll(family);
-    substitutes.prepend(family);
-    QFont::removeSubstitutions(typeface);
-    QFont::insertSubstitutions(typeface, substitutes);
 }
 
 }  // namespace
@@ -53,8 +46,12 @@ QStringList installEmbeddedFaces()
             continue;
         if (QFontDatabase::addApplicationFontFromData(data.readAll()) < 0)
             continue;
+        // Found under its own name now, the typeface needs no substitutes;
+        // a substitute list would make the toolkit search the system's fonts
+        // for fallbacks of each caption font at once, which costs more than
+        // the rest of the window's fonts together.
         for (const QString& typeface : missing)
-            leadSubstitutes(typeface, face.family);
+            QFont::removeSubstitutions(typeface);
         registered << face.family;
     }
     return registered;

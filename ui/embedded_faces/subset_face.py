@@ -3,10 +3,14 @@
 so that it can be built into the program and registered beside the system's
 faces without standing in for them anywhere else.
 
-usage: subset_face.py CENSUS FAMILY FONT_FILE NEW_FAMILY OUTPUT
+usage: subset_face.py CENSUS FAMILY FONT_FILE NEW_FAMILY OUTPUT [ALIAS...]
   CENSUS      lines "<family>\t<characters>" from face_census
   FAMILY      the face to cut, as the census names it (a collection's member
               is picked by this name)
+  ALIAS       the window's typefaces the cut stands in for; they become the
+              cut's family names in Chinese locales, so that the toolkit finds
+              the cut under the typeface's own name without a search through
+              the system's fonts
 """
 import sys
 
@@ -52,17 +56,29 @@ def open_face(path, family):
     return TTFont(path, **KEEP_METRICS)
 
 
-def rename(font, family):
+# Windows language IDs of the Chinese locales that carry the aliases.
+ALIAS_LANGUAGES = (0x0804, 0x0404, 0x0C04, 0x1004)
+
+
+def rename(font, family, aliases):
     style = font["name"].getDebugName(2) or "Regular"
     names = {1: family, 3: f"{family} {style}", 4: f"{family} {style}",
              6: f"{family.replace(' ', '')}-{style.replace(' ', '')}", 16: family}
-    for record in font["name"].names:
+    table = font["name"]
+    table.names = [r for r in table.names if r.nameID not in (1, 4, 16) or r.langID == 0x409
+                   or r.platformID != 3]
+    for record in table.names:
         if record.nameID in names:
             record.string = names[record.nameID]
+    if len(aliases) > len(ALIAS_LANGUAGES):
+        sys.exit("subset_face: too many aliases")
+    for alias, language in zip(aliases, ALIAS_LANGUAGES):
+        table.setName(alias, 1, 3, 1, language)
 
 
 def main():
     census, family, font_file, new_family, output = sys.argv[1:6]
+    aliases = sys.argv[6:]
     font = open_face(font_file, family)
     options = subset.Options()
     options.layout_features = ["*"]
@@ -80,7 +96,7 @@ def main():
     subsetter.populate(text=characters_for(census, family) + HINTER_REFERENCE)
     subsetter.subset(font)
     font["head"].flags = flags
-    rename(font, new_family)
+    rename(font, new_family, aliases)
     font.save(output)
 
 
