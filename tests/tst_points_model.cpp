@@ -134,6 +134,9 @@ void TestPointsModel::paste_data()
     QTest::newRow("pasting on the new-point row appends, header skipped")
         << "桩号\t高程\t半径\n1600\t101\n" << 3 << 0 << Mode::Overwrite
         << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}, {1600, 101, 0}};
+    QTest::newRow("on a read-only figure rows start at the chainage")
+        << "760\t96\n" << 0 << 6 << Mode::Overwrite
+        << Points{{760, 96, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
     QTest::newRow("insert puts rows before the given one, extra columns ignored")
         << "500\t90\t0\tK0+500.000\tcomment\n" << 0 << 2 << Mode::Insert
         << Points{{500, 90, 0}, {750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};

@@ -343,7 +343,8 @@ int PointsModel::paste(const QString& text, int row, int column, PasteMode mode)
         return 0;
 
     row = std::clamp(row, 0, pointCount());
-    column = mode == PasteMode::Insert ? 0 : std::clamp(column, 0, kEditableColumns - 1);
+    // Rows pasted on a read-only figure start at the chainage.
+    column = mode == PasteMode::Insert || column < 0 || column >= kEditableColumns ? 0 : column;
     const int overwritten = mode == PasteMode::Insert
                                 ? 0
                                 : std::min<int>(static_cast<int>(lines.size()), pointCount() - row);

@@ -274,6 +274,15 @@ void ProfileWindow::createActions()
             next->setFocus(Qt::TabFocusReason);
     });
     addAction(nextPane);
+
+    // Delete empties the selected cells; the table's own menu holds the edits.
+    auto* clear = new QAction(QStringLiteral("清除"), pointsView_);
+    clear->setShortcuts(QKeySequence::Delete);
+    clear->setShortcutContext(Qt::WidgetShortcut);
+    connect(clear, &QAction::triggered, this,
+            [this] { pointsModel().clearCells(pointsView_->selectionModel()->selectedIndexes()); });
+    pointsView_->addActions({cutAction_, copyAction_, pasteAction_, clear, insertRowAction_, deleteRowsAction_});
+    pointsView_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void ProfileWindow::createMenusAndToolBar()
@@ -501,6 +510,10 @@ void ProfileWindow::pointsChanged()
     }
     statusBar()->showMessage(model.alignment() ? QString() : status_->text());
     const auto latest = model.lastValidAlignment();
+    // What is printed and exported is the profile shown; without one there is nothing.
+    for (QAction* action : {exportStationsAction_, exportCurvesAction_, printAction_, exportPdfAction_})
+        action->setEnabled(latest != nullptr);
+    exportLandXmlAction_->setEnabled(model.alignment() != nullptr);
     if (latest == shown_)
         return;
     const auto before = std::exchange(shown_, latest);
