@@ -85,6 +85,7 @@ private slots:
     void closingTheMainWindowAsksAboutChanges();
     void fileArgumentKind_data();
     void fileArgumentKind();
+    void fileArgumentOpensWhereItBelongs();
 
 private:
     PointsModel& points() { return window_->pointsModel(); }
@@ -463,6 +464,44 @@ void TestProfileWindow::fileArgumentKind()
     file.write(content);
     file.close();
     QCOMPARE(talvenor::classifyFileArgument(path) == talvenor::FileArgumentKind::Alignment, alignment);
+}
+
+void TestProfileWindow::fileArgumentOpensWhereItBelongs()
+{
+    window_.reset();
+    const QString caseFile = dir_.filePath("one.txt"), roadFile = dir_.filePath("two.txt");
+    for (const auto& [path, bytes] : {std::pair{caseFile, QByteArray("500,50,-1,1,10\r\n450\r\n50.5\r\n")},
+                                      std::pair{roadFile, QByteArray("0,10,0\n500,12,3000\n900,11,0\n")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    FakeFileDialog fallback;
+    FakeMessageBox boxes;
+    {
+        talvenor::PresetFileDialog dialog(caseFile);
+        dialog.setFallback(&fallback);
+        Form1 form(&dialog, &boxes);
+        talvenor::openFileArgument(form, dialog, caseFile);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "500");
+        QCOMPARE(form.findChild<QLineEdit*>("Text7")->text(), "50.5");
+        QVERIFY(!form.profileLauncher().window());
+        QVERIFY(fallback.asked.isEmpty());
+    }
+    {
+        talvenor::PresetFileDialog dialog(roadFile);
+        dialog.setFallback(&fallback);
+        Form1 form(&dialog, &boxes);
+        form.profileLauncher().setDialogs(&dialog_, &prompt_, &messages_);
+        talvenor::openFileArgument(form, dialog, roadFile);
+        QVERIFY(form.profileLauncher().window());
+        QCOMPARE(form.profileLauncher().window()->pointsModel().pointCount(), 3);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "");
+        // The main window's own Open then asks the user again.
+        form.openFile();
+        QCOMPARE(fallback.asked, QStringList{"open"});
+    }
+    QVERIFY(boxes.shown.isEmpty() && messages_.shown.isEmpty());
 }
 
 QTEST_MAIN(TestProfileWindow)
