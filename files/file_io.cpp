@@ -1,5 +1,7 @@
 #include "files/file_io.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
