@@ -5,46 +5,30 @@
 #include <limits>
 #include <string>
 
+#include "calc/full_width.h"
+
 namespace talvenor {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Drops the ignored blanks, folds full-width forms (U+FF01..U+FF5E are
-// U+0021..U+007E shifted by 0xFEE0) for the characters a number can use,
-// and reads the minus sign U+2212 and the en dash U+2013 as '-'.
+// Folds the full-width forms, drops the ignored blanks (the ideographic space
+// among them), and reads the minus sign U+2212 and the en dash U+2013 of text
+// copied out of documents as '-'.
 std::string normalise(std::string_view text)
 {
+    const std::string folded = foldFullWidth(text);
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k];
+    out.reserve(folded.size());
+    for (std::size_t k = 0; k < folded.size(); ++k) {
+        const char c = folded[k];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
             continue;
-        const auto b0 = static_cast<unsigned char>(c);
-        if (b0 == 0xE3 && text.substr(k, 3) == "\xE3\x80\x80") {  // U+3000
-            k += 2;
-            continue;
-        }
-        // The minus sign and the en dash of text copied out of documents.
-        if (b0 == 0xE2 && (text.substr(k, 3) == "\xE2\x88\x92" || text.substr(k, 3) == "\xE2\x80\x93")) {
+        const std::string_view three = std::string_view(folded).substr(k, 3);
+        if (three == "\xE2\x88\x92" || three == "\xE2\x80\x93") {
             out.push_back('-');
             k += 2;
             continue;
-        }
-        if (b0 == 0xEF && k + 2 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[k + 1]);
-            const auto b2 = static_cast<unsigned char>(text[k + 2]);
-            if ((b1 == 0xBC || b1 == 0xBD) && b2 >= 0x80 && b2 <= 0xBF) {
-                const unsigned codePoint = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-                const char ascii = static_cast<char>(codePoint - 0xFEE0u);
-                if (isDigit(ascii) || ascii == '.' || ascii == '+' || ascii == '-' || ascii == 'e'
-                    || ascii == 'E' || ascii == 'k' || ascii == 'K') {
-                    out.push_back(ascii);
-                    k += 2;
-                    continue;
-                }
-            }
         }
         out.push_back(c);
     }

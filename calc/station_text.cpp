@@ -3,40 +3,13 @@
 #include <cmath>
 
 #include "calc/field_text.h"
+#include "calc/full_width.h"
 #include "calc/result_format.h"
 
 namespace talvenor {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The text with full-width forms folded to ASCII (U+FF01..U+FF5E are
-// U+0021..U+007E shifted by 0xFEE0) and the ideographic space read as a blank.
-std::string foldFullWidth(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const auto b0 = static_cast<unsigned char>(text[k]);
-        if (b0 == 0xE3 && text.substr(k, 3) == "\xE3\x80\x80") {  // U+3000
-            out.push_back(' ');
-            k += 2;
-            continue;
-        }
-        if (b0 == 0xEF && k + 2 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[k + 1]);
-            const auto b2 = static_cast<unsigned char>(text[k + 2]);
-            if ((b1 == 0xBC || b1 == 0xBD) && b2 >= 0x80 && b2 <= 0xBF) {
-                const unsigned codePoint = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-                out.push_back(static_cast<char>(codePoint - 0xFEE0u));
-                k += 2;
-                continue;
-            }
-        }
-        out.push_back(text[k]);
-    }
-    return out;
-}
 
 std::string_view trimBlanks(std::string_view s)
 {
