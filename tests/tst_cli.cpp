@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "files/alignment_csv.h"
+#include "test_files.h"
 
 using namespace talvenor;
 
@@ -15,19 +16,6 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 }  // namespace
 
@@ -52,10 +40,10 @@ void TestCli::initTestCase()
 {
     QVERIFY(dir_.isValid());
     // 80 km/h: crest limit 3000 m, general 4500 m.
-    write(dir_.filePath("sharp.csv"), "0,100,0\n600,112,2000\n1200,94,0\n");
-    write(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
-    write(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
-    write(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
+    writeFileBytes(dir_.filePath("sharp.csv"), "0,100,0\n600,112,2000\n1200,94,0\n");
+    writeFileBytes(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
+    writeFileBytes(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
+    writeFileBytes(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
 }
 
 Run TestCli::run(QStringList arguments)
@@ -153,10 +141,10 @@ void TestCli::tablesToFiles()
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QCOMPARE(run({"table", example, "-o", "{dir}/table.csv"}).status, 0);
     const Run stdoutRun = run({"table", example});
-    QCOMPARE(readAll(dir_.filePath("table.csv")), "\xEF\xBB\xBF" + stdoutRun.out);
+    QCOMPARE(fileBytes(dir_.filePath("table.csv")), "\xEF\xBB\xBF" + stdoutRun.out);
 
     QCOMPARE(run({"curves", example, "--output", "{dir}/curves.XLSX"}).status, 0);
-    QVERIFY(readAll(dir_.filePath("curves.XLSX")).startsWith("PK\x03\x04"));
+    QVERIFY(fileBytes(dir_.filePath("curves.XLSX")).startsWith("PK\x03\x04"));
 }
 
 void TestCli::convertRoundTrip()
@@ -164,11 +152,11 @@ void TestCli::convertRoundTrip()
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QCOMPARE(run({"convert", example, "{dir}/a.xml"}).status, 0);
     // Lengths keep every digit, so that the radii read back within 1e-9 m.
-    QVERIFY(readAll(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
+    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
     QCOMPARE(run({"convert", "{dir}/a.xml", "{dir}/a.txt"}).status, 0);
     const AlignmentCsvResult original =
-        readAlignmentCsv(readAll(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
-    const AlignmentCsvResult back = readAlignmentCsv(readAll(dir_.filePath("a.txt")));
+        readAlignmentCsv(fileBytes(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
+    const AlignmentCsvResult back = readAlignmentCsv(fileBytes(dir_.filePath("a.txt")));
     QCOMPARE(back.errors, QStringList());
     QCOMPARE(back.points.size(), original.points.size());
     for (size_t k = 0; k < back.points.size(); ++k) {

@@ -12,6 +12,7 @@
 
 #include "fake_dialogs.h"
 #include "files/file_commands.h"
+#include "test_files.h"
 
 using namespace talvenor;
 
@@ -21,19 +22,6 @@ const ProfileTexts kCrest{"1000", "100", "2", "-1", "10", "1100", "98.875"};
 const ProfileTexts kSag{"500", "50", "-1", "1", "10", "450", "50.625"};
 const QByteArray kCrestBytes("1000,100,2,-1,10\r\n1100\r\n98.875\r\n");
 const QByteArray kSagBytes("500,50,-1,1,10\r\n450\r\n50.625\r\n");
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString& folder)
 {
@@ -113,14 +101,14 @@ void TestFileCommands::firstSaveAsksThenSavesWithoutAsking()
     dialog_.answers << file;
     QVERIFY(commands_->save(kCrest));
     QCOMPARE(dialog_.asked, QStringList{"save"});
-    QCOMPARE(contents(file), kCrestBytes);
+    QCOMPARE(fileBytes(file), kCrestBytes);
     QCOMPARE(commands_->variables().NameFile, file);
     QCOMPARE(commands_->variables().FormName1, QString("Talvenor"));
     QCOMPARE(commands_->caption(), "Talvenor---" + QDir::toNativeSeparators(file));
 
     QVERIFY(commands_->save(kSag));
     QCOMPARE(dialog_.asked.size(), 1);
-    QCOMPARE(contents(file), kSagBytes);
+    QCOMPARE(fileBytes(file), kSagBytes);
     QCOMPARE(entries(dir_->path()), QStringList{"case.txt"});  // no temporary file left
     QVERIFY(messages_.shown.isEmpty());
 }
@@ -128,12 +116,12 @@ void TestFileCommands::firstSaveAsksThenSavesWithoutAsking()
 void TestFileCommands::openThenSaveWritesToTheOpenedFile()
 {
     const QString file = path("opened.txt");
-    put(file, kCrestBytes);
+    writeFileBytes(file, kCrestBytes);
     dialog_.answers << file;
     QVERIFY(commands_->open().has_value());
     QVERIFY(commands_->save(kSag));
     QCOMPARE(dialog_.asked, QStringList{"open"});
-    QCOMPARE(contents(file), kSagBytes);
+    QCOMPARE(fileBytes(file), kSagBytes);
 }
 
 void TestFileCommands::saveAsAlwaysAsks()
@@ -142,8 +130,8 @@ void TestFileCommands::saveAsAlwaysAsks()
     QVERIFY(commands_->saveAs(kCrest));
     QVERIFY(commands_->saveAs(kSag));
     QCOMPARE(dialog_.asked, (QStringList{"save", "save"}));
-    QCOMPARE(contents(path("a.txt")), kCrestBytes);
-    QCOMPARE(contents(path("b.txt")), kSagBytes);
+    QCOMPARE(fileBytes(path("a.txt")), kCrestBytes);
+    QCOMPARE(fileBytes(path("b.txt")), kSagBytes);
     QCOMPARE(commands_->variables().NameFile, path("b.txt"));
 }
 
@@ -158,7 +146,7 @@ void TestFileCommands::cancelChangesNothing()
     QVERIFY(!commands_->saveAs(kSag));
     dialog_.answers << "";
     QVERIFY(!commands_->open().has_value());
-    QCOMPARE(contents(file), kCrestBytes);
+    QCOMPARE(fileBytes(file), kCrestBytes);
     QCOMPARE(commands_->variables().NameFile, file);
     QCOMPARE(commands_->caption(), caption);
     QVERIFY(messages_.shown.isEmpty());
@@ -168,7 +156,7 @@ void TestFileCommands::cancelChangesNothing()
 void TestFileCommands::openShowsTheFileTexts()
 {
     const QString file = path("case.txt");
-    put(file, "1000,100,2,-1,.5\r\n1.1e3\r\n98.8750\r\n");
+    writeFileBytes(file, "1000,100,2,-1,.5\r\n1.1e3\r\n98.8750\r\n");
     dialog_.answers << file;
     const auto texts = commands_->open();
     QVERIFY(texts.has_value());
@@ -182,7 +170,7 @@ void TestFileCommands::openShowsTheFileTexts()
 void TestFileCommands::openOfSixItemsKeepsEverything()
 {
     const QString six = path("six.txt");
-    put(six, "1000,100,2,-1,10\r\n1100\r\n");
+    writeFileBytes(six, "1000,100,2,-1,10\r\n1100\r\n");
     dialog_.answers << six;
     QVERIFY(!commands_->open().has_value());
     QCOMPARE(messages_.shown.size(), 1);
@@ -194,7 +182,7 @@ void TestFileCommands::openOfSixItemsKeepsEverything()
     dialog_.answers << path("new.txt");
     QVERIFY(commands_->save(kCrest));
     QCOMPARE(dialog_.asked, (QStringList{"open", "save"}));
-    QCOMPARE(contents(six), QByteArray("1000,100,2,-1,10\r\n1100\r\n"));
+    QCOMPARE(fileBytes(six), QByteArray("1000,100,2,-1,10\r\n1100\r\n"));
 }
 
 void TestFileCommands::openFailuresAreReported_data()
@@ -233,7 +221,7 @@ void TestFileCommands::openFailuresAreReported()
     else if (name == "fifo" && !makeSpecialFile(path(name), name))
         QSKIP("this system has no FIFOs");
     else if (name != "missing.txt" && name != "fifo")
-        put(path(name), bytes);
+        writeFileBytes(path(name), bytes);
     dialog_.answers << path(name);
     QVERIFY(!commands_->open().has_value());  // a FIFO too: refused, never waiting for a writer
     QCOMPARE(messages_.shown.size(), 1);
@@ -274,7 +262,7 @@ void TestFileCommands::failedSaveKeepsTheOldFile()
     QVERIFY(messages_.shown[0].contains(QDir::toNativeSeparators(path(target))));
     QVERIFY(messages_.shown[0].contains(QString::fromUtf8("无法保存")));
     QCOMPARE(commands_->variables().NameFile, file);
-    QCOMPARE(contents(file), kCrestBytes);
+    QCOMPARE(fileBytes(file), kCrestBytes);
     QCOMPARE(entries(dir_->path()), before);
     QVERIFY(entries(path("folder")).isEmpty());
     QVERIFY(!QFileInfo(path(target)).isFile());  // no special file replaced by a regular one
@@ -308,7 +296,7 @@ void TestFileCommands::fullDiskKeepsTheOldFile()
     QVERIFY(!commands_->save(kSag));
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY(messages_.shown[0].contains(QString::fromUtf8("无法保存")));
-    QCOMPARE(contents(file), kCrestBytes);
+    QCOMPARE(fileBytes(file), kCrestBytes);
     QCOMPARE(entries(mountPoint), (QStringList{"case.txt", "filler"}));
 #endif
 }
@@ -331,7 +319,7 @@ void TestFileCommands::opensWhatEditorsSave()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, becomesCurrent);
     const QString file = path("case.txt");
-    put(file, bytes);
+    writeFileBytes(file, bytes);
     dialog_.answers << file;
     const auto texts = commands_->open();
     QVERIFY(texts.has_value());
@@ -369,7 +357,7 @@ void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked()
     const QString caption = commands_->caption();
 
     const QString foreign = path("foreign.csv");
-    put(foreign, bytes);
+    writeFileBytes(foreign, bytes);
     dialog_.answers << foreign;
     const auto opened = commands_->open();
     QVERIFY(opened.has_value());
@@ -382,17 +370,17 @@ void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked()
     dialog_.answers << "";  // Save asks; cancelled, nothing is written
     QVERIFY(!commands_->save(kCrest));
     QCOMPARE(dialog_.asked, (QStringList{"save", "open", "save"}));
-    QCOMPARE(contents(foreign), bytes);
-    QCOMPARE(contents(current), kSagBytes);
+    QCOMPARE(fileBytes(foreign), bytes);
+    QCOMPARE(fileBytes(current), kSagBytes);
 
     const QString chosen = path("chosen.txt");
     dialog_.answers << chosen;
     QVERIFY(commands_->save(kCrest));
-    QCOMPARE(contents(chosen), kCrestBytes);
+    QCOMPARE(fileBytes(chosen), kCrestBytes);
     QCOMPARE(commands_->variables().NameFile, chosen);
     QVERIFY(commands_->save(kSag));  // now the chosen file is current: no more asking
     QCOMPARE(dialog_.asked.size(), 4);
-    QCOMPARE(contents(foreign), bytes);
+    QCOMPARE(fileBytes(foreign), bytes);
 }
 
 void TestFileCommands::overflowedElevationOpensAsOverflow()

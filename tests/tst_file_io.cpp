@@ -12,23 +12,11 @@
 
 #include "files/file_io.h"
 #include "files/text_decoding.h"
+#include "test_files.h"
 
 using namespace talvenor;
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray utf16(const QString& text, QSysInfo::Endian order)
 {
@@ -122,7 +110,7 @@ void TestFileIo::readsARegularFileUpToItsBound()
     QByteArray bytes(size, '\0');
     for (int k = 0; k < size; ++k)
         bytes[k] = char('a' + k % 26);
-    put(path("f"), bytes);
+    writeFileBytes(path("f"), bytes);
     QString error;
     const auto got = readRegularFile(path("f"), maxBytes, &error);
     QVERIFY2(got.has_value(), qPrintable(error));
@@ -131,7 +119,7 @@ void TestFileIo::readsARegularFileUpToItsBound()
 
 void TestFileIo::readFollowsALinkToAFile()
 {
-    put(path("target"), "1,2,3");
+    writeFileBytes(path("target"), "1,2,3");
     QVERIFY(QFile::link(path("target"), path("link")));
     const auto got = readRegularFile(path("link"), 100, nullptr);
     QVERIFY(got.has_value());
@@ -215,7 +203,7 @@ void TestFileIo::writeReplacesOnlyRegularFiles()
     QFETCH(bool, written);
     const QString target = path("target");
     if (kind == "file")
-        put(target, "old");
+        writeFileBytes(target, "old");
     if (kind == "folder")
         QVERIFY(QDir().mkdir(target));
 #ifdef Q_OS_UNIX
@@ -241,7 +229,7 @@ void TestFileIo::writeReplacesOnlyRegularFiles()
     QCOMPARE(writeFileAtomically(target, "new", &error), written);
     if (written) {
         QVERIFY(error.isEmpty());
-        QCOMPARE(contents(target), QByteArray("new"));
+        QCOMPARE(fileBytes(target), QByteArray("new"));
     } else {
         QVERIFY(!error.isEmpty());
         const QFileInfo after(target);
@@ -253,10 +241,10 @@ void TestFileIo::writeReplacesOnlyRegularFiles()
 
 void TestFileIo::writeReplacesAFileThroughItsLink()
 {
-    put(path("real"), "old");
+    writeFileBytes(path("real"), "old");
     QVERIFY(QFile::link(path("real"), path("link")));
     QVERIFY(writeFileAtomically(path("link"), "new", nullptr));
-    QCOMPARE(contents(path("real")), QByteArray("new"));
+    QCOMPARE(fileBytes(path("real")), QByteArray("new"));
     QVERIFY(QFileInfo(path("link")).isSymLink());
 }
 

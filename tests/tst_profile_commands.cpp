@@ -7,6 +7,7 @@
 #include "calc/report_tables.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
+#include "test_files.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::ProfileDocument;
@@ -17,19 +18,6 @@ Q_DECLARE_METATYPE(talvenor::SaveChangesPrompt::Answer)
 namespace {
 
 const std::vector<AlignmentPoint> kCrest{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 }  // namespace
 
@@ -120,7 +108,7 @@ void TestProfileCommands::saveWritesTheCurrentFileWithoutAsking()
     edit();
     QVERIFY(doc_->save());
     QCOMPARE(dialog_.captions.size(), 1);
-    QVERIFY(contents(path).contains("101"));
+    QVERIFY(fileBytes(path).contains("101"));
 }
 
 void TestProfileCommands::cancelledDialogsChangeNothing_data()
@@ -178,7 +166,7 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     const QString existing = folder_->filePath("kept.csv");
-    write(existing, "0,10,0\r\n100,11,0\r\n");
+    writeFileBytes(existing, "0,10,0\r\n100,11,0\r\n");
     QString path;
     bool done = true;
     if (kind == "open missing") {
@@ -186,7 +174,7 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt()
         done = doc_->openPath(path);
     } else if (kind == "open bad") {
         path = folder_->filePath("bad.csv");
-        write(path, "桩号,高程,半径\n0,10,0\nK0+1OO,11,0\n");
+        writeFileBytes(path, "桩号,高程,半径\n0,10,0\nK0+1OO,11,0\n");
         done = doc_->openPath(path);
     } else if (kind == "save nowhere") {
         path = folder_->filePath("no/such/folder/p.csv");
@@ -209,7 +197,7 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt()
     QVERIFY(messages_.shown[0].contains(reason));
     QVERIFY(doc_->filePath().isEmpty());
     QCOMPARE(doc_->points().pointCount(), 3);  // what was shown stays
-    QCOMPARE(contents(existing), QByteArray("0,10,0\r\n100,11,0\r\n"));
+    QCOMPARE(fileBytes(existing), QByteArray("0,10,0\r\n100,11,0\r\n"));
     QVERIFY(!QFile::exists(existing.chopped(4) + ".xml"));
 }
 
@@ -262,7 +250,7 @@ void TestProfileCommands::tablesExportByFilterOrSuffix()
     dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath(typed), filter};
     const auto table = talvenor::curveTableReport(*doc_->points().alignment());
     QVERIFY(doc_->exportTable(table, "导出竖曲线表", "竖曲线表"));
-    const QByteArray bytes = contents(folder_->filePath(written));
+    const QByteArray bytes = fileBytes(folder_->filePath(written));
     QVERIFY(bytes.startsWith(start));
     if (written.endsWith(".csv"))
         QVERIFY(QString::fromUtf8(bytes).contains("K1+000.000"));
@@ -273,7 +261,7 @@ void TestProfileCommands::tablesExportByFilterOrSuffix()
 void TestProfileCommands::groundLineImport()
 {
     const QString path = folder_->filePath("ground.csv");
-    write(path, "桩号,地面高程\n700,94\n1300,99\n");
+    writeFileBytes(path, "桩号,地面高程\n700,94\n1300,99\n");
     dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
     QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
     QVERIFY(doc_->importGround());
@@ -282,7 +270,7 @@ void TestProfileCommands::groundLineImport()
     QCOMPARE(*doc_->ground().elevationAt(1000), 96.5);
     QVERIFY(!doc_->isModified());
 
-    write(path, "桩号,地面高程\n700,94\n600,99\n");  // going back
+    writeFileBytes(path, "桩号,地面高程\n700,94\n600,99\n");  // going back
     dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
     QVERIFY(!doc_->importGround());
     QCOMPARE(messages_.shown.size(), 1);
@@ -296,7 +284,7 @@ void TestProfileCommands::pdfExport()
     report.curveTable = talvenor::curveTableReport(*report.alignment);
     dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath("report"), {}};
     QVERIFY(doc_->exportPdf(report));
-    QVERIFY(contents(folder_->filePath("report.pdf")).startsWith("%PDF"));
+    QVERIFY(fileBytes(folder_->filePath("report.pdf")).startsWith("%PDF"));
     QVERIFY(messages_.shown.isEmpty());
 }
 
