@@ -14,24 +14,8 @@ if [ -z "${TALVENOR_PROGRAM:-}" ]; then
   "$root/scripts/build.sh" >/dev/null
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-poll() {
-  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "timed out waiting for: $*" >&2; return 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-poll test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" LC_ALL=C.UTF-8
+source "$root/scripts/xvfb_session.sh"
+start_xvfb 1280x800x24
 
 "$program" "$root/docs/examples/alignment_80kmh.csv" &
 pids+=($!)

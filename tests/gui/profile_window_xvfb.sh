@@ -8,23 +8,8 @@
 # Needs Xvfb, xdotool and xclip.
 set -euo pipefail
 program="$(realpath "$1")"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/xvfb_session.sh"
 
-# Waits up to 10 s for a command to succeed, trying every 0.1 s.
-poll() {
-  for _ in $(seq 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
 # On failure, FAIL_SCREENSHOT=path.png keeps a picture of the screen.
 fail() {
   echo "FAIL: $*" >&2
@@ -32,15 +17,7 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-poll test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-# A home and settings of our own; the program's dialogs in Chinese.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" LC_ALL=C.UTF-8
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+start_xvfb 1600x1000x24
 
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
