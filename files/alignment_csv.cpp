@@ -67,14 +67,17 @@ bool readPair(const CsvLineReader& lines, double* chainage, double* elevation, C
     return ok;
 }
 
-}  // namespace
-
-AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
+// Reads the data lines of a CSV file, the header row skipped, each through
+// `readLine`, which gives its point or records why there is none. Gives
+// every error of the file, `noData` when it holds no point at all; `points`
+// is left empty unless there is no error.
+template <typename Point, typename ReadLine>
+QStringList readPoints(QByteArrayView bytes, const QString& noData, std::vector<Point>& points, ReadLine readLine)
 {
-    AlignmentCsvResult result;
-    const std::optional<QByteArray> text = csvTextAsUtf8(bytes, kMaxCsvBytes, &result.errors);
+    QStringList decodingErrors;
+    const std::optional<QByteArray> text = csvTextAsUtf8(bytes, kMaxCsvBytes, &decodingErrors);
     if (!text)
-        return result;
+        return decodingErrors;
 
     CsvErrors errors;
     CsvLineReader lines(*text);
@@ -82,27 +85,41 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
     while (lines.next()) {
         if (skipsAsHeader(lines, std::exchange(first, false)))
             continue;
+        const std::optional<Point> point = readLine(lines, errors);
+        if (point && errors.empty())
+            points.push_back(*point);
+    }
+    if (errors.empty() && points.empty())
+        errors.addWhole(noData);
+    QStringList all = errors.take();
+    if (!all.isEmpty())
+        points.clear();
+    return all;
+}
+
+}  // namespace
+
+AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
+{
+    AlignmentCsvResult result;
+    result.errors = readPoints(bytes, QStringLiteral("文件中没有变坡点数据"), result.points,
+                               [](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<AlignmentPoint> {
         AlignmentPoint point;
-        bool ok = readPair(lines, &point.chainage, &point.elevation, errors);
+        if (!readPair(lines, &point.chainage, &point.elevation, errors))
+            return std::nullopt;
         const auto& fields = lines.fields();
-        if (ok && fields.size() >= 3 && !fields[2].empty()) {
+        if (fields.size() >= 3 && !fields[2].empty()) {
             if (std::optional<double> r = parseCsvNumber(fields[2])) {
                 point.radius = *r;
             } else {
                 errors.add(lines.lineNumber(), QStringLiteral("半径%1不是数字").arg(quoted(fields[2])));
-                ok = false;
+                return std::nullopt;
             }
         }
-        if (ok && !checkNoExtraFields(lines, 3, errors))
-            ok = false;
-        if (ok && errors.empty())
-            result.points.push_back(point);
-    }
-    if (errors.empty() && result.points.empty())
-        errors.addWhole(QStringLiteral("文件中没有变坡点数据"));
-    result.errors = errors.take();
-    if (!result.errors.isEmpty())
-        result.points.clear();
+        if (!checkNoExtraFields(lines, 3, errors))
+            return std::nullopt;
+        return point;
+    });
     return result;
 }
 
@@ -126,22 +143,13 @@ QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points)
 GroundCsvResult readGroundCsv(QByteArrayView bytes)
 {
     GroundCsvResult result;
-    const std::optional<QByteArray> text = csvTextAsUtf8(bytes, kMaxCsvBytes, &result.errors);
-    if (!text)
-        return result;
-
-    CsvErrors errors;
     std::vector<GroundPoint> points;
-    CsvLineReader lines(*text);
-    bool first = true;
     std::optional<double> previous;
-    while (lines.next()) {
-        if (skipsAsHeader(lines, std::exchange(first, false)))
-            continue;
+    result.errors = readPoints(bytes, QStringLiteral("文件中没有地面线数据"), points,
+                               [&previous](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<GroundPoint> {
         GroundPoint point;
-        if (!readPair(lines, &point.chainage, &point.elevation, errors) ||
-            !checkNoExtraFields(lines, 2, errors))
-            continue;
+        if (!readPair(lines, &point.chainage, &point.elevation, errors) || !checkNoExtraFields(lines, 2, errors))
+            return std::nullopt;
         if (previous && !(point.chainage > *previous)) {
             errors.add(lines.lineNumber(),
                        QStringLiteral("桩号 %1 不大于上一点的 %2，地面线的桩号须逐点增大")
@@ -149,12 +157,8 @@ GroundCsvResult readGroundCsv(QByteArrayView bytes)
                                 QString::fromStdString(formatStation(*previous))));
         }
         previous = point.chainage;
-        if (errors.empty())
-            points.push_back(point);
-    }
-    if (errors.empty() && points.empty())
-        errors.addWhole(QStringLiteral("文件中没有地面线数据"));
-    result.errors = errors.take();
+        return point;
+    });
     if (result.errors.isEmpty())
         result.ground = GroundLine(std::move(points));
     return result;

@@ -25,15 +25,30 @@ QString unknownSuffix()
     return QStringLiteral("不认识的文件类型：纵断面文件应为 .csv、.txt 或 .xml");
 }
 
-std::optional<QByteArray> readBounded(const QString& path, AlignmentFormat format, QStringList* errors)
+// The file's format by its suffix and its bytes, read up to the bound of the
+// format's reader; nothing, with the reason in `errors`, when the suffix is
+// not known (`unknownSuffixError`) or the file cannot be read.
+struct FormatAndBytes {
+    AlignmentFormat format;
+    QByteArray bytes;
+};
+std::optional<FormatAndBytes> readAlignmentFormatFile(const QString& path, const QString& unknownSuffixError,
+                                                      QStringList* errors)
 {
-    const qint64 bound = format == AlignmentFormat::Csv ? kMaxCsvBytes : kMaxLandXmlBytes;
+    const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
+    if (!format) {
+        *errors << unknownSuffixError;
+        return std::nullopt;
+    }
+    const qint64 bound = *format == AlignmentFormat::Csv ? kMaxCsvBytes : kMaxLandXmlBytes;
     QString error;
-    std::optional<QByteArray> bytes = readRegularFile(path, bound, &error);
-    if (!bytes)
-        *errors << error;
     // One byte past the bound tells the readers that the file goes on.
-    return bytes;
+    std::optional<QByteArray> bytes = readRegularFile(path, bound, &error);
+    if (!bytes) {
+        *errors << error;
+        return std::nullopt;
+    }
+    return FormatAndBytes{*format, std::move(*bytes)};
 }
 
 }  // namespace
@@ -41,20 +56,15 @@ std::optional<QByteArray> readBounded(const QString& path, AlignmentFormat forma
 LoadedAlignment loadAlignmentFile(const QString& path)
 {
     LoadedAlignment loaded;
-    const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
-    if (!format) {
-        loaded.errors << unknownSuffix();
+    const std::optional<FormatAndBytes> file = readAlignmentFormatFile(path, unknownSuffix(), &loaded.errors);
+    if (!file)
         return loaded;
-    }
-    const std::optional<QByteArray> bytes = readBounded(path, *format, &loaded.errors);
-    if (!bytes)
-        return loaded;
-    if (*format == AlignmentFormat::Csv) {
-        AlignmentCsvResult read = readAlignmentCsv(*bytes);
+    if (file->format == AlignmentFormat::Csv) {
+        AlignmentCsvResult read = readAlignmentCsv(file->bytes);
         loaded.points = std::move(read.points);
         loaded.errors = std::move(read.errors);
     } else {
-        LandXmlResult read = readLandXml(*bytes);
+        LandXmlResult read = readLandXml(file->bytes);
         loaded.points = std::move(read.points);
         loaded.ground = std::move(read.ground);
         loaded.errors = std::move(read.errors);
@@ -65,20 +75,16 @@ LoadedAlignment loadAlignmentFile(const QString& path)
 LoadedGround loadGroundFile(const QString& path)
 {
     LoadedGround loaded;
-    const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
-    if (!format) {
-        loaded.errors << QStringLiteral("不认识的文件类型：地面线文件应为 .csv、.txt 或 .xml");
+    const std::optional<FormatAndBytes> file = readAlignmentFormatFile(
+        path, QStringLiteral("不认识的文件类型：地面线文件应为 .csv、.txt 或 .xml"), &loaded.errors);
+    if (!file)
         return loaded;
-    }
-    const std::optional<QByteArray> bytes = readBounded(path, *format, &loaded.errors);
-    if (!bytes)
-        return loaded;
-    if (*format == AlignmentFormat::Csv) {
-        GroundCsvResult read = readGroundCsv(*bytes);
+    if (file->format == AlignmentFormat::Csv) {
+        GroundCsvResult read = readGroundCsv(file->bytes);
         loaded.ground = std::move(read.ground);
         loaded.errors = std::move(read.errors);
     } else {
-        LandXmlResult read = readLandXml(*bytes);
+        LandXmlResult read = readLandXml(file->bytes);
         loaded.errors = std::move(read.errors);
         if (loaded.errors.isEmpty() && read.ground.empty())
             loaded.errors << QStringLiteral("文件中没有地面线（ProfSurf）");
