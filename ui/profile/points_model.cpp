@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <climits>
 #include <map>
 #include <set>
 
 #include "calc/station_text.h"
+#include "ui/profile/selection_text.h"
 
 namespace talvenor {
 namespace {
@@ -365,24 +365,9 @@ int PointsModel::paste(const QString& text, int row, int column, PasteMode mode)
 
 QString PointsModel::copyText(const QModelIndexList& cells) const
 {
-    if (cells.isEmpty())
-        return {};
-    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-    for (const QModelIndex& index : cells) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-        left = std::min(left, index.column());
-        right = std::max(right, index.column());
-    }
-    bottom = std::min(bottom, pointCount() - 1);
-    QStringList lines;
-    for (int r = top; r <= bottom; ++r) {
-        QStringList fields;
-        for (int c = left; c <= right; ++c)
-            fields << (c < kEditableColumns ? editText(r, c) : cellText(r, c));
-        lines << fields.join(QLatin1Char('\t'));
-    }
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return tabSeparatedText(cells, pointCount(), [this](int row, int column) {
+        return column < kEditableColumns ? editText(row, column) : cellText(row, column);
+    });
 }
 
 std::optional<std::vector<AlignmentPoint>> PointsModel::points() const

@@ -35,6 +35,20 @@ QPen makePen(const ProfileStyle& style, const QColor& colour, double width, Qt::
     return pen;
 }
 
+// A high point's mark: a filled triangle with its apex on the point, lying
+// above the line (a low point's below it), so that it never hides the line.
+void paintExtremumMark(QPainter& painter, QPointF apex, bool high, double markRadius, const ProfileStyle& style)
+{
+    const double side = high ? -1 : 1;
+    QPolygonF triangle;
+    triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
+             << apex + QPointF(markRadius, side * 2 * markRadius);
+    painter.setPen(makePen(style, kExtremumColour, 1));
+    painter.setBrush(kExtremumColour);
+    painter.drawPolygon(triangle);
+    painter.setBrush(Qt::NoBrush);
+}
+
 // Index of the first point at or after `chainage`.
 std::size_t firstPointFrom(const std::vector<AlignmentPoint>& points, double chainage)
 {
@@ -261,14 +275,7 @@ double paintProfileLegend(QPainter& painter, double left, double baseline, const
 
     for (bool high : {true, false}) {
         const double side = high ? -1 : 1;
-        const QPointF apex(x + markRadius, middle - side * markRadius);
-        QPolygonF triangle;
-        triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
-                 << apex + QPointF(markRadius, side * 2 * markRadius);
-        painter.setPen(makePen(style, kExtremumColour, 1));
-        painter.setBrush(kExtremumColour);
-        painter.drawPolygon(triangle);
-        painter.setBrush(Qt::NoBrush);
+        paintExtremumMark(painter, QPointF(x + markRadius, middle - side * markRadius), high, markRadius, style);
         x += 2 * markRadius;
         caption(high ? QStringLiteral("最高点") : QStringLiteral("最低点"));
     }
@@ -380,15 +387,8 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
             }
         }
         if (curveShows && curve.extremum) {
-            const QPointF apex = mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation);
-            const double side = curve.extremum->high ? -1 : 1;  // the mark lies off the line
-            QPolygonF triangle;
-            triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
-                     << apex + QPointF(markRadius, side * 2 * markRadius);
-            painter.setPen(makePen(style, kExtremumColour, 1));
-            painter.setBrush(kExtremumColour);
-            painter.drawPolygon(triangle);
-            painter.setBrush(Qt::NoBrush);
+            paintExtremumMark(painter, mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation),
+                              curve.extremum->high, markRadius, style);
         }
         if (selected) {
             painter.setPen(makePen(style, kSelectedColour, 1, Qt::DashLine));

@@ -39,6 +39,7 @@
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/qt_profile_dialogs.h"
+#include "ui/profile/selection_text.h"
 #include "ui/profile/report_table_model.h"
 #include "ui/profile/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
@@ -75,26 +76,9 @@ View* makeTableView(QWidget* parent, const QString& accessibleName)
 // The selected cells of a view as tab-separated rows of what it shows.
 QString viewSelectionText(const QTableView& view)
 {
-    const QModelIndexList cells = view.selectionModel()->selectedIndexes();
-    if (cells.isEmpty())
-        return {};
-    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-    for (const QModelIndex& index : cells) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-        left = std::min(left, index.column());
-        right = std::max(right, index.column());
-    }
-    QString text;
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            if (c > left)
-                text += QLatin1Char('\t');
-            text += view.model()->index(r, c).data().toString();
-        }
-        text += QLatin1Char('\n');
-    }
-    return text;
+    const QAbstractItemModel& model = *view.model();
+    return tabSeparatedText(view.selectionModel()->selectedIndexes(), model.rowCount(),
+                            [&model](int row, int column) { return model.index(row, column).data().toString(); });
 }
 
 QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
