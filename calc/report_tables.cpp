@@ -19,18 +19,6 @@ ReportCell optionalPercent(const std::optional<double>& grade)
     return std::monostate{};
 }
 
-const char* kindText(CurveKind kind)
-{
-    switch (kind) {
-    case CurveKind::Crest:
-        return "凸形";
-    case CurveKind::Sag:
-        return "凹形";
-    default:
-        return "";
-    }
-}
-
 }  // namespace
 
 ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround)
@@ -69,6 +57,18 @@ ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGro
     return table;
 }
 
+const char* curveKindText(CurveKind kind)
+{
+    switch (kind) {
+    case CurveKind::Crest:
+        return "凸形";
+    case CurveKind::Sag:
+        return "凹形";
+    default:
+        return "";
+    }
+}
+
 ReportTable curveTableReport(const VerticalAlignment& alignment)
 {
     ReportTable table;
@@ -87,7 +87,7 @@ ReportTable curveTableReport(const VerticalAlignment& alignment)
         cells.emplace_back(formatStation(p.chainage));
         cells.emplace_back(p.elevation);
         if (c.hasCurve())
-            cells.emplace_back(std::string(kindText(c.kind)));
+            cells.emplace_back(std::string(curveKindText(c.kind)));
         else
             cells.emplace_back(std::monostate{});
         if (p.radius > 0)

@@ -27,6 +27,10 @@ ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGro
 // 坡长, 直坡段长.
 ReportTable curveTableReport(const VerticalAlignment& alignment);
 
+// The word for a curve's kind wherever a whole profile is shown: 凸形 for a
+// crest, 凹形 for a sag, "" for no curve.
+const char* curveKindText(CurveKind kind);
+
 // A cell as text: a number through formatFixed3, a text as it is, empty as "".
 std::string cellText(const ReportCell& cell);
 

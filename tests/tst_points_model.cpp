@@ -67,7 +67,7 @@ void TestPointsModel::showsStationsAndCurveFigures()
     QCOMPARE(text(1, PointsModel::Radius), "10000");
     QCOMPARE(text(1, PointsModel::GradeIn), "2.000");
     QCOMPARE(text(1, PointsModel::GradeOut), "-1.000");
-    QCOMPARE(text(1, PointsModel::Kind), "凸型");
+    QCOMPARE(text(1, PointsModel::Kind), "凸形");
     QCOMPARE(text(1, PointsModel::T), "150.000");
     QCOMPARE(text(1, PointsModel::L), "300.000");
     QCOMPARE(text(1, PointsModel::Bvc), "K0+850.000");

@@ -177,6 +177,9 @@ void TestProfileWindow::anEditRedrawsEveryTable()
     };
     QCOMPARE(designAt(1000), 98.875);
     QCOMPARE(window_->curveModel().rowCount(), 3);
+    // The points table names a curve's kind as the curve table does.
+    QCOMPARE(points().index(1, PointsModel::Kind).data().toString(), "凸形");
+    QCOMPARE(window_->curveModel().index(1, 3).data().toString(), "凸形");
 
     // Grades 2.8 % and -1.8 %: T 230 m, E 2.645 m under the point.
     points().setData(points().index(1, PointsModel::Elevation), "102");

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "calc/report_tables.h"
 #include "calc/station_text.h"
 #include "ui/profile/selection_text.h"
 
@@ -139,11 +140,7 @@ QString PointsModel::cellText(int row, int column) const
             return QStringLiteral("起点");
         if (row + 1 == pointCount())
             return QStringLiteral("终点");
-        if (curve.kind == CurveKind::Crest)
-            return QStringLiteral("凸型");
-        if (curve.kind == CurveKind::Sag)
-            return QStringLiteral("凹型");
-        return QStringLiteral("无竖曲线");
+        return curve.hasCurve() ? QString::fromUtf8(curveKindText(curve.kind)) : QStringLiteral("无竖曲线");
     default: break;
     }
     if (!curve.hasCurve())
