@@ -72,22 +72,23 @@ private:
     }
 
     // A minimum with a general value and a limit value; a single minimum
-    // (limitName empty) breaks the standard whenever it is not met.
-    void checkMinimum(FindingSubject subject, std::size_t point, const std::string& what,
-                      const std::string& name, double value, double general, double limit,
-                      const std::string& limitName)
+    // (limitName empty) breaks the standard whenever it is not met. The
+    // finding names the grade for a grade length, else the point.
+    void checkMinimum(FindingSubject subject, std::size_t point, const char* name, double value, double general,
+                      double limit, const char* limitName)
     {
         if (!below(value, general))
             return;
+        const std::string what = subject == FindingSubject::GradeLength ? gradeName(point) : pointName(point);
         DesignFinding f;
         f.subject = subject;
         f.point = static_cast<int>(point);
         f.value = value;
-        const bool breaksLimit = limitName.empty() || below(value, limit);
+        const bool breaksLimit = *limitName == '\0' || below(value, limit);
         f.severity = breaksLimit ? FindingSeverity::BreaksLimit : FindingSeverity::BelowGeneral;
         f.required = breaksLimit ? limit : general;
         const std::string start = what + "：" + name + " " + formatFixed3(value) + " m 小于";
-        if (limitName.empty()) {
+        if (*limitName == '\0') {
             f.message = start + "最小" + name + " " + number(limit) + " m，不满足规范要求。";
         } else if (breaksLimit) {
             f.message = start + limitName + " " + number(limit) + " m，不满足规范要求。";
@@ -117,7 +118,7 @@ private:
         const std::size_t last = a_.points().size() - 1;
         if (k > 0 && k + 1 < last) {
             const double length = *a_.curves()[k].gradeLength;
-            checkMinimum(FindingSubject::GradeLength, k, gradeName(k), "坡长", length,
+            checkMinimum(FindingSubject::GradeLength, k, "坡长", length,
                          limits_.minGradeLength, limits_.minGradeLength, "");
         }
     }
@@ -129,13 +130,13 @@ private:
             return;
         const double radius = a_.points()[k].radius;
         if (c.kind == CurveKind::Crest) {
-            checkMinimum(FindingSubject::CrestRadius, k, pointName(k), "凸形竖曲线半径", radius,
+            checkMinimum(FindingSubject::CrestRadius, k, "凸形竖曲线半径", radius,
                          limits_.crestRadiusGeneral, limits_.crestRadiusLimit, "极限值");
         } else {
-            checkMinimum(FindingSubject::SagRadius, k, pointName(k), "凹形竖曲线半径", radius,
+            checkMinimum(FindingSubject::SagRadius, k, "凹形竖曲线半径", radius,
                          limits_.sagRadiusGeneral, limits_.sagRadiusLimit, "极限值");
         }
-        checkMinimum(FindingSubject::CurveLength, k, pointName(k), "竖曲线长度", c.L,
+        checkMinimum(FindingSubject::CurveLength, k, "竖曲线长度", c.L,
                      limits_.curveLengthGeneral, limits_.curveLengthMin, "最小值");
     }
 

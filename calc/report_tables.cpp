@@ -69,46 +69,54 @@ const char* curveKindText(CurveKind kind)
     }
 }
 
+const std::vector<std::string>& curveTableHeader()
+{
+    static const std::vector<std::string> header{
+        "序号",     "桩号",     "高程",     "类型",     "半径R",       "切线长T",     "外距E", "曲线长L",
+        "起点桩号", "起点高程", "终点桩号", "终点高程", "坡度(入)(%)", "坡度(出)(%)", "坡长",  "直坡段长"};
+    return header;
+}
+
+ReportCell curveTableCell(const VerticalAlignment& alignment, std::size_t point, std::size_t column)
+{
+    const AlignmentPoint& p = alignment.points()[point];
+    const PointCurve& c = alignment.curves()[point];
+    // The curve's own figures (columns 3 and 5 to 11) are empty without a curve.
+    const bool curveColumn = column == 3 || (column >= 5 && column <= 11);
+    if (curveColumn && !c.hasCurve())
+        return std::monostate{};
+    switch (column) {
+    case 0: return std::to_string(point + 1);
+    case 1: return formatStation(p.chainage);
+    case 2: return p.elevation;
+    case 3: return std::string(curveKindText(c.kind));
+    case 4: return p.radius > 0 ? ReportCell(p.radius) : ReportCell(std::monostate{});
+    case 5: return c.T;
+    case 6: return c.E;
+    case 7: return c.L;
+    case 8: return formatStation(c.bvc);
+    case 9: return c.bvcElevation;
+    case 10: return formatStation(c.evc);
+    case 11: return c.evcElevation;
+    case 12: return optionalPercent(c.gradeIn);
+    case 13: return optionalPercent(c.gradeOut);
+    case 14: return optionalNumber(c.gradeLength);
+    case 15: return optionalNumber(c.straightLength);
+    default: return std::monostate{};
+    }
+}
+
 ReportTable curveTableReport(const VerticalAlignment& alignment)
 {
     ReportTable table;
-    table.header = {"序号", "桩号", "高程", "类型", "半径R", "切线长T", "外距E", "曲线长L",
-                    "起点桩号", "起点高程", "终点桩号", "终点高程", "坡度(入)(%)", "坡度(出)(%)",
-                    "坡长", "直坡段长"};
-    const auto& points = alignment.points();
-    const auto& curves = alignment.curves();
-    table.rows.reserve(points.size());
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const AlignmentPoint& p = points[k];
-        const PointCurve& c = curves[k];
+    table.header = curveTableHeader();
+    const std::size_t count = alignment.points().size();
+    table.rows.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
         std::vector<ReportCell> cells;
         cells.reserve(table.header.size());
-        cells.emplace_back(std::to_string(k + 1));
-        cells.emplace_back(formatStation(p.chainage));
-        cells.emplace_back(p.elevation);
-        if (c.hasCurve())
-            cells.emplace_back(std::string(curveKindText(c.kind)));
-        else
-            cells.emplace_back(std::monostate{});
-        if (p.radius > 0)
-            cells.emplace_back(p.radius);
-        else
-            cells.emplace_back(std::monostate{});
-        if (c.hasCurve()) {
-            cells.emplace_back(c.T);
-            cells.emplace_back(c.E);
-            cells.emplace_back(c.L);
-            cells.emplace_back(formatStation(c.bvc));
-            cells.emplace_back(c.bvcElevation);
-            cells.emplace_back(formatStation(c.evc));
-            cells.emplace_back(c.evcElevation);
-        } else {
-            cells.insert(cells.end(), 7, std::monostate{});
-        }
-        cells.push_back(optionalPercent(c.gradeIn));
-        cells.push_back(optionalPercent(c.gradeOut));
-        cells.push_back(optionalNumber(c.gradeLength));
-        cells.push_back(optionalNumber(c.straightLength));
+        for (std::size_t column = 0; column < table.header.size(); ++column)
+            cells.push_back(curveTableCell(alignment, k, column));
         table.rows.push_back(std::move(cells));
     }
     return table;

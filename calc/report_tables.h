@@ -26,6 +26,10 @@ ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGro
 // 外距E, 曲线长L, 起点桩号, 起点高程, 终点桩号, 终点高程, 坡度(入)(%), 坡度(出)(%),
 // 坡长, 直坡段长.
 ReportTable curveTableReport(const VerticalAlignment& alignment);
+// The curve table's header, and one of its cells (point `point`, column
+// `column` of the header), for a view that formats only the cells it shows.
+const std::vector<std::string>& curveTableHeader();
+ReportCell curveTableCell(const VerticalAlignment& alignment, std::size_t point, std::size_t column);
 
 // The word for a curve's kind wherever a whole profile is shown: 凸形 for a
 // crest, 凹形 for a sag, "" for no curve.

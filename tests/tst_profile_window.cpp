@@ -19,13 +19,13 @@
 #include "fake_profile_dialogs.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
+#include "ui/profile/curve_table_model.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_launcher.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/profile_window.h"
-#include "ui/profile/report_table_model.h"
 #include "ui/profile/station_table_model.h"
 
 using talvenor::AlignmentPoint;
@@ -176,15 +176,19 @@ void TestProfileWindow::anEditRedrawsEveryTable()
         return std::nan("");
     };
     QCOMPARE(designAt(1000), 98.875);
-    QCOMPARE(window_->curveModel().rowCount(), 3);
+    auto& curves = window_->curveModel();
+    QCOMPARE(curves.rowCount(), 3);
     // The points table names a curve's kind as the curve table does.
     QCOMPARE(points().index(1, PointsModel::Kind).data().toString(), "凸形");
-    QCOMPARE(window_->curveModel().index(1, 3).data().toString(), "凸形");
+    QCOMPARE(curves.index(1, 3).data().toString(), "凸形");
 
     // Grades 2.8 % and -1.8 %: T 230 m, E 2.645 m under the point.
+    QSignalSpy curvesChanged(&curves, &QAbstractItemModel::dataChanged);
     points().setData(points().index(1, PointsModel::Elevation), "102");
     QCOMPARE(designAt(1000), 99.355);
-    QCOMPARE(window_->curveModel().table().rows[1][2], talvenor::ReportCell(102.0));
+    QCOMPARE(curves.table().rows[1][2], talvenor::ReportCell(102.0));
+    QCOMPARE(curves.index(1, 5).data().toString(), "230.000");  // what the view shows, told of the change
+    QCOMPARE(curvesChanged.count(), 1);
 
     // A cell that does not read leaves the tables as they were and says why.
     points().setData(points().index(1, PointsModel::Elevation), "abc");

@@ -8,13 +8,20 @@ namespace talvenor {
 
 void FindingsModel::setFindings(std::vector<DesignFinding> findings, const VerticalAlignment* alignment)
 {
-    beginResetModel();
+    // As many findings as before (the usual case after an edit of one point):
+    // the rows stay, and so do the view's scroll position and selection.
+    const bool sameRows = !findings.empty() && findings.size() == findings_.size();
+    if (!sameRows)
+        beginResetModel();
     findings_ = std::move(findings);
     chainages_.clear();
     if (alignment)
         for (const AlignmentPoint& point : alignment->points())
             chainages_.push_back(point.chainage);
-    endResetModel();
+    if (sameRows)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    else
+        endResetModel();
 }
 
 int FindingsModel::pointOf(int row) const

@@ -32,6 +32,7 @@
 #include "calc/design_check.h"
 #include "calc/report_tables.h"
 #include "calc/station_text.h"
+#include "ui/profile/curve_table_model.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/points_table_view.h"
@@ -40,7 +41,6 @@
 #include "ui/profile/profile_view.h"
 #include "ui/profile/qt_profile_dialogs.h"
 #include "ui/profile/selection_text.h"
-#include "ui/profile/report_table_model.h"
 #include "ui/profile/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
 
@@ -364,7 +364,7 @@ QWidget* ProfileWindow::createStationTab()
 
 QWidget* ProfileWindow::createCurveTab()
 {
-    curveModel_ = new ReportTableModel(this);
+    curveModel_ = new CurveTableModel(this);
     curveView_ = makeTableView(this, QStringLiteral("竖曲线表"));
     curveView_->setObjectName(QStringLiteral("curveView"));
     curveView_->setModel(curveModel_);
@@ -507,7 +507,7 @@ void ProfileWindow::pointsChanged()
 
 void ProfileWindow::refreshTables(const VerticalAlignment* before)
 {
-    curveModel_->setTable(shown_ ? curveTableReport(*shown_) : ReportTable{});
+    curveModel_->setAlignment(shown_);
     refreshStationTable(before);
     refreshChecks();
 }

@@ -20,6 +20,7 @@ class QTabWidget;
 
 namespace talvenor {
 
+class CurveTableModel;
 class FindingsModel;
 class MessageBox;
 class ProfileDocument;
@@ -27,7 +28,6 @@ class ProfileFileDialog;
 class ProfileView;
 class PointsModel;
 class QtProfileDialogs;
-class ReportTableModel;
 class SaveChangesPrompt;
 class StationTableModel;
 struct ProfileReport;
@@ -46,7 +46,7 @@ public:
     ProfileDocument& document() { return *document_; }
     PointsModel& pointsModel();
     StationTableModel& stationModel() { return *stationModel_; }
-    ReportTableModel& curveModel() { return *curveModel_; }
+    CurveTableModel& curveModel() { return *curveModel_; }
     FindingsModel& findingsModel() { return *findingsModel_; }
 
     // Where 新建 takes its points from (the main window's case); none: empty.
@@ -112,7 +112,7 @@ private:
     double stationInterval_ = 20;
     std::optional<double> stationFrom_, stationTo_;
     std::optional<StationTableOptions> stationTableOptions_;  // what the shown table was built with
-    ReportTableModel* curveModel_ = nullptr;
+    CurveTableModel* curveModel_ = nullptr;
     QTableView* curveView_ = nullptr;
     QComboBox* speed_ = nullptr;
     QLabel* checkSummary_ = nullptr;

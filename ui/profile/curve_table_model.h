@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <memory>
+
+#include "calc/report_tables.h"
+#include "calc/vertical_alignment.h"
+
+namespace talvenor {
+
+// The curve table (纵坡、竖曲线表) of an alignment as it is exported, each cell
+// formatted only when a view asks for it, so that an edit costs no text for
+// the rows out of sight.
+class CurveTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The alignment shown; none empties the table. An alignment with as many
+    // points as the one before keeps the view's rows, scroll and selection.
+    void setAlignment(std::shared_ptr<const VerticalAlignment> alignment);
+    // The whole table, for an export.
+    ReportTable table() const;
+    ReportCell cell(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::shared_ptr<const VerticalAlignment> alignment_;
+};
+
+}  // namespace talvenor
