@@ -1,6 +1,7 @@
 #include "cli/profile_tool.h"
 
 #include <QCommandLineParser>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <cmath>
@@ -34,6 +35,9 @@ public:
 private:
     void print(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
     void problem(const QString& text) { print(err_, text + QLatin1Char('\n')); }
+    // Writes a command's output to standard output; false, with the reason
+    // told, when not all of it gets there (a full disk, a closed file).
+    bool writeOutput(const QByteArray& bytes);
 
     // Parses the command's options and positional arguments; throws UsageError.
     void parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals);
@@ -132,13 +136,22 @@ std::optional<VerticalAlignment> Tool::loadAlignment(const QString& path, Ground
     return std::get<VerticalAlignment>(std::move(built));
 }
 
+bool Tool::writeOutput(const QByteArray& bytes)
+{
+    bool written = out_.write(bytes) == bytes.size();
+    // Standard output is buffered below the device; a failure shows at the flush.
+    if (auto* file = qobject_cast<QFileDevice*>(&out_))
+        written = file->flush() && written;
+    if (!written)
+        problem(QStringLiteral("无法写入标准输出：%1").arg(out_.errorString()));
+    return written;
+}
+
 int Tool::writeTable(const ReportTable& table, const QString& sheetName)
 {
     const TableTarget target = tableTarget();
-    if (target == TableTarget::Stdout) {
-        out_.write(tableCsv(table, false));
-        return kToolOk;
-    }
+    if (target == TableTarget::Stdout)
+        return writeOutput(tableCsv(table, false)) ? kToolOk : kToolFileOrAlignmentError;
     const QString path = parser_.value(QStringLiteral("output"));
     QString error;
     const bool written = target == TableTarget::Csv ? writeFileAtomically(path, tableCsv(table, true), &error)
@@ -241,7 +254,8 @@ int Tool::check()
                       .arg(findings.size())
                       .arg(broken)
                       .arg(qsizetype(findings.size()) - broken);
-    print(out_, report);
+    if (!writeOutput(report.toUtf8()))
+        return kToolFileOrAlignmentError;
     return broken > 0 ? kToolLimitBroken : kToolOk;
 }
 

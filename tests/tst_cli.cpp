@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,13 +27,16 @@ private slots:
     void initTestCase();
     void exitStatus_data();
     void exitStatus();
+    void fullStandardOutputFails_data();
+    void fullStandardOutputFails();
     void tablesToFiles();
     void convertRoundTrip();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
     // replaced by the scratch folder and the sample folder.
-    Run run(QStringList arguments);
+    // Standard output goes to `outputFile` when one is given.
+    Run run(QStringList arguments, const QString& outputFile = {});
     QTemporaryDir dir_;
 };
 
@@ -46,13 +50,15 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
 }
 
-Run TestCli::run(QStringList arguments)
+Run TestCli::run(QStringList arguments, const QString& outputFile)
 {
     for (QString& a : arguments) {
         a.replace(QStringLiteral("{dir}"), dir_.path());
         a.replace(QStringLiteral("{examples}"), QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples"));
     }
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(TALVENOR_PROFILE_EXE), arguments);
     Run result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -134,6 +140,27 @@ void TestCli::exitStatus()
         QCOMPARE(result.err, QByteArray());
     else if (status != 3)
         QCOMPARE(result.out, QByteArray());
+}
+
+// Output that cannot be written is a failure, never a success.
+void TestCli::fullStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QTest::newRow("table") << QStringList{"table", example};
+    QTest::newRow("curves") << QStringList{"curves", example};
+    QTest::newRow("check") << QStringList{"check", example, "--speed", "80"};
+}
+
+void TestCli::fullStandardOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFileInfo(full).exists())
+        QSKIP("no /dev/full here");
+    const Run result = run(arguments, full);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("无法写入标准输出"), result.err.constData());
 }
 
 void TestCli::tablesToFiles()
