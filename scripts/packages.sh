@@ -10,3 +10,6 @@ RUNTIME_PACKAGES=(fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-micr
 # Only for CI's sanitizer and fuzzing step (scripts/sanitize-and-fuzz.sh):
 # clang, its sanitizer and libFuzzer runtimes, and the symbolizer for reports.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
+# Only for the tests: a virtual display and real key, mouse and clipboard
+# events for the run of the real program (tests/gui/).
+TEST_PACKAGES=(xvfb xauth xdotool xclip)

@@ -10,7 +10,7 @@ fuzz_seconds="${FUZZ_SECONDS:-60}"
 jobs="$(nproc)"
 
 source "$root/scripts/packages.sh"
-"$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${SANITIZER_PACKAGES[@]}"
+"$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${SANITIZER_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 # Marks the start of a step and says how long the one before took.
 last_stage="" stage_start=$SECONDS
@@ -30,6 +30,8 @@ cmake --build "$build" --parallel "$jobs"
 # Any finding, leaks included, fails the step; nothing is suppressed.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The real program under Xvfb starts several times slower when instrumented.
+export POLL_SECONDS=60
 if command -v llvm-symbolizer >/dev/null; then
   export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
 fi

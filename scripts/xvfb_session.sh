@@ -12,9 +12,10 @@ xvfb_session_cleanup() {
 }
 trap xvfb_session_cleanup EXIT
 
-# Waits up to 10 s for a command to succeed, trying every 0.1 s.
+# Waits up to POLL_SECONDS (10) for a command to succeed, trying every 0.1 s.
+# An instrumented build starts far slower, so its runs set a longer wait.
 poll() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((${POLL_SECONDS:-10} * 10))); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
