@@ -4,7 +4,7 @@
 #include "ui/file_argument.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/qt_translation.h"
 
 int main(int argc, char* argv[])

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "ui/form1.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/qt_translation.h"
 
 #include <QDialogButtonBox>
@@ -106,7 +106,7 @@ void TestForm1Files::failedOpenLeavesTheWindowAlone()
     QCOMPARE(window_->windowTitle(), QString("Talvenor"));
 }
 
-// A spreadsheet export fills the fields but stays no data file: the title
+// A spreadsheet export fills the fields but stays no case file: the title
 // keeps naming none, and 保 存 asks rather than overwriting the export.
 void TestForm1Files::foreignFileIsShownButSaveAsks()
 {

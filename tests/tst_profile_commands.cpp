@@ -2,12 +2,12 @@
 
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "fake_profile_dialogs.h"
 #include "calc/report_tables.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::ProfileDocument;

@@ -6,13 +6,13 @@
 #include <QLineEdit>
 
 #include "calc/calculate.h"
-#include "files/file_commands.h"
+#include "ui/file_commands.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/input_field.h"
 #include "ui/outlined_label.h"
 #include "ui/profile/profile_launcher.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/twips.h"
 
 namespace talvenor {
@@ -255,7 +255,7 @@ void Form1::calculate()
     setResultCaption(QString::fromStdString(out.kindCaption));
 }
 
-ProfileTexts Form1::profileTexts() const
+CaseTexts Form1::profileTexts() const
 {
     return {input_[0]->text(), input_[1]->text(), input_[2]->text(), input_[3]->text(),
             input_[4]->text(), input_[5]->text(), result_[0]->text()};

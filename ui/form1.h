@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "calc/calc_state.h"
-#include "files/profile_format.h"
+#include "files/case_file.h"
 
 class QLabel;
 class QLineEdit;
@@ -56,7 +56,7 @@ private:
     CommandButton* addButton(const char* name, const QString& caption, const QString& accessibleName,
                              const QRect& rect);
 
-    ProfileTexts profileTexts() const;
+    CaseTexts profileTexts() const;
 
     std::unique_ptr<FileDialog> ownDialog_;
     std::unique_ptr<MessageBox> ownMessages_;

@@ -10,7 +10,7 @@
 
 #include "files/alignment_csv.h"
 #include "files/alignment_files.h"
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
 #include "files/table_export.h"

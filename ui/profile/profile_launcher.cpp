@@ -9,7 +9,7 @@
 
 namespace talvenor {
 
-ProfileLauncher::ProfileLauncher(QWidget& mainWindow, std::function<ProfileTexts()> caseTexts)
+ProfileLauncher::ProfileLauncher(QWidget& mainWindow, std::function<CaseTexts()> caseTexts)
     : QObject(&mainWindow), mainWindow_(mainWindow), caseTexts_(std::move(caseTexts))
 {
     action_ = new QAction(kActionText, &mainWindow);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "files/profile_format.h"
+#include "files/case_file.h"
 #include "ui/profile/profile_window.h"
 
 class QAction;
@@ -28,7 +28,7 @@ public:
     static inline const QString kActionText = QStringLiteral("纵断面与逐桩高程表…  F2");
 
     // `caseTexts` gives the main window's seven field texts.
-    ProfileLauncher(QWidget& mainWindow, std::function<ProfileTexts()> caseTexts);
+    ProfileLauncher(QWidget& mainWindow, std::function<CaseTexts()> caseTexts);
     ~ProfileLauncher() override;
 
     QAction* action() const { return action_; }
@@ -48,7 +48,7 @@ private:
     ProfileWindow* ensureWindow();
 
     QWidget& mainWindow_;
-    std::function<ProfileTexts()> caseTexts_;
+    std::function<CaseTexts()> caseTexts_;
     QAction* action_ = nullptr;
     QPointer<ProfileWindow> window_;
     ProfileFileDialog* dialog_ = nullptr;

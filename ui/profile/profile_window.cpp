@@ -41,7 +41,7 @@
 #include "ui/profile/profile_view.h"
 #include "ui/profile/qt_profile_dialogs.h"
 #include "ui/profile/selection_text.h"
-#include "ui/profile/station_rows_update.h"
+#include "calc/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
 
 namespace talvenor {

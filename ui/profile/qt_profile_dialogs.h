@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 #include "ui/profile/profile_dialogs.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 
 // A file dialog that answers from a script and remembers how it was asked.
 class FakeFileDialog : public talvenor::FileDialog {

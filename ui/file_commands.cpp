@@ -1,10 +1,10 @@
-#include "files/file_commands.h"
+#include "ui/file_commands.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 #include "files/file_io.h"
 
 namespace talvenor {
@@ -44,22 +44,22 @@ void FileCommands::makeCurrent(const QString& path)
     vars_.FormName = vars_.FormName1 + QStringLiteral("---") + shown(vars_.NameFile);
 }
 
-std::optional<ProfileTexts> FileCommands::open()
+std::optional<CaseTexts> FileCommands::open()
 {
     const QString path = dialog_.chooseFileToOpen(startFolder());
     if (path.isEmpty())
         return std::nullopt;
 
     QString reason;
-    // At most kProfileHeadBytes: the bound and what tells whether it cuts an item.
-    const std::optional<QByteArray> head = readRegularFile(path, kProfileHeadBytes - 1, &reason);
+    // At most kCaseFileHeadBytes: the bound and what tells whether it cuts an item.
+    const std::optional<QByteArray> head = readRegularFile(path, kCaseFileHeadBytes - 1, &reason);
     if (!head) {
         messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), reason));
         return std::nullopt;
     }
-    const ProfileReadResult read = readProfile(*head);
+    const CaseFileReadResult read = readCaseFile(*head);
     switch (read.error) {
-    case ProfileReadError::None:
+    case CaseFileReadError::None:
         if (read.ownShape) {
             makeCurrent(path);
             showingForeignFile_ = false;
@@ -70,15 +70,15 @@ std::optional<ProfileTexts> FileCommands::open()
                                    .arg(shown(path)));
         }
         return read.texts;
-    case ProfileReadError::TooFewItems:
+    case CaseFileReadError::TooFewItems:
         messages_.showError(
             QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中不足七个数值。").arg(shown(path)));
         break;
-    case ProfileReadError::NotText:
+    case CaseFileReadError::NotText:
         messages_.showError(
             QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中含有非文本内容。").arg(shown(path)));
         break;
-    case ProfileReadError::TooLarge:
+    case CaseFileReadError::TooLarge:
         messages_.showError(
             QStringLiteral("文件\n%1\n不是竖曲线数据文件：文件过大，前 64 KB 中没有七个数值。").arg(shown(path)));
         break;
@@ -86,19 +86,19 @@ std::optional<ProfileTexts> FileCommands::open()
     return std::nullopt;
 }
 
-bool FileCommands::save(const ProfileTexts& fieldTexts)
+bool FileCommands::save(const CaseTexts& fieldTexts)
 {
     const bool ask = vars_.NameFile.isEmpty() || showingForeignFile_;
     return saveTo(ask ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile, fieldTexts);
 }
 
-bool FileCommands::saveAs(const ProfileTexts& fieldTexts)
+bool FileCommands::saveAs(const CaseTexts& fieldTexts)
 {
     return saveTo(dialog_.chooseFileToSave(startFolder()), fieldTexts);
 }
 
 // An empty path is a cancelled dialog: nothing to do, nothing to say.
-bool FileCommands::saveTo(const QString& path, const ProfileTexts& fieldTexts)
+bool FileCommands::saveTo(const QString& path, const CaseTexts& fieldTexts)
 {
     if (path.isEmpty() || !write(path, fieldTexts))
         return false;
@@ -107,9 +107,9 @@ bool FileCommands::saveTo(const QString& path, const ProfileTexts& fieldTexts)
     return true;
 }
 
-bool FileCommands::write(const QString& path, const ProfileTexts& fieldTexts)
+bool FileCommands::write(const QString& path, const CaseTexts& fieldTexts)
 {
-    const QByteArray bytes = writeProfile(profileValues(fieldTexts));
+    const QByteArray bytes = writeCaseFile(caseValues(fieldTexts));
 
     QString reason;
     if (!writeFileAtomically(path, bytes, &reason)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 
 class QFileDialog;
 class QWidget;

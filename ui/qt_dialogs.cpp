@@ -1,9 +1,9 @@
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "files/file_commands.h"
+#include "ui/file_commands.h"
 
 namespace talvenor {
 
