@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include "support/fake_dialogs.h"
-#include "fake_profile_dialogs.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
@@ -93,7 +92,7 @@ private:
 
     QTemporaryDir dir_;
     QTemporaryDir settingsDir_;
-    FakeProfileFileDialog dialog_;
+    FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileWindow> window_;
@@ -157,7 +156,7 @@ void TestProfileWindow::titleNamesTheFileAndMarksChanges()
     QVERIFY(!window_->isWindowModified());
     points().setData(points().index(1, 1), "101");
     QVERIFY(window_->isWindowModified());
-    dialog_.answers << FakeProfileFileDialog::Answer{dir_.filePath("road"), {}};
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("road"), {}};
     QVERIFY(window_->document().saveAs());
     QCOMPARE(window_->windowTitle(), "road.csv[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());

@@ -28,16 +28,16 @@ FileArgumentKind classifyFileArgument(const QString& path)
     return firstLine.split(QLatin1Char(',')).size() == 5 ? FileArgumentKind::CaseFile : FileArgumentKind::Alignment;
 }
 
-QString PresetFileDialog::chooseFileToOpen(const QString& folder)
+QString PresetFileDialog::chooseFileToOpen(const FileChoice& choice)
 {
     if (!preset_.isEmpty())
         return std::exchange(preset_, QString());
-    return fallback_ ? fallback_->chooseFileToOpen(folder) : QString();
+    return fallback_ ? fallback_->chooseFileToOpen(choice) : QString();
 }
 
-QString PresetFileDialog::chooseFileToSave(const QString& folder)
+QString PresetFileDialog::chooseFileToSave(const FileChoice& choice, QString* chosenFilter)
 {
-    return fallback_ ? fallback_->chooseFileToSave(folder) : QString();
+    return fallback_ ? fallback_->chooseFileToSave(choice, chosenFilter) : QString();
 }
 
 void openFileArgument(Form1& window, PresetFileDialog& dialog, const QString& path)

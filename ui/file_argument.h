@@ -24,8 +24,8 @@ public:
     void setFallback(FileDialog* fallback) { fallback_ = fallback; }
     void clearPreset() { preset_.clear(); }
 
-    QString chooseFileToOpen(const QString& folder) override;
-    QString chooseFileToSave(const QString& folder) override;
+    QString chooseFileToOpen(const FileChoice& choice) override;
+    QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) override;
 
 private:
     QString preset_;

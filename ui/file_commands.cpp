@@ -1,23 +1,19 @@
 #include "ui/file_commands.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include "ui/dialogs.h"
 #include "files/file_io.h"
+#include "ui/file_paths.h"
 
 namespace talvenor {
-namespace {
-
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
-QString saveFailed(const QString& path, const QString& reason)
+FileChoice FileCommands::dialogChoice(const QString& folder)
 {
-    return QStringLiteral("无法保存文件：\n%1\n\n原有文件未被改动。\n原因：%2").arg(shown(path), reason);
+    FileChoice choice;
+    choice.folder = folder;
+    choice.filters = {QStringLiteral("All Files(*.*) (*)"), QStringLiteral("Text  Files(*.txt) (*.txt)")};
+    choice.selectedFilter = 1;
+    choice.defaultSuffix = QStringLiteral("txt");
+    choice.hideFilterPatterns = true;
+    return choice;
 }
-
-}  // namespace
 
 FileCommands::FileCommands(FileDialog& dialog, MessageBox& messages)
     : dialog_(dialog), messages_(messages)
@@ -29,24 +25,21 @@ QString FileCommands::caption() const
     return vars_.FormName.isEmpty() ? kTitle : vars_.FormName;
 }
 
-QString FileCommands::startFolder() const
+QString FileCommands::folder() const
 {
-    if (!vars_.NameFile.isEmpty())
-        return QFileInfo(vars_.NameFile).absolutePath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return startFolder(vars_.NameFile);
 }
 
 void FileCommands::makeCurrent(const QString& path)
 {
     vars_.NameFile = path;
     vars_.FormName1 = kTitle;
-    vars_.FormName = vars_.FormName1 + QStringLiteral("---") + shown(vars_.NameFile);
+    vars_.FormName = vars_.FormName1 + QStringLiteral("---") + shownPath(vars_.NameFile);
 }
 
 std::optional<CaseTexts> FileCommands::open()
 {
-    const QString path = dialog_.chooseFileToOpen(startFolder());
+    const QString path = dialog_.chooseFileToOpen(dialogChoice(folder()));
     if (path.isEmpty())
         return std::nullopt;
 
@@ -54,7 +47,7 @@ std::optional<CaseTexts> FileCommands::open()
     // At most kCaseFileHeadBytes: the bound and what tells whether it cuts an item.
     const std::optional<QByteArray> head = readRegularFile(path, kCaseFileHeadBytes - 1, &reason);
     if (!head) {
-        messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), reason));
+        messages_.showError(openFailedText(path, reason));
         return std::nullopt;
     }
     const CaseFileReadResult read = readCaseFile(*head);
@@ -67,20 +60,20 @@ std::optional<CaseTexts> FileCommands::open()
             showingForeignFile_ = true;
             messages_.showNote(QStringLiteral("文件\n%1\n不是本程序保存的数据文件。读到的内容已填入各栏，"
                                               "但此文件不作为当前文件，保存时将询问文件名。")
-                                   .arg(shown(path)));
+                                   .arg(shownPath(path)));
         }
         return read.texts;
     case CaseFileReadError::TooFewItems:
         messages_.showError(
-            QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中不足七个数值。").arg(shown(path)));
+            QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中不足七个数值。").arg(shownPath(path)));
         break;
     case CaseFileReadError::NotText:
         messages_.showError(
-            QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中含有非文本内容。").arg(shown(path)));
+            QStringLiteral("文件\n%1\n不是竖曲线数据文件：其中含有非文本内容。").arg(shownPath(path)));
         break;
     case CaseFileReadError::TooLarge:
         messages_.showError(
-            QStringLiteral("文件\n%1\n不是竖曲线数据文件：文件过大，前 64 KB 中没有七个数值。").arg(shown(path)));
+            QStringLiteral("文件\n%1\n不是竖曲线数据文件：文件过大，前 64 KB 中没有七个数值。").arg(shownPath(path)));
         break;
     }
     return std::nullopt;
@@ -89,12 +82,12 @@ std::optional<CaseTexts> FileCommands::open()
 bool FileCommands::save(const CaseTexts& fieldTexts)
 {
     const bool ask = vars_.NameFile.isEmpty() || showingForeignFile_;
-    return saveTo(ask ? dialog_.chooseFileToSave(startFolder()) : vars_.NameFile, fieldTexts);
+    return saveTo(ask ? dialog_.chooseFileToSave(dialogChoice(folder())) : vars_.NameFile, fieldTexts);
 }
 
 bool FileCommands::saveAs(const CaseTexts& fieldTexts)
 {
-    return saveTo(dialog_.chooseFileToSave(startFolder()), fieldTexts);
+    return saveTo(dialog_.chooseFileToSave(dialogChoice(folder())), fieldTexts);
 }
 
 // An empty path is a cancelled dialog: nothing to do, nothing to say.
@@ -113,7 +106,7 @@ bool FileCommands::write(const QString& path, const CaseTexts& fieldTexts)
 
     QString reason;
     if (!writeFileAtomically(path, bytes, &reason)) {
-        messages_.showError(saveFailed(path, reason));
+        messages_.showError(saveFailedText(path, reason));
         return false;
     }
     return true;

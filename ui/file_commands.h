@@ -5,11 +5,9 @@
 #include <optional>
 
 #include "files/case_file.h"
+#include "ui/dialogs.h"
 
 namespace talvenor {
-
-class FileDialog;
-class MessageBox;
 
 // The window's file variables: the current case file and the caption built
 // from it.
@@ -27,6 +25,10 @@ struct FileVariables {
 class FileCommands {
 public:
     static inline const QString kTitle = QStringLiteral("Talvenor");
+    // The dialog's filter list: every file, and the text files, preselected;
+    // descriptions only. "All Files(*.*)" matches "*", so that names without
+    // a dot are listed too. Save adds .txt to a name typed without a suffix.
+    static FileChoice dialogChoice(const QString& folder);
 
     FileCommands(FileDialog& dialog, MessageBox& messages);
 
@@ -43,7 +45,7 @@ public:
     QString caption() const;
 
 private:
-    QString startFolder() const;
+    QString folder() const;
     bool saveTo(const QString& path, const CaseTexts& fieldTexts);
     bool write(const QString& path, const CaseTexts& fieldTexts);
     void makeCurrent(const QString& path);

@@ -58,13 +58,12 @@ void showFromStart(QLineEdit* field, const QString& text)
 
 Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidget(parent)
 {
-    if (!dialog) {
-        ownDialog_ = std::make_unique<QtFileDialog>(this);
-        dialog = ownDialog_.get();
-    }
-    if (!messages) {
-        ownMessages_ = std::make_unique<QtMessageBox>(this);
-        messages = ownMessages_.get();
+    if (!dialog || !messages) {
+        ownDialogs_ = std::make_unique<QtDialogs>(this, FileCommands::kTitle);
+        if (!dialog)
+            dialog = ownDialogs_.get();
+        if (!messages)
+            messages = ownDialogs_.get();
     }
     commands_ = std::make_unique<FileCommands>(*dialog, *messages);
 

@@ -18,6 +18,7 @@ class FileDialog;
 class InputField;
 class MessageBox;
 class ProfileLauncher;
+class QtDialogs;
 
 // The calculator's one window: six input fields, four result fields, the
 // result caption and four command buttons, laid out at fixed positions.
@@ -58,8 +59,7 @@ private:
 
     CaseTexts profileTexts() const;
 
-    std::unique_ptr<FileDialog> ownDialog_;
-    std::unique_ptr<MessageBox> ownMessages_;
+    std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<FileCommands> commands_;
     CalcState calcState_;
     InputField* input_[6] = {};   // Text1..Text6

@@ -2,14 +2,15 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-
-#include "ui/file_commands.h"
+#include <QPushButton>
 
 namespace talvenor {
 
-void QtFileDialog::configure(QFileDialog& dialog, Purpose purpose, const QString& folder)
+void QtDialogs::configure(QFileDialog& dialog, Purpose purpose, const FileChoice& choice)
 {
-    dialog.setDirectory(folder);
+    if (!choice.caption.isEmpty())
+        dialog.setWindowTitle(choice.caption);
+    dialog.setDirectory(choice.folder);
     dialog.selectFile(QString());
     if (purpose == Purpose::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -17,50 +18,64 @@ void QtFileDialog::configure(QFileDialog& dialog, Purpose purpose, const QString
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setDefaultSuffix(choice.defaultSuffix);
     }
-
-    // "*.*" would hide names without a dot, so "All Files(*.*)" matches "*"
-    // and the pattern list is kept out of sight. Qt simplifies the blanks of
-    // a description, so the entry to preselect is found by position.
-    QStringList filters;
-    for (qsizetype k = 0; k < kFilterDescriptions.size(); ++k) {
-        const QString pattern = kFilterPatterns[k] == QStringLiteral("*.*") ? QStringLiteral("*")
-                                                                             : kFilterPatterns[k];
-        filters << QStringLiteral("%1 (%2)").arg(kFilterDescriptions[k], pattern);
-    }
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(dialog.nameFilters().value(kPreselectedFilter - 1));
+    dialog.setOption(QFileDialog::HideNameFilterDetails, choice.hideFilterPatterns);
+    dialog.setNameFilters(choice.filters);
+    // Qt simplifies the blanks of a description, so the entry is found by position.
+    if (choice.selectedFilter > 0)
+        dialog.selectNameFilter(dialog.nameFilters().value(choice.selectedFilter));
 }
 
-QString QtFileDialog::choose(Purpose purpose, const QString& folder)
+QString QtDialogs::choose(Purpose purpose, const FileChoice& choice, QString* chosenFilter)
 {
     QFileDialog dialog(parent_);
-    configure(dialog, purpose, folder);
+    configure(dialog, purpose, choice);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (chosenFilter) {
+        // The filter as it was offered, not as Qt simplified it.
+        const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+        *chosenFilter = choice.filters.value(index, dialog.selectedNameFilter());
+    }
     return dialog.selectedFiles().value(0);
 }
 
-QString QtFileDialog::chooseFileToOpen(const QString& folder)
+QString QtDialogs::chooseFileToOpen(const FileChoice& choice)
 {
-    return choose(Purpose::Open, folder);
+    return choose(Purpose::Open, choice, nullptr);
 }
 
-QString QtFileDialog::chooseFileToSave(const QString& folder)
+QString QtDialogs::chooseFileToSave(const FileChoice& choice, QString* chosenFilter)
 {
-    return choose(Purpose::Save, folder);
+    return choose(Purpose::Save, choice, chosenFilter);
 }
 
-void QtMessageBox::showError(const QString& text)
+void QtDialogs::showError(const QString& text)
 {
-    QMessageBox::warning(parent_, FileCommands::kTitle, text);
+    QMessageBox::warning(parent_, title_, text);
 }
 
-void QtMessageBox::showNote(const QString& text)
+void QtDialogs::showNote(const QString& text)
 {
-    QMessageBox::information(parent_, FileCommands::kTitle, text);
+    QMessageBox::information(parent_, title_, text);
+}
+
+SaveChangesPrompt::Answer QtDialogs::askToSave(const QString& documentName)
+{
+    QMessageBox box(QMessageBox::Question, title_, QStringLiteral("“%1”已修改。\n是否保存修改？").arg(documentName),
+                    QMessageBox::NoButton, parent_);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return Answer::Save;
+    if (box.clickedButton() == discard)
+        return Answer::Discard;
+    return Answer::Cancel;
 }
 
 }  // namespace talvenor

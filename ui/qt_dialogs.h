@@ -7,32 +7,27 @@ class QWidget;
 
 namespace talvenor {
 
-// The platform's file dialog (the native one where the platform has it).
-class QtFileDialog : public FileDialog {
+// The platform's file dialog (the native one where the platform has it) and
+// message boxes, titled with the window's title.
+class QtDialogs : public FileDialog, public MessageBox, public SaveChangesPrompt {
 public:
-    explicit QtFileDialog(QWidget* parent) : parent_(parent) {}
+    QtDialogs(QWidget* parent, QString title) : parent_(parent), title_(std::move(title)) {}
 
-    QString chooseFileToOpen(const QString& folder) override;
-    QString chooseFileToSave(const QString& folder) override;
+    QString chooseFileToOpen(const FileChoice& choice) override;
+    QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) override;
+    void showError(const QString& text) override;
+    void showNote(const QString& text) override;
+    Answer askToSave(const QString& documentName) override;
 
     enum class Purpose { Open, Save };
     // Sets a dialog up for one use; apart so it can be checked unshown.
-    static void configure(QFileDialog& dialog, Purpose purpose, const QString& folder);
+    static void configure(QFileDialog& dialog, Purpose purpose, const FileChoice& choice);
 
 private:
-    QString choose(Purpose purpose, const QString& folder);
+    QString choose(Purpose purpose, const FileChoice& choice, QString* chosenFilter);
 
     QWidget* parent_;
-};
-
-class QtMessageBox : public MessageBox {
-public:
-    explicit QtMessageBox(QWidget* parent) : parent_(parent) {}
-    void showError(const QString& text) override;
-    void showNote(const QString& text) override;
-
-private:
-    QWidget* parent_;
+    QString title_;
 };
 
 }  // namespace talvenor

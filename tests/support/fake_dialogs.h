@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include "ui/dialogs.h"
@@ -7,19 +8,35 @@
 // A file dialog that answers from a script and remembers how it was asked.
 class FakeFileDialog : public talvenor::FileDialog {
 public:
-    QStringList answers;  // paths to choose, in order; "" cancels
-    QStringList asked;    // "open" or "save", per use
-    QStringList folders;  // the folder each use opened in
+    struct Answer {
+        Answer(const QString& chosen = {}, const QString& inUse = {}) : path(chosen), filter(inUse) {}
+        Answer(const char* chosen) : path(QString::fromUtf8(chosen)) {}
+        QString path;    // "" cancels
+        QString filter;  // the filter left selected; "" for the preselected one
+    };
+    QList<Answer> answers;       // in order; none left cancels
+    QStringList asked;           // "open" or "save", per use
+    QStringList folders;         // the folder each use opened in
+    QStringList captions;        // each use's caption
+    QList<QStringList> filters;  // each use's filter list
 
-    QString chooseFileToOpen(const QString& folder) override { return answer("open", folder); }
-    QString chooseFileToSave(const QString& folder) override { return answer("save", folder); }
+    QString chooseFileToOpen(const talvenor::FileChoice& choice) override { return next("open", choice).path; }
+    QString chooseFileToSave(const talvenor::FileChoice& choice, QString* chosenFilter) override
+    {
+        const Answer answer = next("save", choice);
+        if (chosenFilter)
+            *chosenFilter = answer.filter.isEmpty() ? choice.filters.value(choice.selectedFilter) : answer.filter;
+        return answer.path;
+    }
 
 private:
-    QString answer(const QString& kind, const QString& folder)
+    Answer next(const QString& kind, const talvenor::FileChoice& choice)
     {
         asked << kind;
-        folders << folder;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
+        folders << choice.folder;
+        captions << choice.caption;
+        filters << choice.filters;
+        return answers.isEmpty() ? Answer{} : answers.takeFirst();
     }
 };
 
@@ -29,4 +46,15 @@ public:
     QStringList notes;
     void showError(const QString& text) override { shown << text; }
     void showNote(const QString& text) override { notes << text; }
+};
+
+class FakeSaveChangesPrompt : public talvenor::SaveChangesPrompt {
+public:
+    QList<Answer> answers;  // in order; Cancel when none is left
+    QStringList asked;      // the document names asked about
+    Answer askToSave(const QString& documentName) override
+    {
+        asked << documentName;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
 };

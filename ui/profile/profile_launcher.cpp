@@ -30,7 +30,7 @@ ProfileLauncher::~ProfileLauncher()
     delete window_.data();
 }
 
-void ProfileLauncher::setDialogs(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages)
+void ProfileLauncher::setDialogs(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages)
 {
     dialog_ = dialog;
     prompt_ = prompt;

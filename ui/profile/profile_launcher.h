@@ -13,8 +13,8 @@ class QWidget;
 
 namespace talvenor {
 
+class FileDialog;
 class MessageBox;
-class ProfileFileDialog;
 class SaveChangesPrompt;
 
 // Opens the profile window from the main window: F2 and the one entry of the
@@ -39,7 +39,7 @@ public:
     bool openFile(const QString& path);
     // Dialog stand-ins for windows made from now on (tests); they must
     // outlive those windows.
-    void setDialogs(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
+    void setDialogs(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,7 +51,7 @@ private:
     std::function<CaseTexts()> caseTexts_;
     QAction* action_ = nullptr;
     QPointer<ProfileWindow> window_;
-    ProfileFileDialog* dialog_ = nullptr;
+    FileDialog* dialog_ = nullptr;
     SaveChangesPrompt* prompt_ = nullptr;
     MessageBox* messages_ = nullptr;
 };
