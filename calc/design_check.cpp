@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "calc/point_names.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -60,10 +61,7 @@ public:
     }
 
 private:
-    std::string pointName(std::size_t k) const
-    {
-        return "第" + std::to_string(k + 1) + "点（" + formatStation(a_.points()[k].chainage) + "）";
-    }
+    std::string pointName(std::size_t k) const { return talvenor::pointName(k, a_.points()[k].chainage); }
 
     std::string gradeName(std::size_t k) const
     {
