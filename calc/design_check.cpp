@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/point_names.h"
+#include "calc/route_feature_check.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -162,6 +163,14 @@ std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int s
     if (!limits)
         return {};
     return Checker(alignment, *limits).run();
+}
+
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const RouteFeatures& features)
+{
+    std::vector<DesignFinding> findings = checkDesign(alignment, speedKmh);
+    std::vector<DesignFinding> controls = checkRouteFeatures(alignment, features);
+    findings.insert(findings.end(), std::make_move_iterator(controls.begin()), std::make_move_iterator(controls.end()));
+    return findings;
 }
 
 }  // namespace talvenor
