@@ -1,5 +1,7 @@
 #include "files/table_export.h"
 
+#include "files/csv_lines.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -56,21 +58,6 @@ void appendFixed3(QByteArray& bytes, double value)
     bytes.append(buffer, end - buffer);
 }
 
-void appendField(QByteArray& bytes, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        bytes.append(text.data(), qsizetype(text.size()));
-        return;
-    }
-    bytes += '"';
-    for (char c : text) {
-        if (c == '"')
-            bytes += '"';
-        bytes += c;
-    }
-    bytes += '"';
-}
-
 }  // namespace
 
 QByteArray tableCsv(const ReportTable& table, bool withBom)
@@ -84,7 +71,7 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
     for (size_t c = 0; c < columns; ++c) {
         if (c > 0)
             bytes += ',';
-        appendField(bytes, table.header[c]);
+        appendCsvField(bytes, table.header[c]);
     }
     bytes += "\r\n";
     for (const std::vector<ReportCell>& row : table.rows) {
@@ -92,7 +79,7 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
             if (c > 0)
                 bytes += ',';
             if (const auto* text = std::get_if<std::string>(&row[c]))
-                appendField(bytes, *text);
+                appendCsvField(bytes, *text);
             else if (const auto* number = std::get_if<double>(&row[c]))
                 appendFixed3(bytes, *number);
         }
