@@ -10,9 +10,9 @@
 #include "calc/earthwork.h"
 #include "calc/point_readout.h"
 #include "calc/profile_edits.h"
+#include "calc/station_rows_update.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
-#include "ui/profile/station_rows_update.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void BM_DragStep(benchmark::State& state)
         const auto at = rows.begin() + splice->first;
         rows.erase(at, at + splice->removeCount);
         rows.insert(rows.begin() + splice->first, splice->rows.begin(), splice->rows.end());
-        earthwork.applyStationSplice(std::size_t(splice->first), std::size_t(splice->removeCount), splice->rows);
+        earthwork.applyStationSplice(*splice);
         findings = checkDesign(moved, 80, features).size();
         const PointReadout readout = pointReadout(moved, dragged, &ground);
         benchmark::DoNotOptimize(readout);

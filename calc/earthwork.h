@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/project.h"
+#include "calc/station_rows_update.h"
 #include "calc/station_table.h"
 
 namespace talvenor {
@@ -60,6 +61,11 @@ public:
     // is one, gets its volumes anew; the totals follow. Rows outside those
     // stay as they were. Needs first + removed <= rows().size().
     void applyStationSplice(std::size_t first, std::size_t removed, const std::vector<StationRow>& inserted);
+    // The same for a splice as stationRowsAfterEdit gives it.
+    void applyStationSplice(const StationRowsSplice& splice)
+    {
+        applyStationSplice(std::size_t(splice.first), std::size_t(splice.removeCount), splice.rows);
+    }
 
 private:
     // A running sum with Neumaier's compensation, so that values taken out

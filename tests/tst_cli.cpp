@@ -7,7 +7,7 @@
 
 #include "files/alignment_csv.h"
 #include "files/project_file.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 using namespace talvenor;
 

@@ -12,7 +12,7 @@
 
 #include "files/file_io.h"
 #include "files/text_decoding.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 using namespace talvenor;
 

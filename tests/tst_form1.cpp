@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"

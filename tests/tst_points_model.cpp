@@ -3,7 +3,7 @@
 #include <QUndoStack>
 
 #include "ui/profile/points_model.h"
-#include "ui/profile/station_rows_update.h"
+#include "calc/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
 
 using talvenor::AlignmentPoint;

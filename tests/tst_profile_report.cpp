@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "calc/report_tables.h"
-#include "profile_samples.h"
+#include "support/profile_samples.h"
 #include "ui/profile/profile_report.h"
 
 using namespace talvenor;

@@ -15,8 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
-#include "fake_profile_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
@@ -93,7 +92,7 @@ private:
 
     QTemporaryDir dir_;
     QTemporaryDir settingsDir_;
-    FakeProfileFileDialog dialog_;
+    FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileWindow> window_;
@@ -157,7 +156,7 @@ void TestProfileWindow::titleNamesTheFileAndMarksChanges()
     QVERIFY(!window_->isWindowModified());
     points().setData(points().index(1, 1), "101");
     QVERIFY(window_->isWindowModified());
-    dialog_.answers << FakeProfileFileDialog::Answer{dir_.filePath("road"), {}};
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("road"), {}};
     QVERIFY(window_->document().saveAs());
     QCOMPARE(window_->windowTitle(), "road.csv[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());
@@ -452,7 +451,7 @@ void TestProfileWindow::fileArgumentKind_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("alignment");
-    QTest::newRow("one-case file as Save writes it") << "case.txt" << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << false;
+    QTest::newRow("case file as Save writes it") << "case.txt" << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << false;
     QTest::newRow("alignment CSV saved as .txt") << "road.txt" << QByteArray("0,10,0\n500,12,3000\n900,11,0\n") << true;
     QTest::newRow("alignment CSV with header") << "road.txt" << QByteArray("桩号,高程,半径\n0,10,0\n") << true;
     QTest::newRow(".csv") << "road.csv" << QByteArray("1000,100,2,-1,10\n") << true;

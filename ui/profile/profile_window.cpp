@@ -32,6 +32,7 @@
 #include "calc/design_check.h"
 #include "calc/report_tables.h"
 #include "calc/station_text.h"
+#include "ui/qt_dialogs.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
@@ -39,9 +40,8 @@
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_view.h"
-#include "ui/profile/qt_profile_dialogs.h"
 #include "ui/profile/selection_text.h"
-#include "ui/profile/station_rows_update.h"
+#include "calc/station_rows_update.h"
 #include "ui/profile/station_table_model.h"
 
 namespace talvenor {
@@ -90,12 +90,12 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages,
+ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages,
                              QWidget* parent)
     : QMainWindow(parent)
 {
     if (!dialog || !prompt || !messages) {
-        ownDialogs_ = std::make_unique<QtProfileDialogs>(this);
+        ownDialogs_ = std::make_unique<QtDialogs>(this, kTitle);
         if (!dialog)
             dialog = ownDialogs_.get();
         if (!prompt)

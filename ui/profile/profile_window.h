@@ -22,12 +22,12 @@ namespace talvenor {
 
 class CurveTableModel;
 class FindingsModel;
+class FileDialog;
 class MessageBox;
 class ProfileDocument;
-class ProfileFileDialog;
 class ProfileView;
 class PointsModel;
-class QtProfileDialogs;
+class QtDialogs;
 class SaveChangesPrompt;
 class StationTableModel;
 struct ProfileReport;
@@ -39,7 +39,7 @@ class ProfileWindow : public QMainWindow {
 public:
     // Dialog stand-ins (for tests) must outlive the window; by default the
     // platform's own are used.
-    explicit ProfileWindow(ProfileFileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
+    explicit ProfileWindow(FileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
                            MessageBox* messages = nullptr, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
@@ -91,7 +91,7 @@ private:
     void print();
     void exportPdf();
 
-    std::unique_ptr<QtProfileDialogs> ownDialogs_;
+    std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<ProfileDocument> document_;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;

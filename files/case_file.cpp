@@ -1,4 +1,4 @@
-#include "files/profile_format.h"
+#include "files/case_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ double numberIn(QStringView text)
 // inside a longer character in UTF-8; in GB18030 no comma or line end does.
 bool separatorFollowsTheBound(QByteArrayView bytes)
 {
-    const QByteArrayView after = bytes.sliced(kMaxProfileBytes);
+    const QByteArrayView after = bytes.sliced(kMaxCaseFileBytes);
     char16_t unit = 0;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         if (after.size() < 2)
@@ -71,20 +71,20 @@ bool separatorFollowsTheBound(QByteArrayView bytes)
 
 }  // namespace
 
-QByteArray writeProfile(const ProfileValues& values)
+QByteArray writeCaseFile(const CaseValues& values)
 {
     QByteArray bytes;
-    for (int k = 0; k < kProfileValueCount; ++k) {
+    for (int k = 0; k < kCaseValueCount; ++k) {
         bytes += plainDecimal(values[k]);
         bytes += (k == 4 || k == 5 || k == 6) ? "\r\n" : ",";
     }
     return bytes;
 }
 
-ProfileValues profileValues(const ProfileTexts& fieldTexts)
+CaseValues caseValues(const CaseTexts& fieldTexts)
 {
-    ProfileValues values;
-    for (int k = 0; k < kProfileValueCount; ++k)
+    CaseValues values;
+    for (int k = 0; k < kCaseValueCount; ++k)
         values[k] = numberIn(fieldTexts[k]);
     // Read as 0, an overflowed elevation would come back as a real-looking
     // one; an infinity is no plausible number to any reader.
@@ -93,23 +93,23 @@ ProfileValues profileValues(const ProfileTexts& fieldTexts)
     return values;
 }
 
-ProfileReadResult readProfile(QByteArrayView bytes)
+CaseFileReadResult readCaseFile(QByteArrayView bytes)
 {
-    ProfileReadResult result;
-    const bool fileGoesOn = bytes.size() > kMaxProfileBytes;
-    const std::optional<QString> text = decodeText(bytes.first(std::min(bytes.size(), kMaxProfileBytes)));
+    CaseFileReadResult result;
+    const bool fileGoesOn = bytes.size() > kMaxCaseFileBytes;
+    const std::optional<QString> text = decodeText(bytes.first(std::min(bytes.size(), kMaxCaseFileBytes)));
     if (!text) {
-        result.error = ProfileReadError::NotText;
+        result.error = CaseFileReadError::NotText;
         return result;
     }
     const QStringView data(*text);
-    const ProfileReadError shortOfItems =
-        fileGoesOn ? ProfileReadError::TooLarge : ProfileReadError::TooFewItems;
+    const CaseFileReadError shortOfItems =
+        fileGoesOn ? CaseFileReadError::TooLarge : CaseFileReadError::TooFewItems;
 
     qsizetype pos = 0;
     bool afterComma = false;
     bool inOwnShape = true;
-    for (int n = 0; n < kProfileValueCount; ++n) {
+    for (int n = 0; n < kCaseValueCount; ++n) {
         // Blanks before an item are skipped, and so are line ends unless a
         // comma has just ended an item: "1,\r\n" ends the line, ",," holds
         // an empty item.
@@ -145,7 +145,7 @@ ProfileReadResult readProfile(QByteArrayView bytes)
                 item.chop(1);
             // An item running into the bound may go on beyond it.
             if (pos == data.size() && fileGoesOn && !separatorFollowsTheBound(bytes)) {
-                result.error = ProfileReadError::TooLarge;
+                result.error = CaseFileReadError::TooLarge;
                 return result;
             }
         }
@@ -162,7 +162,7 @@ ProfileReadResult readProfile(QByteArrayView bytes)
             result.texts[n] = item.toString();
         } else {
             const double value = numberIn(item);
-            const bool overflowedElevation = n == kProfileValueCount - 1 && !std::isfinite(value);
+            const bool overflowedElevation = n == kCaseValueCount - 1 && !std::isfinite(value);
             result.texts[n] = overflowedElevation ? QString::fromUtf8(kOverflowText)
                                                   : QString::fromStdString(plainDecimal(value));
         }
