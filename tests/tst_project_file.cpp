@@ -32,7 +32,7 @@ Project fullProject()
     bridge.type = RouteFeatureType::Bridge;
     bridge.station = 3900;
     bridge.endStation = 4020.5;
-    bridge.name = "跨河大桥 \"左幅\" <K3+900>";
+    bridge.name = "跨河大桥 \"左幅\"\t<K3+900> & \r";
     bridge.minElevation = 158.25;
     bridge.note = "3-40 m 预应力 T 梁 & 桩基础";
     RouteFeature culvert;
@@ -320,8 +320,12 @@ void TestProjectFile::savesAndLoadsByPath()
     QVERIFY2(saveRouteFeatures(dir.filePath("features.csv"), project.features, &error), qPrintable(error));
     const LoadedRouteFeatures csv = loadRouteFeatures(dir.filePath("features.csv"));
     QCOMPARE(csv.errors, QStringList());
-    QCOMPARE(csv.features.size(), project.features.size());
-    QCOMPARE(csv.features[0], project.features[0]);
+    // A row of CSV is one line, its fields trimmed: the texts lose their
+    // line breaks and the blanks at their ends.
+    RouteFeatures oneLine = project.features;
+    oneLine[0].name = "跨河大桥 \"左幅\"\t<K3+900> &";
+    oneLine[1].note = "1-4×2 m 盖板涵 第二行";
+    QVERIFY(csv.features == oneLine);
     const LoadedRouteFeatures fromProject = loadRouteFeatures(dir.filePath("job.xml"));
     QCOMPARE(fromProject.errors, QStringList());
     QVERIFY(fromProject.features == project.features);
