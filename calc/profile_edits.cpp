@@ -97,6 +97,15 @@ std::string neighbourProblem(const Points& points, std::size_t k, double chainag
     return {};
 }
 
+// Why snapping with these steps cannot work; empty when it can.
+std::string snapProblem(const SnapSettings& snap)
+{
+    if (!(snap.chainageStep > 0) || !(snap.gradeStep > 0) || !std::isfinite(snap.chainageStep)
+        || !std::isfinite(snap.gradeStep))
+        return "吸附的桩号步长和坡度步长须大于 0。";
+    return {};
+}
+
 PointsEdit moved(const Points& points, std::size_t k, double chainage, double elevation)
 {
     if (std::string problem = neighbourProblem(points, k, chainage); !problem.empty())
@@ -165,6 +174,8 @@ PointsEdit movePoint(const Points& points, std::size_t k, double chainage, doubl
         return refused(std::move(problem));
     if (!std::isfinite(chainage) || !std::isfinite(elevation))
         return refused(name(points, k) + "：位置不是有效数值。");
+    if (std::string problem = snapProblem(snap); snap.enabled && !problem.empty())
+        return refused(std::move(problem));
     if (constraint == MoveConstraint::KeepChainage)
         chainage = points[k].chainage;
     else if (snap.enabled)
@@ -182,6 +193,8 @@ PointsEdit movePoint(const Points& points, std::size_t k, double chainage, doubl
 PointsEdit nudgePoint(const Points& points, std::size_t k, int chainageSteps, int gradeSteps, const SnapSettings& snap)
 {
     if (std::string problem = pointProblem(points, k); !problem.empty())
+        return refused(std::move(problem));
+    if (std::string problem = snapProblem(snap); !problem.empty())
         return refused(std::move(problem));
     double chainage = points[k].chainage;
     double elevation = points[k].elevation;

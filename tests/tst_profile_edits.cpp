@@ -115,6 +115,8 @@ void TestProfileEdits::movePoint_data()
                                   << 0.0 << refused << QStringLiteral("不是有效数值");
     QTest::newRow("no such point") << p << 3 << 400.0 << 12.0 << true << 1.0 << 0.0001 << MoveConstraint::Free << 0.0
                                    << refused << QStringLiteral("没有第4点");
+    QTest::newRow("a zero step") << p << 1 << 400.0 << 12.0 << true << 0.0 << 0.0001 << MoveConstraint::Free << 0.0
+                                 << refused << QStringLiteral("步长须大于 0");
 }
 
 void TestProfileEdits::movePoint()
