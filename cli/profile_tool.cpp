@@ -15,17 +15,12 @@
 #include "calc/vertical_alignment.h"
 #include "cli/job_inputs.h"
 #include "files/alignment_files.h"
-#include "files/csv_lines.h"
 #include "files/file_io.h"
 #include "files/project_files.h"
 #include "files/table_export.h"
 
 namespace talvenor {
 namespace {
-
-// A bound on the station table's rows, so that a tiny --step over a long
-// range is refused instead of exhausting memory.
-constexpr double kMaxStationRows = 1e6;
 
 // Usage problems are reported as this exception and turned into exit status 2.
 struct UsageError {
@@ -130,7 +125,7 @@ std::optional<double> Tool::numberOption(const QString& name, bool zeroAllowed) 
     if (!parser_.isSet(name))
         return std::nullopt;
     const QString text = parser_.value(name);
-    const std::optional<double> value = parseCsvNumber(text.trimmed().toStdString());
+    const std::optional<double> value = parseNumber(text.toStdString());
     if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
         throw UsageError{QStringLiteral("--%1 的值“%2”应是%3 的数").arg(name, text, zeroAllowed ? "不小于 0" : "大于 0")};
     return value;
@@ -141,8 +136,8 @@ std::optional<double> Tool::stepOption() const
     if (!parser_.isSet(QStringLiteral("step")))
         return std::nullopt;
     const QString text = parser_.value(QStringLiteral("step"));
-    const std::optional<double> step = parseStation(text.toStdString());
-    if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
+    const std::optional<double> step = parseNumber(text.toStdString());
+    if (!step || !(*step > 0))
         throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
     return step;
 }
@@ -235,9 +230,9 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    if ((to - from) / options.interval > kMaxStationRows)
+    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
         throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
-                             .arg(qint64(kMaxStationRows))};
+                             .arg(qulonglong(kMaxStationTableRows))};
 
     const GroundLine& ground = job->ground;
     const std::vector<StationRow> rows =
@@ -318,8 +313,8 @@ int Tool::earthwork()
 
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
-    if ((job->alignment.endChainage() - job->alignment.startChainage()) / options.interval > kMaxStationRows)
-        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step").arg(qint64(kMaxStationRows))};
+    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
+        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step").arg(qulonglong(kMaxStationTableRows))};
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
     shape.fillSlope = fillSlope.value_or(shape.fillSlope);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calc/field_text.h"
+#include "calc/number_text.h"
 #include "calc/result_format.h"
 #include "files/plain_decimal.h"
 #include "files/text_decoding.h"
@@ -15,33 +16,12 @@ namespace {
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 bool isSeparator(QChar c) { return c == u',' || isLineEnd(c); }
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Whether a whole item reads as a number: sign, digits with an optional
 // point (".5" and "5." too), optional exponent.
 bool isNumber(QStringView item)
 {
-    qsizetype k = 0;
-    if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
-        ++k;
-    qsizetype digits = 0;
-    for (; k < item.size() && isDigit(item[k]); ++k)
-        ++digits;
-    if (k < item.size() && item[k] == u'.')
-        for (++k; k < item.size() && isDigit(item[k]); ++k)
-            ++digits;
-    if (digits == 0)
-        return false;
-    if (k < item.size() && (item[k] == u'e' || item[k] == u'E')) {
-        ++k;
-        if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
-            ++k;
-        if (k == item.size() || !isDigit(item[k]))
-            return false;
-        while (k < item.size() && isDigit(item[k]))
-            ++k;
-    }
-    return k == item.size();
+    const QByteArray utf8 = item.toUtf8();
+    return isDecimalText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 double numberIn(QStringView text)

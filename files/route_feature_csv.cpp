@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "calc/route_feature_rules.h"
+#include "calc/station_text.h"
 #include "files/alignment_csv.h"
 #include "files/csv_lines.h"
 #include "files/plain_decimal.h"
@@ -117,12 +118,12 @@ std::optional<RouteFeature> readLine(const CsvLineReader& lines, const Layout& l
     if (field[kStation].empty()) {
         errors.add(line, QStringLiteral("缺少桩号"));
         ok = false;
-    } else if (std::optional<double> s = number(kStation, parseCsvChainage, chainage)) {
+    } else if (std::optional<double> s = number(kStation, parseStation, chainage)) {
         f.station = *s;
     }
-    f.minElevation = number(kMin, parseCsvNumber, QStringLiteral("数字"));
-    f.maxElevation = number(kMax, parseCsvNumber, QStringLiteral("数字"));
-    f.endStation = number(kEnd, parseCsvChainage, chainage);
+    f.minElevation = number(kMin, parseNumber, QStringLiteral("数字"));
+    f.maxElevation = number(kMax, parseNumber, QStringLiteral("数字"));
+    f.endStation = number(kEnd, parseStation, chainage);
     f.name = std::string(field[kName]);
     f.note = std::string(field[kNote]);
     if (!field[kType].empty()) {

@@ -8,20 +8,13 @@
 #include "calc/field_text.h"
 #include "files/plain_decimal.h"
 #include "files/case_file.h"
+#include "support/fixtures.h"
 
 using namespace talvenor;
 
 Q_DECLARE_METATYPE(talvenor::CaseFileReadError)
 
 namespace {
-
-QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
-{
-    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii)
-        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
-    return bytes;
-}
 
 // Seven items whose seventh ends exactly at the bound, blanks leading, then
 // `after`; in UTF-16 when an order is given.
@@ -202,10 +195,7 @@ void TestCaseFile::shape_data()
     QTest::newRow("text after a quote") << QByteArray("1000,100,2,-1,10\r\n1100\r\n\"98.875\"m\r\n") << false;
     QTest::newRow("spreadsheet header")
         << QByteArray("chainage,elevation\r\n1000,100\r\n1020,100.4\r\n1040,100.8\r\n") << false;
-    QByteArray rows;
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.4 * k) + "\r\n";
-    QTest::newRow("thousand numeric rows") << rows << false;
+    QTest::newRow("thousand numeric rows") << thousandRowCsv(false) << false;
     QTest::newRow("large file, seven items first")
         << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxCaseFileBytes, ' ') + "\r\n" << false;
 }

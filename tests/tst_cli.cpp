@@ -7,7 +7,7 @@
 
 #include "files/alignment_csv.h"
 #include "files/project_file.h"
-#include "support/test_files.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 

@@ -6,18 +6,11 @@
 #include "calc/earthwork_report.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
 namespace {
-
-VerticalAlignment buildValid(const std::vector<AlignmentPoint>& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 StationRow station(double chainage, double design, std::optional<double> ground)
 {

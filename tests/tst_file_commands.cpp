@@ -12,7 +12,8 @@
 
 #include "support/fake_dialogs.h"
 #include "ui/file_commands.h"
-#include "support/test_files.h"
+#include "support/fixtures.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 
@@ -26,14 +27,6 @@ const QByteArray kSagBytes("500,50,-1,1,10\r\n450\r\n50.625\r\n");
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
-{
-    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii)
-        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
-    return bytes;
 }
 
 // Makes a FIFO or a character device node at `path`; false when this system
@@ -336,10 +329,7 @@ void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("texts");
-    QByteArray rows = "chainage,elevation\r\n";
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
-    QTest::newRow("thousand-row CSV") << rows
+    QTest::newRow("thousand-row CSV") << thousandRowCsv()
                                       << QStringList{"chainage", "elevation", "1000", "100", "1020", "100.25", "1040"};
     QTest::newRow("eight items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,7\r\n")
                                  << QStringList(kCrest.begin(), kCrest.end());

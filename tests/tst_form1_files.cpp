@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/fake_dialogs.h"
+#include "support/fixtures.h"
 #include "ui/file_commands.h"
 #include "ui/form1.h"
 #include "ui/qt_dialogs.h"
@@ -35,9 +36,8 @@ private:
     void click(const char* button) { QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton); }
     void type(const QStringList& texts)
     {
-        const QStringList names{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"};
         for (int k = 0; k < texts.size(); ++k)
-            field(names[k])->setText(texts[k]);
+            field(kInputFieldNames[k])->setText(texts[k]);
     }
 
     QTemporaryDir dir_;
@@ -111,9 +111,7 @@ void TestForm1Files::failedOpenLeavesTheWindowAlone()
 // keeps naming none, and 保 存 asks rather than overwriting the export.
 void TestForm1Files::foreignFileIsShownButSaveAsks()
 {
-    QByteArray rows = "chainage,elevation\r\n";
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
+    const QByteArray rows = thousandRowCsv();
     const QString csv = dir_.filePath("survey.csv");
     QFile out(csv);
     QVERIFY(out.open(QIODevice::WriteOnly));

@@ -6,7 +6,7 @@
 #include "calc/report_tables.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
-#include "support/test_files.h"
+#include "support/scratch_files.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::ProfileDocument;
@@ -126,7 +126,7 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
     QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
     QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
     talvenor::ProfileReport report;
-    report.alignment = doc_->points().alignment();
+    report.alignment = doc_->points().lastValidAlignment();
     bool done = true;
     switch (command) {
     case 0:
@@ -279,7 +279,7 @@ void TestProfileCommands::groundLineImport()
 void TestProfileCommands::pdfExport()
 {
     talvenor::ProfileReport report;
-    report.alignment = doc_->points().alignment();
+    report.alignment = doc_->points().lastValidAlignment();
     report.curveTable = talvenor::curveTableReport(*report.alignment);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath("report"), {}};
     QVERIFY(doc_->exportPdf(report));

@@ -5,6 +5,7 @@
 #include "calc/point_readout.h"
 #include "calc/profile_edits.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -14,14 +15,6 @@ Q_DECLARE_METATYPE(MoveConstraint)
 Q_DECLARE_METATYPE(CurveMeasure)
 
 namespace {
-
-VerticalAlignment buildValid(const Points& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 // +3 % to K0+400 (elevation 12), then -2 % to K0+800: a crest of 5 %.
 Points crest(double radius) { return {{0, 0, 0}, {400, 12, radius}, {800, 4, 0}}; }

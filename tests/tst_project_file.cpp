@@ -8,7 +8,7 @@
 #include "files/landxml.h"
 #include "files/project_file.h"
 #include "files/project_files.h"
-#include "support/test_files.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 

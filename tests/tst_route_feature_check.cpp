@@ -4,20 +4,13 @@
 #include "calc/route_feature_check.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
 Q_DECLARE_METATYPE(RouteFeatures)
 
 namespace {
-
-VerticalAlignment buildValid(const std::vector<AlignmentPoint>& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 // +3 % to K0+400 (12 m), -2 % to K0+800. With R 4000 the curve runs from
 // K0+300 to K0+500 with its high point at K0+420 (300 + 0.03 * 4000):
