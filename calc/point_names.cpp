@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/limits.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -9,7 +10,7 @@ namespace talvenor {
 std::string pointName(std::size_t k, double chainage)
 {
     std::string name = "第" + std::to_string(k + 1) + "点";
-    if (std::isfinite(chainage))
+    if (std::isfinite(chainage) && chainageInRange(chainage))
         name += "（" + formatStation(chainage) + "）";
     return name;
 }

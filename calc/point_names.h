@@ -6,7 +6,8 @@
 namespace talvenor {
 
 // How messages name grade change point k (index from 0): 第3点（K0+400.000）,
-// without the station when the chainage is not a finite number.
+// without the station when the chainage is not a finite number within the
+// bound of calc/limits.h.
 std::string pointName(std::size_t k, double chainage);
 
 }  // namespace talvenor

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/limits.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -13,6 +14,10 @@ std::string routeFeatureProblem(const RouteFeature& f)
         return "桩号不是有效数值";
     if (!finite(f.minElevation) || !finite(f.maxElevation))
         return "高程不是有效数值";
+    if (!chainageInRange(f.station) || (f.endStation && !chainageInRange(*f.endStation)))
+        return chainageOutOfRangeText();
+    if ((f.minElevation && !elevationInRange(*f.minElevation)) || (f.maxElevation && !elevationInRange(*f.maxElevation)))
+        return elevationOutOfRangeText();
     if (f.minElevation && f.maxElevation && *f.minElevation > *f.maxElevation)
         return "最低高程 " + formatFixed3(*f.minElevation) + " 大于最高高程 " + formatFixed3(*f.maxElevation);
     if (f.endStation && !(*f.endStation > f.station))

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/limits.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -61,14 +62,6 @@ struct StationRow {
     std::optional<double> ground; // 地面高程 where a ground line covers the station
     std::uint8_t features = 0;
 };
-
-// The most rows a station table has, multiples and feature stations alike;
-// the engine, the window and the command-line tool refuse a longer one.
-// Why this many: the command-line tool must stay under 1 GB on any input,
-// and a row costs it some 520 bytes at the peak (the row, its report cells
-// and its CSV text), some 520 MB at the limit; and 1,000 km at 1 m is more
-// than any one road's profile asks for.
-inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
 
 // How many rows buildStationTable gives for these options: the multiples of
 // the interval and the feature stations in range, none twice. 0 for options

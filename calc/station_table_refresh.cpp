@@ -28,7 +28,7 @@ StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& sh
     }
     const std::size_t count = stationTableRowCount(*alignment, options);
     if (count > kMaxStationTableRows) {
-        update.status = "桩距过小：表将超过 " + std::to_string(kMaxStationTableRows) + " 行";
+        update.status = tooManyStationRowsText();
         return update;
     }
     const bool sameTable = before && !shownRows.empty() && shownWithGround == (ground != nullptr) && builtWith_

@@ -9,8 +9,70 @@
 namespace talvenor {
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "8,000" or "1,234,567.25" as a spreadsheet formats a figure: one to three
+// digits, then groups of three after commas, then decimals; the digits
+// without the commas, or nothing when the text is not grouped that way.
+std::optional<std::string> ungrouped(std::string_view s)
+{
+    std::size_t lead = 0;
+    while (lead < s.size() && isDigit(s[lead]))
+        ++lead;
+    if (lead == 0 || lead > 3 || lead == s.size() || s[lead] != ',')
+        return std::nullopt;
+    std::string digits(s.substr(0, lead));
+    std::size_t k = lead;
+    while (k < s.size() && s[k] == ',') {
+        const std::string_view group = s.substr(k + 1, 3);
+        if (group.size() != 3 || !std::all_of(group.begin(), group.end(), isDigit))
+            return std::nullopt;
+        digits.append(group);
+        k += 4;
+    }
+    if (k < s.size() && s[k] == '.') {
+        const std::size_t decimalsStart = k + 1;
+        std::size_t end = decimalsStart;
+        while (end < s.size() && isDigit(s[end]))
+            ++end;
+        if (end == decimalsStart)
+            return std::nullopt;
+        digits.append(s.substr(k, end - k));
+        k = end;
+    }
+    if (k != s.size())
+        return std::nullopt;
+    return digits;
+}
+
+// "K0 + 820" and "0+820" as designers type stations and spreadsheets keep
+// them: the blanks around the plus dropped, the K put in where it was left
+// out. Gives the text for the strict station reader.
+std::string compactStation(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + 1);
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (isNumberBlank(s[k])) {
+            std::size_t next = k;
+            while (next < s.size() && isNumberBlank(s[next]))
+                ++next;
+            const bool besidePlus = (!out.empty() && out.back() == '+') || (next < s.size() && s[next] == '+');
+            if (besidePlus) {
+                k = next - 1;
+                continue;
+            }
+        }
+        out.push_back(s[k]);
+    }
+    if (!out.empty() && isDigit(out.front()))
+        out.insert(out.begin(), 'K');
+    return out;
+}
+
 // The strict readers' policy: blanks around the text, one sign, then the
-// whole rest a decimal number or, where allowed, a station; a finite value.
+// whole rest a decimal number (its digits may be grouped by commas) or,
+// where allowed, a station; a finite value.
 std::optional<double> strictNumber(std::string_view text, bool stationAllowed)
 {
     std::string folded;
@@ -25,12 +87,20 @@ std::optional<double> strictNumber(std::string_view text, bool stationAllowed)
         s.remove_prefix(1);
     }
     double magnitude = 0;
-    if (!s.empty() && decimalLength(s, PointRule::MayEndDigits) == s.size())
-        magnitude = decimalValue(s);
-    else if (stationAllowed && !s.empty() && stationLength(s, true) == s.size())
-        magnitude = stationValue(s);
-    else
+    if (s.empty())
         return std::nullopt;
+    if (decimalLength(s, PointRule::MayEndDigits) == s.size()) {
+        magnitude = decimalValue(s);
+    } else if (const std::optional<std::string> digits = ungrouped(s)) {
+        magnitude = decimalValue(*digits);
+    } else if (stationAllowed) {
+        const std::string station = compactStation(s);
+        if (stationLength(station, true) != station.size())
+            return std::nullopt;
+        magnitude = stationValue(station);
+    } else {
+        return std::nullopt;
+    }
     if (!std::isfinite(magnitude))
         return std::nullopt;
     return negative ? -magnitude : magnitude;

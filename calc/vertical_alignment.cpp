@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/limits.h"
 #include "calc/point_names.h"
 #include "calc/solver.h"
 #include "calc/station_text.h"
@@ -17,9 +18,14 @@ std::string pointName(const std::vector<AlignmentPoint>& points, std::size_t k)
 
 std::string metresText(double metres) { return formatFixed3(metres) + " m"; }
 
-bool isFinitePoint(const AlignmentPoint& p)
+// Values the arithmetic holds: finite and within the bounds of calc/limits.h.
+bool usableChainage(double c) { return std::isfinite(c) && chainageInRange(c); }
+bool usableElevation(double z) { return std::isfinite(z) && elevationInRange(z); }
+bool usableRadius(double r) { return std::isfinite(r) && radiusInRange(r); }
+
+bool isUsablePoint(const AlignmentPoint& p)
 {
-    return std::isfinite(p.chainage) && std::isfinite(p.elevation) && std::isfinite(p.radius);
+    return usableChainage(p.chainage) && usableElevation(p.elevation) && usableRadius(p.radius);
 }
 
 // The tangent length `solve` gives for an interior point with these grades.
@@ -47,6 +53,10 @@ public:
             add(-1, PointField::Whole,
                 "纵断面至少需要两个点（起点和终点），现有 " + std::to_string(n) + " 个。");
         }
+        if (n > kMaxAlignmentPoints) {
+            add(-1, PointField::Whole, tooManyAlignmentPointsText() + "，现有 " + std::to_string(n) + " 个。");
+            return std::move(problems_);
+        }
         for (std::size_t k = 0; k < n; ++k)
             checkPoint(k);
         if (n >= 2)
@@ -73,22 +83,28 @@ private:
         const std::size_t n = points_.size();
         if (!std::isfinite(p.chainage))
             add(k, PointField::Chainage, "里程不是有效数值。");
+        else if (!chainageInRange(p.chainage))
+            add(k, PointField::Chainage, chainageOutOfRangeText() + "。");
         if (!std::isfinite(p.elevation))
             add(k, PointField::Elevation, "高程不是有效数值。");
+        else if (!elevationInRange(p.elevation))
+            add(k, PointField::Elevation, elevationOutOfRangeText() + "。");
         if (!std::isfinite(p.radius))
             add(k, PointField::Radius, "竖曲线半径不是有效数值。");
+        else if (!radiusInRange(p.radius))
+            add(k, PointField::Radius, radiusOutOfRangeText() + "。");
 
-        if (k > 0 && std::isfinite(p.chainage) && std::isfinite(points_[k - 1].chainage)
+        if (k > 0 && usableChainage(p.chainage) && usableChainage(points_[k - 1].chainage)
             && !(p.chainage > points_[k - 1].chainage)) {
             add(k, PointField::Chainage,
                 "里程须大于上一点（" + pointName(points_, k - 1) + "）的里程，里程须严格递增。");
         }
 
         const bool isEnd = k == 0 || k + 1 == n;
-        if (isEnd && p.radius != 0 && std::isfinite(p.radius)) {
+        if (isEnd && p.radius != 0 && usableRadius(p.radius)) {
             add(k, PointField::Radius,
                 std::string(k == 0 ? "起点" : "终点") + "不设竖曲线，半径须为 0。");
-        } else if (!isEnd && p.radius < 0 && std::isfinite(p.radius)) {
+        } else if (!isEnd && p.radius < 0 && usableRadius(p.radius)) {
             add(k, PointField::Radius, "竖曲线半径不能为负（" + metresText(p.radius) + "）。");
         }
     }
@@ -98,7 +114,7 @@ private:
     {
         const AlignmentPoint& a = points_[k];
         const AlignmentPoint& b = points_[k + 1];
-        if (!isFinitePoint(a) || !isFinitePoint(b) || !(b.chainage > a.chainage))
+        if (!isUsablePoint(a) || !isUsablePoint(b) || !(b.chainage > a.chainage))
             return std::nullopt;
         return (b.elevation - a.elevation) / (b.chainage - a.chainage);
     }
@@ -121,7 +137,7 @@ private:
         std::vector<double> tangent(n, 0.0);
         std::vector<bool> known(n, false);
         for (std::size_t k = 0; k < n; ++k) {
-            if (!std::isfinite(points_[k].chainage))
+            if (!isUsablePoint(points_[k]))
                 continue;
             known[k] = true;
             const bool interior = k > 0 && k + 1 < n;

@@ -16,6 +16,7 @@ struct AlignmentPoint {
     double chainage = 0;   // m
     double elevation = 0;  // m
     double radius = 0;     // m
+    std::string remark{};  // 备注, UTF-8: the designer's note, kept with the point
     friend bool operator==(const AlignmentPoint&, const AlignmentPoint&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "cli/job_inputs.h"
 
 #include "files/alignment_files.h"
+#include "files/problem_list.h"
 #include "files/project_files.h"
 
 namespace talvenor {
@@ -24,14 +25,17 @@ std::optional<JobInputs> loadJobInputs(const QString& path, QStringList* problem
     }
     auto built = VerticalAlignment::build(std::move(loaded.project.points));
     if (auto* found = std::get_if<std::vector<AlignmentProblem>>(&built)) {
-        QStringList lines;
+        ProblemList lines;
         for (const AlignmentProblem& p : *found)
-            lines << QString::fromStdString(p.message);
-        report(problems, QStringLiteral("“%1”中的纵断面有错误：").arg(path), lines);
+            lines.add(QString::fromStdString(p.message));
+        report(problems, QStringLiteral("“%1”中的纵断面有错误：").arg(path), lines.take());
         return std::nullopt;
     }
-    return JobInputs{std::get<VerticalAlignment>(std::move(built)), std::move(loaded.project.ground),
-                     std::move(loaded.project.features), std::move(loaded.project.settings), loaded.hasSettings};
+    JobInputs job{std::get<VerticalAlignment>(std::move(built)), std::move(loaded.project.ground),
+                  std::move(loaded.project.features), std::move(loaded.project.settings), loaded.hasSettings, {}};
+    if (!loaded.groundErrors.isEmpty())
+        report(&job.groundNotes, QStringLiteral("“%1”中的地面线无法读取，未用地面线：").arg(path), loaded.groundErrors);
+    return job;
 }
 
 std::optional<GroundLine> loadGroundInput(const QString& path, QStringList* problems)

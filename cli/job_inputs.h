@@ -20,11 +20,15 @@ struct JobInputs {
     RouteFeatures features;
     ProjectSettings settings;
     bool hasSettings = false;  // the settings come from the file, not the defaults
+    // Why FILE's own ground line was left out (a heading, then each reason):
+    // the job goes on without it.
+    QStringList groundNotes;
 };
 
 // Reads FILE and builds its alignment; nothing, with the problems in Chinese
-// lines (a heading naming the file, then each problem indented), when it
-// cannot be read or its alignment is invalid.
+// lines (a heading naming the file, then each problem indented, at most
+// kMaxListedProblems of them), when it cannot be read or its alignment is
+// invalid.
 std::optional<JobInputs> loadJobInputs(const QString& path, QStringList* problems);
 
 // The ground line of a ground file (CSV, or the ProfSurf of a LandXML file);

@@ -9,6 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt's own warnings are English notes for developers; standard error
+    // carries only the tool's Chinese messages.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;

@@ -9,6 +9,8 @@
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
 #include "calc/earthwork_report.h"
+#include "calc/ground_coverage.h"
+#include "calc/limits.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
@@ -16,6 +18,7 @@
 #include "cli/job_inputs.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
+#include "files/problem_list.h"
 #include "files/project_files.h"
 #include "files/table_export.h"
 
@@ -27,14 +30,18 @@ struct UsageError {
     QString message;
 };
 
+// What the data cannot give (a table over the row limit): exit status 1.
+struct DataError {
+    QStringList lines;
+};
+
 class Tool {
 public:
     Tool(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
     int run(const QStringList& arguments);
 
 private:
-    void print(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
-    void problem(const QString& text) { print(err_, text + QLatin1Char('\n')); }
+    void problem(const QString& text) { err_.write((text + QLatin1Char('\n')).toUtf8()); }
     // Writes a command's output to standard output; false, with the reason
     // told, when not all of it gets there (a full disk, a closed file).
     bool writeOutput(const QByteArray& bytes);
@@ -53,6 +60,10 @@ private:
     // are given; nothing (with the problems written) on failure.
     std::optional<JobInputs> loadJob(const QString& path);
     void problems(const QStringList& lines);
+    // A note on standard error when the ground line lies wholly outside the stretch.
+    void noteGroundOutside(const GroundLine& ground, double from, double to);
+    // Throws DataError, with `hint`, for a table of more rows than the limit.
+    void requireRows(std::size_t rows, const QString& hint);
     int writeTable(const ReportTable& table, const QString& sheetName);
 
     int table();
@@ -164,10 +175,12 @@ std::optional<JobInputs> Tool::loadJob(const QString& path)
     QStringList found;
     std::optional<JobInputs> job = loadJobInputs(path, &found);
     if (job && withGround) {
-        if (std::optional<GroundLine> ground = loadGroundInput(groundPath, &found))
+        if (std::optional<GroundLine> ground = loadGroundInput(groundPath, &found)) {
             job->ground = std::move(*ground);
-        else
+            job->groundNotes.clear();  // FILE's own ground line is not used
+        } else {
             job.reset();
+        }
     }
     if (job && withControls) {
         if (std::optional<RouteFeatures> features = loadRouteFeatureInput(controlsPath, &found))
@@ -176,7 +189,21 @@ std::optional<JobInputs> Tool::loadJob(const QString& path)
             job.reset();
     }
     problems(found);
+    if (job && !job->groundNotes.isEmpty())
+        problems(job->groundNotes);
     return job;
+}
+
+void Tool::noteGroundOutside(const GroundLine& ground, double from, double to)
+{
+    if (const std::string note = groundOutsideNote(ground, from, to); !note.empty())
+        problem(QString::fromStdString(note));
+}
+
+void Tool::requireRows(std::size_t rows, const QString& hint)
+{
+    if (rows > kMaxStationTableRows)
+        throw DataError{{QString::fromStdString(tooManyStationRowsText()), hint}};
 }
 
 bool Tool::writeOutput(const QByteArray& bytes)
@@ -186,7 +213,7 @@ bool Tool::writeOutput(const QByteArray& bytes)
     if (auto* file = qobject_cast<QFileDevice*>(&out_))
         written = file->flush() && written;
     if (!written)
-        problem(QStringLiteral("无法写入标准输出：%1").arg(out_.errorString()));
+        problem(QStringLiteral("无法写入标准输出：输出已关闭或所在的磁盘已满（%1）").arg(out_.errorString()));
     return written;
 }
 
@@ -230,11 +257,11 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
-        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
-                             .arg(qulonglong(kMaxStationTableRows))};
+    requireRows(stationTableRowCount(job->alignment, options),
+                QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
 
     const GroundLine& ground = job->ground;
+    noteGroundOutside(ground, from, to);
     const std::vector<StationRow> rows =
         buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground);
     return writeTable(stationTableReport(rows, !ground.empty()), QStringLiteral("逐桩设计高程表"));
@@ -277,11 +304,14 @@ int Tool::check()
     if (!job->features.empty())
         report += QStringLiteral("，并检查 %1 处控制点与构造物的高程").arg(job->features.size());
     report += QStringLiteral("：\n");
+    ProblemList listed;
     for (const DesignFinding& f : findings) {
-        report += QString::fromStdString(f.message) + QLatin1Char('\n');
+        listed.add(QString::fromStdString(f.message));
         if (f.severity == FindingSeverity::BreaksLimit)
             ++broken;
     }
+    for (const QString& line : listed.take())
+        report += line + QLatin1Char('\n');
     if (findings.empty())
         report += QStringLiteral("全部满足规范要求。\n");
     else
@@ -313,8 +343,8 @@ int Tool::earthwork()
 
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
-    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
-        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step").arg(qulonglong(kMaxStationTableRows))};
+    requireRows(stationTableRowCount(job->alignment, options), QStringLiteral("请加大 --step"));
+    noteGroundOutside(job->ground, job->alignment.startChainage(), job->alignment.endChainage());
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
     shape.fillSlope = fillSlope.value_or(shape.fillSlope);
@@ -355,14 +385,10 @@ int Tool::convert()
 
 int Tool::run(const QStringList& arguments)
 {
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        print(out_, profileToolHelp());
-        return kToolOk;
-    }
-    if (arguments.contains(QStringLiteral("--version")) || arguments.contains(QStringLiteral("-v"))) {
-        print(out_, QStringLiteral("talvenor-profile 1.0\n"));
-        return kToolOk;
-    }
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
+        return writeOutput(profileToolHelp().toUtf8()) ? kToolOk : kToolFileOrAlignmentError;
+    if (arguments.contains(QStringLiteral("--version")) || arguments.contains(QStringLiteral("-v")))
+        return writeOutput(QByteArrayLiteral("talvenor-profile 1.0\n")) ? kToolOk : kToolFileOrAlignmentError;
     try {
         if (arguments.isEmpty())
             throw UsageError{QStringLiteral("缺少命令")};
@@ -383,6 +409,9 @@ int Tool::run(const QStringList& arguments)
         problem(usage.message);
         problem(QStringLiteral("用法见 talvenor-profile --help"));
         return kToolUsageError;
+    } catch (const DataError& data) {
+        problems(data.lines);
+        return kToolFileOrAlignmentError;
     }
 }
 

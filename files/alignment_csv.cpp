@@ -1,11 +1,25 @@
 #include "files/alignment_csv.h"
 
+#include <algorithm>
+
+#include "calc/limits.h"
 #include "calc/station_text.h"
 #include "files/csv_lines.h"
 #include "files/plain_decimal.h"
 
 namespace talvenor {
 namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A text on one line: the reader takes a line break for the end of a row.
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
 
 QString quoted(std::string_view field)
 {
@@ -20,17 +34,13 @@ bool skipsAsHeader(const CsvLineReader& lines, bool first)
 
 // Fields past `used` may be present only when empty (trailing separators
 // from a spreadsheet).
-bool checkNoExtraFields(const CsvLineReader& lines, size_t used, CsvErrors& errors)
+bool checkNoExtraFields(const CsvLineReader& lines, size_t used, const QString& expected, CsvErrors& errors)
 {
     const auto& fields = lines.fields();
     for (size_t k = used; k < fields.size(); ++k)
         if (!fields[k].empty()) {
             errors.add(lines.lineNumber(),
-                       QStringLiteral("第 %1 列%2是多余的，每行只应有%3")
-                           .arg(k + 1)
-                           .arg(quoted(fields[k]))
-                           .arg(used == 3 ? QStringLiteral("桩号、高程、半径")
-                                          : QStringLiteral("桩号、地面高程")));
+                       QStringLiteral("第 %1 列%2是多余的，每行只应有%3").arg(k + 1).arg(quoted(fields[k]), expected));
             return false;
         }
     return true;
@@ -67,24 +77,40 @@ bool readPair(const CsvLineReader& lines, double* chainage, double* elevation, C
     return ok;
 }
 
-// Reads the data lines of a CSV file, the header row skipped, each through
-// `readLine`, which gives its point or records why there is none. Gives
-// every error of the file, `noData` when it holds no point at all; `points`
-// is left empty unless there is no error.
+bool isDigits(std::string_view field, size_t minimum, size_t maximum)
+{
+    return field.size() >= minimum && field.size() <= maximum
+           && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Reads the data lines of a CSV file, the header row and empty rows
+// skipped, each through `readLine`, which gives its point or records why
+// there is none. Stops at the first point past `maxPoints` with
+// `tooMany`. Gives every error of the file (up to the listed bound),
+// `noData` when it holds no point at all; `points` is left empty unless
+// there is no error.
 template <typename Point, typename ReadLine>
-QStringList readPoints(QByteArrayView bytes, const QString& noData, std::vector<Point>& points, ReadLine readLine)
+QStringList readPoints(QByteArrayView bytes, FullWidthSeparators separators, const QString& noData, size_t maxPoints,
+                       const std::string& tooMany, std::vector<Point>& points, ReadLine readLine)
 {
     QStringList decodingErrors;
-    const std::optional<QByteArray> text = csvTextAsUtf8(bytes, kMaxCsvBytes, &decodingErrors);
+    const std::optional<QByteArray> text = csvTextAsUtf8(bytes, kMaxCsvBytes, &decodingErrors, separators);
     if (!text)
         return decodingErrors;
 
     CsvErrors errors;
     CsvLineReader lines(*text);
     bool first = true;
+    size_t rows = 0;
     while (lines.next()) {
+        if (lines.allFieldsEmpty())
+            continue;
         if (skipsAsHeader(lines, std::exchange(first, false)))
             continue;
+        if (++rows > maxPoints) {
+            points.clear();
+            return QStringList{QStringLiteral("第 %1 行：%2，未读取").arg(lines.lineNumber()).arg(QString::fromStdString(tooMany))};
+        }
         const std::optional<Point> point = readLine(lines, errors);
         if (point && errors.empty())
             points.push_back(*point);
@@ -102,7 +128,10 @@ QStringList readPoints(QByteArrayView bytes, const QString& noData, std::vector<
 AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
 {
     AlignmentCsvResult result;
-    result.errors = readPoints(bytes, QStringLiteral("文件中没有变坡点数据"), result.points,
+    // Remarks may hold full-width commas as punctuation.
+    result.errors = readPoints(bytes, FullWidthSeparators::InLinesWithoutAscii, QStringLiteral("文件中没有变坡点数据"),
+                               kMaxAlignmentPoints,
+                               tooManyAlignmentPointsText(), result.points,
                                [](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<AlignmentPoint> {
         AlignmentPoint point;
         if (!readPair(lines, &point.chainage, &point.elevation, errors))
@@ -116,7 +145,19 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
                 return std::nullopt;
             }
         }
-        if (!checkNoExtraFields(lines, 3, errors))
+        // "K0+500,100,8,000": a radius with a thousands separator and no
+        // quotes, split at its comma; taken as radius 8 with the remark
+        // "000" it would silently change the design.
+        if (fields.size() >= 4 && isDigits(fields[2], 1, 3) && isDigits(fields[3], 3, 3)) {
+            errors.add(lines.lineNumber(),
+                       QStringLiteral("半径“%1,%2”的千分位逗号把它分成了两列：带逗号的数须加引号（\"%1,%2\"）")
+                           .arg(QString::fromUtf8(fields[2].data(), qsizetype(fields[2].size())),
+                                QString::fromUtf8(fields[3].data(), qsizetype(fields[3].size()))));
+            return std::nullopt;
+        }
+        if (fields.size() >= 4)
+            point.remark = std::string(fields[3]);
+        if (!checkNoExtraFields(lines, 4, QStringLiteral("桩号、高程、半径、备注"), errors))
             return std::nullopt;
         return point;
     });
@@ -125,16 +166,21 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
 
 QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points)
 {
+    const bool remarks = std::any_of(points.begin(), points.end(), [](const AlignmentPoint& p) { return !p.remark.empty(); });
     QByteArray bytes;
     bytes.reserve(qsizetype(32 + points.size() * 32));
     bytes += "\xEF\xBB\xBF";
-    bytes += "桩号,高程,半径\r\n";
+    bytes += remarks ? "桩号,高程,半径,备注\r\n" : "桩号,高程,半径\r\n";
     for (const AlignmentPoint& p : points) {
         bytes += plainDecimal(p.chainage);
         bytes += ',';
         bytes += plainDecimal(p.elevation);
         bytes += ',';
         bytes += plainDecimal(p.radius);
+        if (remarks) {
+            bytes += ',';
+            appendCsvField(bytes, oneLine(p.remark));
+        }
         bytes += "\r\n";
     }
     return bytes;
@@ -144,20 +190,41 @@ GroundCsvResult readGroundCsv(QByteArrayView bytes)
 {
     GroundCsvResult result;
     std::vector<GroundPoint> points;
-    std::optional<double> previous;
-    result.errors = readPoints(bytes, QStringLiteral("文件中没有地面线数据"), points,
+    struct Previous {
+        GroundPoint point;
+        int line = 0;
+    };
+    std::optional<Previous> previous;
+    result.errors = readPoints(bytes, FullWidthSeparators::Everywhere, QStringLiteral("文件中没有地面线数据"),
+                               kMaxGroundPoints, tooManyGroundPointsText(),
+                               points,
                                [&previous](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<GroundPoint> {
         GroundPoint point;
-        if (!readPair(lines, &point.chainage, &point.elevation, errors) || !checkNoExtraFields(lines, 2, errors))
+        if (!readPair(lines, &point.chainage, &point.elevation, errors)
+            || !checkNoExtraFields(lines, 2, QStringLiteral("桩号、地面高程"), errors))
             return std::nullopt;
-        if (previous && !(point.chainage > *previous)) {
-            errors.add(lines.lineNumber(),
-                       QStringLiteral("桩号 %1 不大于上一点的 %2，地面线的桩号须逐点增大")
-                           .arg(QString::fromStdString(formatStation(point.chainage)),
-                                QString::fromStdString(formatStation(*previous))));
+        const int line = lines.lineNumber();
+        if (const std::string problem = pointMagnitudeProblem(point.chainage, point.elevation); !problem.empty()) {
+            errors.add(line, QString::fromStdString(problem));
+            return std::nullopt;
         }
-        previous = point.chainage;
-        return point;
+        const std::optional<Previous> before = std::exchange(previous, Previous{point, line});
+        if (!before || point.chainage > before->point.chainage)
+            return point;
+        if (point == before->point)
+            return std::nullopt;  // a point given twice, as some programs end a line
+        if (point.chainage == before->point.chainage) {
+            errors.add(line, QStringLiteral("桩号 %1 在第 %2 行的地面高程是 %3，这里是 %4：同一桩号不能有两个地面高程")
+                                 .arg(qs(formatStation(point.chainage)))
+                                 .arg(before->line)
+                                 .arg(qs(formatFixed3(before->point.elevation)), qs(formatFixed3(point.elevation))));
+        } else {
+            errors.add(line, QStringLiteral("桩号 %1 小于上一点（第 %2 行）的 %3，地面线的桩号须逐点增大")
+                                 .arg(qs(formatStation(point.chainage)))
+                                 .arg(before->line)
+                                 .arg(qs(formatStation(before->point.chainage))));
+        }
+        return std::nullopt;
     });
     if (result.errors.isEmpty())
         result.ground = GroundLine(std::move(points));

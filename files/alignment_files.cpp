@@ -68,6 +68,7 @@ LoadedAlignment loadAlignmentFile(const QString& path)
         loaded.points = std::move(read.points);
         loaded.ground = std::move(read.ground);
         loaded.errors = std::move(read.errors);
+        loaded.groundErrors = std::move(read.groundErrors);
     }
     return loaded;
 }
@@ -86,6 +87,7 @@ LoadedGround loadGroundFile(const QString& path)
     } else {
         LandXmlResult read = readLandXml(file->bytes);
         loaded.errors = std::move(read.errors);
+        loaded.errors << read.groundErrors;
         if (loaded.errors.isEmpty() && read.ground.empty())
             loaded.errors << QStringLiteral("文件中没有地面线（ProfSurf）");
         else

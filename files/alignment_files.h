@@ -17,11 +17,13 @@ enum class AlignmentFormat { Csv, LandXml };
 std::optional<AlignmentFormat> alignmentFormatOf(const QString& path);
 
 // Reads an alignment file through readRegularFile (bounded, never blocking).
-// `errors` empty means success; a LandXML file may bring a ground line.
+// `errors` empty means success; a LandXML file may bring a ground line, or,
+// when its ground line cannot be read, the reasons it was left out.
 struct LoadedAlignment {
     std::vector<AlignmentPoint> points;
     GroundLine ground;
-    QStringList errors;  // Chinese, each naming the line or element
+    QStringList errors;        // Chinese, each naming the line or element
+    QStringList groundErrors;  // why the file's ground line was left out
 };
 LoadedAlignment loadAlignmentFile(const QString& path);
 // A ground line CSV, or the ProfSurf of a LandXML file.

@@ -1,5 +1,7 @@
 #include "files/csv_lines.h"
 
+#include <algorithm>
+
 #include "files/text_decoding.h"
 
 namespace talvenor {
@@ -20,6 +22,32 @@ bool firstLineSeparatesFullWidth(const QString& text)
     return false;
 }
 
+bool isAsciiSeparator(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\t'); }
+
+// Full-width commas and semicolons become ASCII ones in the lines that have
+// no ASCII separator.
+void separateLinesWithoutAscii(QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        bool ascii = false;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r')) {
+            ascii = ascii || isAsciiSeparator(text[end]);
+            ++end;
+        }
+        if (!ascii) {
+            for (qsizetype k = start; k < end; ++k) {
+                if (text[k] == QChar(0xFF0C))
+                    text[k] = QLatin1Char(',');
+                else if (text[k] == QChar(0xFF1B))
+                    text[k] = QLatin1Char(';');
+            }
+        }
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors,
@@ -34,7 +62,9 @@ std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, Q
         *errors << QStringLiteral("文件不是文本文件（含有二进制内容），未读取");
         return std::nullopt;
     }
-    if (separators == FullWidthSeparators::Everywhere || firstLineSeparatesFullWidth(*text)) {
+    if (separators == FullWidthSeparators::InLinesWithoutAscii) {
+        separateLinesWithoutAscii(*text);
+    } else if (separators == FullWidthSeparators::Everywhere || firstLineSeparatesFullWidth(*text)) {
         text->replace(QChar(0xFF0C), QLatin1Char(','));  // ，
         text->replace(QChar(0xFF1B), QLatin1Char(';'));  // ；
     }
@@ -187,20 +217,17 @@ bool CsvLineReader::hasNoDigit() const
     return true;
 }
 
-void CsvErrors::add(int line, const QString& what)
+bool CsvLineReader::allFieldsEmpty() const
 {
-    if (list_.size() < kMaxListed)
-        list_ << QStringLiteral("第 %1 行：%2").arg(line).arg(what);
-    else
-        ++more_;
+    return !quoteLeftOpen_ && std::all_of(fields_.begin(), fields_.end(), [](std::string_view f) { return f.empty(); });
 }
 
-QStringList CsvErrors::take()
+void CsvErrors::add(int line, const QString& what)
 {
-    if (more_ > 0)
-        list_ << QStringLiteral("……另有 %1 处错误未列出").arg(more_);
-    more_ = 0;
-    return std::move(list_);
+    if (list_.full())
+        list_.add(QString());  // counted, never formatted
+    else
+        list_.add(QStringLiteral("第 %1 行：%2").arg(line).arg(what));
 }
 
 }  // namespace talvenor

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/problem_list.h"
+
 namespace talvenor {
 
 // Where full-width commas and semicolons, typed with a Chinese input method,
@@ -19,6 +21,8 @@ enum class FullWidthSeparators {
     Everywhere,       // files of numbers, where they can be nothing else
     OnlyInsteadOfAscii,  // files with texts, where they are punctuation unless
                          // the first line separates with them and with no ASCII one
+    InLinesWithoutAscii,  // files of numbers with a text column: separators in a
+                          // line with no ASCII separator, punctuation elsewhere
 };
 
 // The text of a delimited file as UTF-8 bytes, or nothing (with the reason
@@ -50,6 +54,9 @@ public:
     // Whether the current line has no digit at all (ASCII or full-width),
     // which tells a header row from a data row.
     bool hasNoDigit() const;
+    // Whether every field of the current line is empty (",,," as a
+    // spreadsheet saves an empty row).
+    bool allFieldsEmpty() const;
 
 private:
     void split(std::string_view line);
@@ -63,19 +70,18 @@ private:
     bool quoteLeftOpen_ = false;
 };
 
-// Collects line errors up to a bound, so a huge file of garbage cannot make
-// a list that outgrows the file; then one line says how many more there were.
+// Collects line errors up to kMaxListedProblems (calc/limits.h), so a huge
+// file of garbage cannot make a list that outgrows the file; then one line
+// says how many more there were.
 class CsvErrors {
 public:
     void add(int line, const QString& what);
-    void addWhole(const QString& what) { list_ << what; }
-    bool empty() const { return list_.isEmpty() && more_ == 0; }
-    QStringList take();
+    void addWhole(const QString& what) { list_.add(what); }
+    bool empty() const { return list_.empty(); }
+    QStringList take() { return list_.take(); }
 
 private:
-    static constexpr int kMaxListed = 100;
-    QStringList list_;
-    int more_ = 0;
+    ProblemList list_;
 };
 
 }  // namespace talvenor

@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,20 +24,6 @@ void setError(QString* error, const QString& reason)
 }
 
 #ifdef Q_OS_UNIX
-QString systemReason(int code)
-{
-    switch (code) {
-    case ENOENT: return QStringLiteral("文件不存在。");
-    case EACCES:
-    case EPERM: return QStringLiteral("没有访问该文件的权限。");
-    case ENOTDIR: return QStringLiteral("路径中有一段不是文件夹。");
-    case ENAMETOOLONG: return QStringLiteral("路径过长。");
-    case ELOOP: return QStringLiteral("符号链接的层次过多。");
-    case EIO: return QStringLiteral("读取设备出错。");
-    default: return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(std::strerror(code)));
-    }
-}
-
 // What a path that is not a regular file is, for the message.
 QString notRegularReason(mode_t mode)
 {
@@ -91,7 +77,7 @@ std::optional<QByteArray> readOpened(int fd, qint64 limit, QString* error)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            setError(error, systemReason(errno));
+            setError(error, fileErrorReason(errno));
             return std::nullopt;
         }
         if (got == 0)
@@ -116,10 +102,25 @@ std::optional<QString> notRegularFile(const QString& path)
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error)
 {
     const qint64 limit = std::max<qint64>(maxBytes, 0) + 1;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty()) {
         setError(error, QStringLiteral("文件不存在。"));
         return std::nullopt;
     }
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const int code = errno;
+        struct stat link {};
+        const bool isLink = ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        setError(error, isLink && code == ENOENT ? QStringLiteral("符号链接指向的文件不存在。") : fileErrorReason(code));
+        return std::nullopt;
+    }
+#else
+    if (!QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("文件不存在。"));
+        return std::nullopt;
+    }
+#endif
     if (const auto kind = notRegularFile(path)) {
         setError(error, *kind);
         return std::nullopt;
@@ -132,13 +133,12 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        setError(error, systemReason(errno));
+        setError(error, fileErrorReason(errno));
         return std::nullopt;
     }
     const Descriptor file(fd);
-    struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        setError(error, systemReason(errno));
+        setError(error, fileErrorReason(errno));
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -161,30 +161,32 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
 #endif
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error)
+QString fileErrorReason(int code)
 {
-    if (const auto kind = notRegularFile(path)) {
-        setError(error, *kind + QStringLiteral("不能以数据文件替换它。"));
-        return false;
+#ifdef Q_OS_UNIX
+    switch (code) {
+    case ENOENT: return QStringLiteral("文件不存在。");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有访问该文件的权限。");
+    case ENOTDIR: return QStringLiteral("路径中有一段不是文件夹。");
+    case ENAMETOOLONG: return QStringLiteral("路径过长。");
+    case ELOOP: return QStringLiteral("符号链接形成了循环（或层次过多），找不到它所指的文件。");
+    case EIO: return QStringLiteral("读写设备出错。");
+    case ENOSPC: return QStringLiteral("磁盘已满。");
+    case EDQUOT: return QStringLiteral("超出了磁盘配额。");
+    case EROFS: return QStringLiteral("文件所在的文件系统是只读的。");
+    case EISDIR: return QStringLiteral("这是一个文件夹，不是普通文件。");
+    case ETXTBSY:
+    case EBUSY: return QStringLiteral("文件正被占用。");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("打开的文件过多。");
+    case ENOMEM: return QStringLiteral("内存不足。");
+    case EXDEV: return QStringLiteral("不能跨文件系统替换文件。");
+    case EFBIG: return QStringLiteral("文件过大。");
+    default: break;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("无法建立文件：%1").arg(file.errorString()));
-        return false;
-    }
-    // A short write or a failed flush on a full disk would otherwise still
-    // let commit() put a truncated file in place of the old one.
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();  // the temporary file goes with `file`
-        setError(error, QStringLiteral("写入失败（磁盘可能已满）：%1").arg(reason));
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("无法以新内容替换原有文件：%1").arg(file.errorString()));
-        return false;
-    }
-    return true;
+#endif
+    return QStringLiteral("系统错误（%1）。").arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
 }  // namespace talvenor

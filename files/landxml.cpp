@@ -1,10 +1,12 @@
 #include "files/landxml.h"
 
-#include <QXmlStreamReader>
 
 #include <cmath>
 
+#include "calc/limits.h"
 #include "files/plain_decimal.h"
+#include "files/problem_list.h"
+#include "files/xml_tokens.h"
 
 namespace talvenor {
 namespace {
@@ -33,183 +35,295 @@ struct RawPoint {
     double elevation = 0;
     double size = 0;  // ParaCurve length or CircCurve radius
     qint64 line = 0;
+    QString desc;
 };
 
+// The first ProfSurf of a Profile: its points, or why it cannot be read.
 struct RawGround {
     bool seen = false;
     std::vector<GroundPoint> points;
     QStringList errors;
 };
 
+// Most characters of a PVI's text ("station elevation") and of a text
+// attribute that are taken; a file with longer ones is not one to read.
+constexpr qsizetype kMaxPointTextChars = 1000;
+constexpr qsizetype kMaxAttributeChars = 65536;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Numbers of a PntList2D, whose text may come in pieces: each item between
+// blanks as it completes, the last one when the text ends.
+class NumberItems {
+public:
+    template <typename Take>
+    void add(QStringView piece, Take take)
+    {
+        qsizetype k = 0;
+        while (k < piece.size()) {
+            const qsizetype start = k;
+            while (k < piece.size() && !piece[k].isSpace())
+                ++k;
+            if (k == piece.size()) {
+                // Maybe cut: kept until the next piece or the end.
+                carry_ += piece.sliced(start);
+                if (carry_.size() > kMaxPointTextChars)
+                    carry_.truncate(kMaxPointTextChars);  // far too long to be a number
+                return;
+            }
+            if (carry_.isEmpty()) {
+                if (k > start)
+                    take(piece.sliced(start, k - start));
+            } else {
+                carry_ += piece.sliced(start, k - start);
+                take(QStringView(carry_));
+                carry_.clear();
+            }
+            while (k < piece.size() && piece[k].isSpace())
+                ++k;
+        }
+    }
+    template <typename Take>
+    void finish(Take take)
+    {
+        if (!carry_.isEmpty())
+            take(QStringView(carry_));
+        carry_.clear();
+    }
+
+private:
+    QString carry_;
+};
+
+std::optional<double> finiteNumber(QStringView text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 class LandXmlParser {
 public:
-    LandXmlParser(QByteArrayView bytes, const QString& wanted)
-        : xml_(QByteArray::fromRawData(bytes.data(), bytes.size())), wanted_(wanted)
-    {
-    }
+    LandXmlParser(QByteArrayView bytes, const QString& wanted) : xml_(bytes), wanted_(wanted) {}
 
     LandXmlResult run();
 
 private:
-    void error(qint64 line, const QString& element, const QString& what)
+    const QXmlStreamReader& reader() const { return xml_.reader(); }
+    void error(qint64 line, QStringView element, const QString& what)
     {
-        errors_ << QStringLiteral("第 %1 行 <%2>：%3").arg(line).arg(element, what);
+        errors_.add(QStringLiteral("第 %1 行 <%2>：%3").arg(line).arg(element).arg(what));
     }
-    void readUnits(const QString& element);
+    void readUnits(QStringView element);
     void readProfAlign();
+    bool readPoint(RawPoint& point, QStringView element);
     void readProfSurf(RawGround& ground);
-    // Numbers separated by blanks; nothing when one of them is not a finite number.
-    static std::optional<std::vector<double>> numbers(QStringView text);
-    std::optional<double> attributeNumber(const QString& element, const QString& attribute);
+    void readPointList(RawGround& ground, int& pairs);
+    std::optional<double> attributeNumber(QStringView element, const QString& attribute);
+    // A text attribute, empty when absent; nothing (with an error) when too long.
+    std::optional<QString> attributeText(QStringView element, const QString& attribute);
 
-    QXmlStreamReader xml_;
+    XmlTokens xml_;
     QString wanted_;
-    QStringList errors_;
+    ProblemList errors_;
     std::optional<double> unitMetres_;
     bool chosenSeen_ = false;
+    bool tooManyPoints_ = false;
     QString chosenName_;
     std::vector<RawPoint> raw_;
     qint64 chosenLine_ = 0;
 };
 
-std::optional<std::vector<double>> LandXmlParser::numbers(QStringView text)
-{
-    std::vector<double> values;
-    qsizetype k = 0;
-    while (true) {
-        while (k < text.size() && text[k].isSpace())
-            ++k;
-        if (k == text.size())
-            return values;
-        const qsizetype start = k;
-        while (k < text.size() && !text[k].isSpace())
-            ++k;
-        bool ok = false;
-        const double value = text.sliced(start, k - start).toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return std::nullopt;
-        values.push_back(value);
-    }
-}
-
-std::optional<double> LandXmlParser::attributeNumber(const QString& element, const QString& attribute)
+std::optional<double> LandXmlParser::attributeNumber(QStringView element, const QString& attribute)
 {
     const qint64 line = xml_.lineNumber();
-    if (!xml_.attributes().hasAttribute(attribute)) {
+    if (!reader().attributes().hasAttribute(attribute)) {
         error(line, element, QStringLiteral("缺少 %1 属性").arg(attribute));
         return std::nullopt;
     }
-    const QStringView text = xml_.attributes().value(attribute);
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        error(line, element, QStringLiteral("%1 属性“%2”不是数字").arg(attribute, text));
-        return std::nullopt;
-    }
-    return value;
+    const QStringView text = reader().attributes().value(attribute);
+    if (const std::optional<double> value = finiteNumber(text.trimmed()))
+        return value;
+    error(line, element, QStringLiteral("%1 属性“%2”不是数字").arg(attribute, quotedExcerpt(text)));
+    return std::nullopt;
 }
 
-void LandXmlParser::readUnits(const QString& element)
+std::optional<QString> LandXmlParser::attributeText(QStringView element, const QString& attribute)
+{
+    const QStringView text = reader().attributes().value(attribute);
+    if (text.size() <= kMaxAttributeChars)
+        return text.toString();
+    error(xml_.lineNumber(), element, QStringLiteral("%1 属性长于 %2 个字符").arg(attribute).arg(kMaxAttributeChars));
+    return std::nullopt;
+}
+
+void LandXmlParser::readUnits(QStringView element)
 {
     const qint64 line = xml_.lineNumber();
-    const QStringView unit = xml_.attributes().value(QStringLiteral("linearUnit"));
-    if (unitMetres_) {
-        xml_.skipCurrentElement();
-        return;
+    if (!unitMetres_) {
+        const QStringView unit = reader().attributes().value(QStringLiteral("linearUnit"));
+        if (const std::optional<double> metres = metresPerUnit(unit))
+            unitMetres_ = metres;
+        else
+            error(line, element, QStringLiteral("不支持的长度单位“%1”").arg(quotedExcerpt(unit)));
     }
-    if (const std::optional<double> metres = metresPerUnit(unit))
-        unitMetres_ = metres;
-    else
-        error(line, element, QStringLiteral("不支持的长度单位“%1”").arg(unit));
-    xml_.skipCurrentElement();
+    xml_.skipElement();
+}
+
+// The station and elevation of a PVI, ParaCurve or CircCurve; false, with
+// the error recorded, when its text is not those two numbers.
+bool LandXmlParser::readPoint(RawPoint& point, QStringView element)
+{
+    QString text;
+    bool tooLong = false;
+    const bool onlyText = xml_.readText([&](QStringView piece) {
+        if (text.size() + piece.size() > kMaxPointTextChars)
+            tooLong = true;
+        else
+            text += piece;
+    });
+    if (xml_.failed())
+        return false;
+    std::optional<double> station, elevation;
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 2) {
+        station = finiteNumber(words[0]);
+        elevation = finiteNumber(words[1]);
+    }
+    if (!onlyText || tooLong || !station || !elevation) {
+        error(point.line, element, QStringLiteral("内容“%1”不是“桩号 高程”两个数").arg(quotedExcerpt(text.simplified())));
+        return false;
+    }
+    point.station = *station;
+    point.elevation = *elevation;
+    return true;
 }
 
 void LandXmlParser::readProfAlign()
 {
-    while (xml_.readNextStartElement()) {
-        const QString element = xml_.name().toString();
-        const qint64 line = xml_.lineNumber();
+    while (xml_.nextChildElement()) {
+        const QStringView name = reader().name();
         RawPoint point;
-        point.line = line;
-        if (element == QLatin1StringView("PVI")) {
+        point.line = xml_.lineNumber();
+        QStringView element;
+        if (name == QLatin1StringView("PVI")) {
+            element = u"PVI";
             point.kind = RawPoint::Kind::Pvi;
-        } else if (element == QLatin1StringView("ParaCurve")) {
+        } else if (name == QLatin1StringView("ParaCurve")) {
+            element = u"ParaCurve";
             point.kind = RawPoint::Kind::ParaCurve;
             const std::optional<double> length = attributeNumber(element, QStringLiteral("length"));
             if (!length) {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
                 continue;
             }
             if (*length < 0)
-                error(line, element, QStringLiteral("曲线长度不能为负"));
+                error(point.line, element, QStringLiteral("曲线长度不能为负"));
             point.size = *length;
-        } else if (element == QLatin1StringView("CircCurve")) {
+        } else if (name == QLatin1StringView("CircCurve")) {
+            element = u"CircCurve";
             point.kind = RawPoint::Kind::CircCurve;
             const std::optional<double> radius = attributeNumber(element, QStringLiteral("radius"));
             if (!radius) {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
                 continue;
             }
             point.size = std::abs(*radius);
-        } else if (element == QLatin1StringView("UnsymParaCurve")) {
-            error(line, element,
+        } else if (name == QLatin1StringView("UnsymParaCurve")) {
+            error(point.line, u"UnsymParaCurve",
                   QStringLiteral("不支持不对称竖曲线，请在原软件中改为对称竖曲线（ParaCurve）后再导出"));
-            xml_.skipCurrentElement();
+            xml_.skipElement();
             continue;
         } else {
-            xml_.skipCurrentElement();
+            xml_.skipElement();
             continue;
         }
-        const QString text = xml_.readElementText();
-        if (xml_.hasError())
+        if (raw_.size() == kMaxAlignmentPoints) {
+            errors_.add(QStringLiteral("第 %1 行：%2，未读取").arg(point.line).arg(qs(tooManyAlignmentPointsText())));
+            tooManyPoints_ = true;
             return;
-        const std::optional<std::vector<double>> values = numbers(text);
-        if (!values || values->size() != 2) {
-            error(line, element, QStringLiteral("内容“%1”不是“桩号 高程”两个数").arg(text.simplified().left(60)));
-            continue;
         }
-        point.station = (*values)[0];
-        point.elevation = (*values)[1];
-        raw_.push_back(point);
+        const std::optional<QString> desc = attributeText(element, QStringLiteral("desc"));
+        if (!readPoint(point, element) || !desc)
+            continue;
+        point.desc = *desc;
+        raw_.push_back(std::move(point));
     }
 }
 
 void LandXmlParser::readProfSurf(RawGround& ground)
 {
     ground.seen = true;
-    while (xml_.readNextStartElement()) {
-        if (xml_.name() != QLatin1StringView("PntList2D")) {
-            xml_.skipCurrentElement();
+    int pairs = 0;
+    while (xml_.nextChildElement()) {
+        if (reader().name() != QLatin1StringView("PntList2D") || !ground.errors.isEmpty()) {
+            xml_.skipElement();
             continue;
         }
-        const qint64 line = xml_.lineNumber();
-        const QString text = xml_.readElementText();
-        if (xml_.hasError())
-            return;
-        const std::optional<std::vector<double>> values = numbers(text);
-        auto fail = [&](const QString& what) {
-            ground.errors << QStringLiteral("第 %1 行 <PntList2D>：%2").arg(line).arg(what);
-        };
-        if (!values) {
-            fail(QStringLiteral("含有不是数字的内容"));
-            continue;
-        }
-        if (values->size() % 2 != 0) {
-            fail(QStringLiteral("数的个数不是偶数，应为“桩号 高程”成对排列"));
-            continue;
-        }
-        for (size_t k = 0; k < values->size(); k += 2) {
-            const GroundPoint p{(*values)[k], (*values)[k + 1]};
-            if (!ground.points.empty() && !(p.chainage > ground.points.back().chainage)) {
-                fail(QStringLiteral("第 %1 对的桩号 %2 不大于前一对的 %3，地面线的桩号须逐点增大")
-                         .arg(k / 2 + 1)
-                         .arg(QString::fromStdString(plainDecimal(p.chainage)),
-                              QString::fromStdString(plainDecimal(ground.points.back().chainage))));
-                break;
-            }
-            ground.points.push_back(p);
-        }
+        readPointList(ground, pairs);
     }
+    if (!ground.errors.isEmpty())
+        ground.points.clear();
+}
+
+// The pairs of a PntList2D added to the ground line; the first problem
+// ends the ground line (the rest of its text is passed over).
+void LandXmlParser::readPointList(RawGround& ground, int& pairs)
+{
+    const qint64 line = xml_.lineNumber();
+    auto fail = [&](const QString& what) {
+        if (ground.errors.isEmpty())
+            ground.errors << QStringLiteral("第 %1 行 <PntList2D>：%2").arg(line).arg(what);
+    };
+    std::optional<double> chainage;
+    NumberItems items;
+    auto take = [&](QStringView item) {
+        if (!ground.errors.isEmpty())
+            return;
+        const std::optional<double> value = finiteNumber(item);
+        if (!value) {
+            fail(QStringLiteral("“%1”不是数字").arg(quotedExcerpt(item)));
+            return;
+        }
+        if (!chainage) {
+            chainage = value;
+            return;
+        }
+        const GroundPoint p{*std::exchange(chainage, std::nullopt), *value};
+        ++pairs;
+        if (!ground.points.empty()) {
+            const GroundPoint& before = ground.points.back();
+            if (p == before)
+                return;  // a point given twice, as some programs end a ground line
+            if (p.chainage == before.chainage) {
+                fail(QStringLiteral("第 %1 对与前一对桩号同为 %2，地面高程却不同（%3 与 %4）")
+                         .arg(pairs)
+                         .arg(qs(plainDecimal(p.chainage)), qs(plainDecimal(before.elevation)), qs(plainDecimal(p.elevation))));
+                return;
+            }
+            if (p.chainage < before.chainage) {
+                fail(QStringLiteral("第 %1 对的桩号 %2 小于前一对的 %3，地面线的桩号须逐点增大")
+                         .arg(pairs)
+                         .arg(qs(plainDecimal(p.chainage)), qs(plainDecimal(before.chainage))));
+                return;
+            }
+        }
+        if (ground.points.size() == kMaxGroundPoints) {
+            fail(qs(tooManyGroundPointsText()));
+            return;
+        }
+        ground.points.push_back(p);
+    };
+    const bool onlyText = xml_.readText([&](QStringView piece) { items.add(piece, take); });
+    items.finish(take);
+    if (xml_.failed())
+        return;
+    if (!onlyText)
+        fail(QStringLiteral("其中不应有子元素"));
+    else if (chainage)
+        fail(QStringLiteral("数的个数不是偶数，应为“桩号 高程”成对排列"));
 }
 
 LandXmlResult LandXmlParser::run()
@@ -219,23 +333,11 @@ LandXmlResult LandXmlParser::run()
     RawGround chosenGround;
     bool chosenInProfile = false;
     bool rootSeen = false;
-    bool fatal = false;
-    while (!xml_.atEnd() && !fatal) {
-        const QXmlStreamReader::TokenType token = xml_.readNext();
-        if (token == QXmlStreamReader::DTD) {
-            errors_ << QStringLiteral("第 %1 行：文件含有文档类型定义（DOCTYPE），出于安全不予读取")
-                           .arg(xml_.lineNumber());
-            fatal = true;
+    while (!tooManyPoints_) {
+        const QXmlStreamReader::TokenType token = xml_.next();
+        if (token == QXmlStreamReader::Invalid)
             break;
-        }
-        if (token == QXmlStreamReader::EntityReference) {
-            errors_ << QStringLiteral("第 %1 行：文件含有实体引用“&%2;”，不予读取")
-                           .arg(xml_.lineNumber())
-                           .arg(xml_.name());
-            fatal = true;
-            break;
-        }
-        if (token == QXmlStreamReader::EndElement && xml_.name() == QLatin1StringView("Profile")) {
+        if (token == QXmlStreamReader::EndElement && reader().name() == QLatin1StringView("Profile")) {
             if (chosenInProfile && !chosenGround.seen)
                 chosenGround = std::move(profileGround);
             chosenInProfile = false;
@@ -244,56 +346,50 @@ LandXmlResult LandXmlParser::run()
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        const QString element = xml_.name().toString();
+        const QStringView element = reader().name();
         if (!rootSeen) {
             rootSeen = true;
             if (element != QLatin1StringView("LandXML")) {
-                errors_ << QStringLiteral("第 %1 行：根元素是 <%2>，不是 LandXML 文件")
-                               .arg(xml_.lineNumber())
-                               .arg(element);
-                fatal = true;
+                errors_.add(QStringLiteral("第 %1 行：根元素是 <%2>，不是 LandXML 文件")
+                                .arg(xml_.lineNumber())
+                                .arg(quotedExcerpt(element, 40)));
                 break;
             }
             continue;
         }
         if (element == QLatin1StringView("Metric") || element == QLatin1StringView("Imperial")) {
-            readUnits(element);
+            readUnits(element == QLatin1StringView("Metric") ? u"Metric" : u"Imperial");
         } else if (element == QLatin1StringView("Profile")) {
             profileGround = {};
         } else if (element == QLatin1StringView("ProfAlign")) {
-            const QString name = xml_.attributes().value(QStringLiteral("name")).toString();
+            const QStringView name = reader().attributes().value(QStringLiteral("name"));
             if (!chosenSeen_ && (wanted_.isEmpty() || name == wanted_)) {
                 chosenSeen_ = true;
-                chosenName_ = name;
+                chosenName_ = quotedExcerpt(name, kMaxAttributeChars);
                 chosenLine_ = xml_.lineNumber();
                 chosenInProfile = true;
                 readProfAlign();
             } else {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
             }
         } else if (element == QLatin1StringView("ProfSurf")) {
             if (!profileGround.seen)
                 readProfSurf(profileGround);
             else
-                xml_.skipCurrentElement();
+                xml_.skipElement();
         }
     }
-    if (xml_.hasError() && !fatal) {
-        if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            errors_ << QStringLiteral("第 %1 行：文件不完整，XML 在此提前结束").arg(xml_.lineNumber());
-        else
-            errors_ << QStringLiteral("第 %1 行：XML 格式错误（%2）").arg(xml_.lineNumber()).arg(xml_.errorString());
-    }
-    if (errors_.isEmpty() && !rootSeen)
-        errors_ << QStringLiteral("文件中没有 XML 内容");
-    if (errors_.isEmpty() && !chosenSeen_) {
-        errors_ << (wanted_.isEmpty()
+    if (xml_.failed())
+        errors_.add(xml_.error());
+    if (errors_.empty() && !rootSeen)
+        errors_.add(QStringLiteral("文件中没有 XML 内容"));
+    if (errors_.empty() && !chosenSeen_) {
+        errors_.add(wanted_.isEmpty()
                         ? QStringLiteral("文件中没有纵断面设计线（ProfAlign）")
                         : QStringLiteral("文件中没有名为“%1”的纵断面设计线（ProfAlign）").arg(wanted_));
     }
-    errors_ << chosenGround.errors;
-    if (!errors_.isEmpty()) {
-        result.errors = errors_;
+    if (!errors_.empty()) {
+        result.errors = errors_.take();
         return result;
     }
 
@@ -301,7 +397,7 @@ LandXmlResult LandXmlParser::run()
     std::vector<AlignmentPoint> points;
     points.reserve(raw_.size());
     for (const RawPoint& r : raw_)
-        points.push_back({r.station * f, r.elevation * f, 0.0});
+        points.push_back({r.station * f, r.elevation * f, 0.0, r.desc.toStdString()});
     for (size_t k = 0; k < raw_.size(); ++k) {
         const RawPoint& r = raw_[k];
         if (r.kind == RawPoint::Kind::Pvi)
@@ -327,16 +423,23 @@ LandXmlResult LandXmlParser::run()
         // the alignment's own check.
         points[k].radius = (r.size > 0 && std::isfinite(radius)) ? radius : 0.0;
     }
-    if (!errors_.isEmpty()) {
-        result.errors = errors_;
+    if (!errors_.empty()) {
+        result.errors = errors_.take();
         return result;
     }
     for (GroundPoint& g : chosenGround.points) {
         g.chainage *= f;
         g.elevation *= f;
+        if (const std::string problem = pointMagnitudeProblem(g.chainage, g.elevation);
+            !problem.empty() && chosenGround.errors.isEmpty())
+            chosenGround.errors << QStringLiteral("<ProfSurf>：地面点（%1, %2）%3")
+                                       .arg(qs(plainDecimal(g.chainage)), qs(plainDecimal(g.elevation)), qs(problem));
     }
+    if (!chosenGround.errors.isEmpty())
+        chosenGround.points.clear();
     result.points = std::move(points);
     result.ground = GroundLine(std::move(chosenGround.points));
+    result.groundErrors = std::move(chosenGround.errors);
     result.profileName = chosenName_;
     return result;
 }

@@ -57,6 +57,8 @@ void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoin
         } else {
             xml.writeStartElement(QStringLiteral("PVI"));
         }
+        if (!p.remark.empty())
+            xml.writeAttribute(QStringLiteral("desc"), QString::fromStdString(p.remark));
         xml.writeCharacters(landXmlDecimal(p.chainage) + QLatin1Char(' ') + landXmlDecimal(p.elevation));
         xml.writeEndElement();
     }

@@ -17,7 +17,8 @@ void beginLandXml(QXmlStreamWriter& xml);
 
 // The points as the content of a ProfAlign: PVI for a point without a curve,
 // ParaCurve with its length L = R |Δg| (as the solver forms it) for an
-// interior point with a radius between unequal grades.
+// interior point with a radius between unequal grades; a point's remark as
+// the element's desc.
 void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points);
 
 // A number as LandXML gets it: the shortest decimal that reads back exactly.

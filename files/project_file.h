@@ -26,13 +26,16 @@ QByteArray writeProjectFile(const Project& project, const QString& name);
 // features, and with default settings. A radius is taken from the radii list
 // where it gives the curve length the file has (a file edited elsewhere keeps
 // the length it was given). Settings missing from the file keep their
-// defaults; unknown ones are passed over. Any error loads nothing; each names
-// the element and its line in Chinese.
+// defaults; unknown ones are passed over. At most kMaxRouteFeatures route
+// features. Any error loads nothing; each names the element and its line in
+// Chinese. A ground line that cannot be read is left out, with the reasons
+// in `groundErrors`, and the rest loads without it.
 struct ProjectFileResult {
     Project project;
     bool hasSettings = false;  // whether the file held the settings
     QString profileName;
     QStringList errors;
+    QStringList groundErrors;
 };
 ProjectFileResult readProjectFile(QByteArrayView bytes);
 

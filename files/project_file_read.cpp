@@ -1,7 +1,5 @@
 #include "files/project_file.h"
 
-#include <QXmlStreamReader>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,9 +7,12 @@
 
 #include "calc/design_check.h"
 #include "calc/route_feature_rules.h"
+#include "calc/limits.h"
 #include "files/landxml.h"
+#include "files/problem_list.h"
 #include "files/project_file_labels.h"
 #include "files/project_settings_fields.h"
+#include "files/xml_tokens.h"
 
 namespace talvenor {
 namespace {
@@ -39,30 +40,44 @@ std::optional<double> finiteNumber(const QString& text)
     return value;
 }
 
+// The numbers of a list, at most one more than any alignment has points
+// (which tells that the list does not fit the points).
 std::optional<std::vector<double>> numberList(const QString& text)
 {
     std::vector<double> values;
-    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const std::optional<double> value = finiteNumber(item);
-        if (!value)
+    for (QStringView item : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double value = item.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
             return std::nullopt;
-        values.push_back(*value);
+        values.push_back(value);
+        if (values.size() > kMaxAlignmentPoints)
+            break;
     }
     return values;
 }
 
+// Bounds of the project's own parts: Features (route features, settings,
+// geology notes) and their Properties, and the characters of a Property's
+// value (the radii list of the most points is far shorter).
+constexpr std::size_t kMaxFeatureElements = 2 * kMaxRouteFeatures;
+constexpr std::size_t kMaxPropertyElements = 16 * kMaxRouteFeatures;
+constexpr qsizetype kMaxPropertyChars = 64 * qsizetype(kMaxAlignmentPoints);
+
 // The project's own parts of a LandXML file, beside what readLandXml reads.
 class ExtrasParser {
 public:
-    explicit ExtrasParser(QByteArrayView bytes) : xml_(QByteArray::fromRawData(bytes.data(), bytes.size())) {}
+    explicit ExtrasParser(QByteArrayView bytes) : xml_(bytes) {}
 
     void run()
     {
-        if (xml_.readNextStartElement())
+        if (xml_.nextChildElement())
             walk(true);
+        if (xml_.failed())
+            errors.add(xml_.error());
     }
 
-    QStringList errors;
+    ProblemList errors;
     std::optional<FeatureContent> settings;
     std::optional<std::vector<double>> radii;
     qint64 radiiLine = 0;
@@ -71,20 +86,40 @@ public:
 private:
     void error(qint64 line, const QString& element, const QString& what)
     {
-        errors << QStringLiteral("第 %1 行 <%2>：%3").arg(line).arg(element, what);
+        errors.add(QStringLiteral("第 %1 行 <%2>：%3").arg(line).arg(element, what));
     }
+    const QXmlStreamReader& reader() const { return xml_.reader(); }
     bool isFeature(const QString& code) const
     {
-        return xml_.name() == QLatin1StringView("Feature") && xml_.attributes().value(QStringLiteral("code")) == code;
+        return reader().name() == QLatin1StringView("Feature") && reader().attributes().value(QStringLiteral("code")) == code;
+    }
+    // Stops reading with `what` when a count passes its bound.
+    bool withinBound(std::size_t& count, std::size_t bound, const std::string& what)
+    {
+        if (++count <= bound)
+            return true;
+        if (!stopped_)
+            errors.add(QStringLiteral("第 %1 行：%2，未读取").arg(xml_.lineNumber()).arg(QString::fromStdString(what)));
+        stopped_ = true;
+        return false;
+    }
+    // A text attribute of the current element, at most `limit` characters.
+    std::optional<QString> attributeText(const QString& attribute, qsizetype limit)
+    {
+        const QStringView text = reader().attributes().value(attribute);
+        if (text.size() <= limit)
+            return text.toString();
+        error(xml_.lineNumber(), reader().name().toString(), QStringLiteral("%1 属性长于 %2 个字符").arg(attribute).arg(limit));
+        return std::nullopt;
     }
 
     // The elements under the current one; `root` for those of LandXML.
     void walk(bool root)
     {
-        while (xml_.readNextStartElement()) {
-            if (root && xml_.name() == QLatin1StringView("Project"))
+        while (!stopped_ && xml_.nextChildElement()) {
+            if (root && reader().name() == QLatin1StringView("Project"))
                 readProject();
-            else if (xml_.name() == QLatin1StringView("Profile"))
+            else if (reader().name() == QLatin1StringView("Profile"))
                 readProfile();
             else
                 walk(false);
@@ -93,11 +128,11 @@ private:
 
     void readProject()
     {
-        while (xml_.readNextStartElement()) {
+        while (!stopped_ && xml_.nextChildElement()) {
             if (!settings && isFeature(kSettingsCode))
                 settings = readFeature();
             else
-                xml_.skipCurrentElement();
+                xml_.skipElement();
         }
     }
 
@@ -107,14 +142,14 @@ private:
     {
         bool chosenHere = false;
         std::optional<RouteFeatures> found;
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == QLatin1StringView("ProfAlign") && !profAlignSeen_) {
+        while (!stopped_ && xml_.nextChildElement()) {
+            if (reader().name() == QLatin1StringView("ProfAlign") && !profAlignSeen_) {
                 profAlignSeen_ = chosenHere = true;
                 readProfAlign();
             } else if (!found && isFeature(kRouteFeaturesCode)) {
                 found = readRouteFeatures(readFeature());
             } else {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
             }
         }
         if (chosenHere && found)
@@ -123,7 +158,7 @@ private:
 
     void readProfAlign()
     {
-        while (xml_.readNextStartElement()) {
+        while (!stopped_ && xml_.nextChildElement()) {
             if (!radii && isFeature(kRadiiCode)) {
                 const FeatureContent content = readFeature();
                 const auto at = content.properties.find(kRadiiLabel);
@@ -134,7 +169,7 @@ private:
                 if (!radii)
                     error(radiiLine, QStringLiteral("Property"), QStringLiteral("竖曲线半径列表中有不是数字的内容"));
             } else {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
             }
         }
     }
@@ -143,19 +178,23 @@ private:
     {
         FeatureContent content;
         content.line = xml_.lineNumber();
-        content.name = xml_.attributes().value(QStringLiteral("name")).toString();
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == QLatin1StringView("Property")) {
+        if (!withinBound(features_, kMaxFeatureElements, tooManyRouteFeaturesText()))
+            return content;
+        content.name = attributeText(QStringLiteral("name"), kMaxPropertyChars).value_or(QString());
+        while (!stopped_ && xml_.nextChildElement()) {
+            if (reader().name() == QLatin1StringView("Property")) {
                 const qint64 line = xml_.lineNumber();
-                const QString label = xml_.attributes().value(QStringLiteral("label")).toString();
-                const QString value = xml_.attributes().value(QStringLiteral("value")).toString();
-                if (!content.properties.emplace(label, PropertyValue{value, line}).second)
-                    error(line, QStringLiteral("Property"), QStringLiteral("“%1”出现了两次").arg(label));
-                xml_.skipCurrentElement();
-            } else if (xml_.name() == QLatin1StringView("Feature")) {
+                if (!withinBound(properties_, kMaxPropertyElements, tooManyRouteFeaturesText()))
+                    return content;
+                const std::optional<QString> label = attributeText(QStringLiteral("label"), kMaxPropertyChars);
+                const std::optional<QString> value = attributeText(QStringLiteral("value"), kMaxPropertyChars);
+                if (label && value && !content.properties.emplace(*label, PropertyValue{*value, line}).second)
+                    error(line, QStringLiteral("Property"), QStringLiteral("“%1”出现了两次").arg(quotedExcerpt(*label)));
+                xml_.skipElement();
+            } else if (reader().name() == QLatin1StringView("Feature")) {
                 content.children.push_back(readFeature());
             } else {
-                xml_.skipCurrentElement();
+                xml_.skipElement();
             }
         }
         return content;
@@ -164,6 +203,10 @@ private:
     RouteFeatures readRouteFeatures(const FeatureContent& content)
     {
         RouteFeatures result;
+        if (content.children.size() > kMaxRouteFeatures) {
+            error(content.line, QStringLiteral("Feature"), QString::fromStdString(tooManyRouteFeaturesText()));
+            return result;
+        }
         for (const FeatureContent& item : content.children) {
             RouteFeature f;
             f.name = item.name.toStdString();
@@ -209,8 +252,11 @@ private:
         return result;
     }
 
-    QXmlStreamReader xml_;
+    XmlTokens xml_;
     bool profAlignSeen_ = false;
+    bool stopped_ = false;
+    std::size_t features_ = 0;
+    std::size_t properties_ = 0;
 };
 
 // Reads each setting the file has into `settings`, checking its range.
@@ -347,18 +393,21 @@ ProjectFileResult readProjectFile(QByteArrayView bytes)
     ExtrasParser extras(bytes);
     extras.run();
     ProjectSettings settings;
+    QStringList settingErrors;
     if (extras.settings) {
-        SettingsReader reader(extras.errors);
+        SettingsReader reader(settingErrors);
         reader.read(*extras.settings, settings, [](auto& s, auto&& field) { forEachSetting(s, field); });
     }
-    if (!extras.errors.isEmpty()) {
-        result.errors = std::move(extras.errors);
+    extras.errors.add(settingErrors);
+    if (!extras.errors.empty()) {
+        result.errors = extras.errors.take();
         return result;
     }
     result.project.points = std::move(base.points);
     if (extras.radii)
         takeRadii(result.project.points, *extras.radii);
     result.project.ground = std::move(base.ground);
+    result.groundErrors = std::move(base.groundErrors);
     result.project.features = std::move(extras.features);
     result.project.settings = std::move(settings);
     result.hasSettings = extras.settings.has_value();

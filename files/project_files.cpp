@@ -35,6 +35,7 @@ LoadedProject loadProject(const QString& path)
         LoadedAlignment alignment = loadAlignmentFile(path);
         loaded.project.points = std::move(alignment.points);
         loaded.errors = std::move(alignment.errors);
+        loaded.groundErrors = std::move(alignment.groundErrors);
         return loaded;
     }
     const std::optional<QByteArray> bytes = readBounded(path, kMaxLandXmlBytes, &loaded.errors);
@@ -44,6 +45,7 @@ LoadedProject loadProject(const QString& path)
     loaded.project = std::move(read.project);
     loaded.hasSettings = read.hasSettings;
     loaded.errors = std::move(read.errors);
+    loaded.groundErrors = std::move(read.groundErrors);
     return loaded;
 }
 

@@ -15,6 +15,7 @@ struct LoadedProject {
     Project project;
     bool hasSettings = false;  // the file held the settings (only a project file does)
     QStringList errors;        // Chinese, each naming the line or element
+    QStringList groundErrors;  // why the file's ground line was left out (the rest loads)
 };
 LoadedProject loadProject(const QString& path);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/limits.h"
 #include "calc/route_feature_rules.h"
 #include "calc/station_text.h"
 #include "files/alignment_csv.h"
@@ -174,12 +175,21 @@ RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes)
     Layout layout;
     bool first = true;
     bool any = false;
+    std::size_t rows = 0;
     while (lines.next()) {
+        if (lines.allFieldsEmpty())
+            continue;
         any = true;
         if (std::exchange(first, false) && !lines.quoteLeftOpen() && lines.hasNoDigit()) {
             if (!layout.readHeader(lines, errors))
                 break;
             continue;
+        }
+        if (++rows > kMaxRouteFeatures) {
+            result.errors << QStringLiteral("第 %1 行：%2，未读取")
+                                 .arg(lines.lineNumber())
+                                 .arg(QString::fromStdString(tooManyRouteFeaturesText()));
+            return result;
         }
         std::optional<RouteFeature> feature = readLine(lines, layout, errors);
         if (feature && errors.empty())

@@ -16,7 +16,9 @@ namespace talvenor {
 // type names (empty: 控制点), 终点桩号 (a span's end) beyond 桩号. Comma, tab or
 // semicolon separated; full-width commas and semicolons are punctuation in
 // the texts unless the header separates with them. UTF-8 with or without BOM,
-// or GB18030. Any error loads nothing; each names its line (from 1) in Chinese.
+// or GB18030; empty rows are passed over. More than kMaxRouteFeatures rows
+// are refused at the first one past the bound. Any error loads nothing; each
+// names its line (from 1) in Chinese.
 // A header with no feature under it is an empty list.
 struct RouteFeatureCsvResult {
     RouteFeatures features;

@@ -13,8 +13,11 @@ namespace talvenor {
 QByteArray tableCsv(const ReportTable& table, bool withBom);
 
 // XLSX through libxlsxwriter: a bold header row, numbers as numeric cells in
-// the format 0.000, texts as texts. Writes to a temporary file beside `path`
-// and renames it into place only when complete; `error` gets a Chinese reason.
+// the format 0.000, texts as texts. Saved through replaceFileAtomically
+// (file_io.h), as every file is; the library's own temporary files go to a
+// private folder whose free space is checked first (in the temporary folder,
+// else beside `path`), and the finished workbook is checked (checkWorkbook)
+// before it replaces anything. `error` gets a Chinese reason.
 bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QString& path,
                     QString* error);
 

@@ -1,13 +1,19 @@
 #include "files/table_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
+#include <optional>
 
 #include <xlsxwriter.h>
+
+#include "files/file_io.h"
+#include "files/xlsx_check.h"
 
 namespace talvenor {
 namespace {
@@ -35,20 +41,95 @@ QString xlsxErrorText(lxw_error error)
     case LXW_ERROR_CREATING_XLSX_FILE:
         return QStringLiteral("无法创建文件");
     case LXW_ERROR_CREATING_TMPFILE:
-        return QStringLiteral("无法创建临时文件");
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法写入或读回临时文件（临时文件夹可能已满）");
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
         return QStringLiteral("写入压缩内容失败（磁盘可能已满）");
     default:
-        return QStringLiteral("写入失败（错误 %1）").arg(int(error));
+        return QStringLiteral("写入失败（%1）").arg(QString::fromUtf8(lxw_strerror(error)));
     }
 }
 
-// Writes the workbook; false with a reason on the first failure.
-bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QByteArray& path, QString* error)
+// libxlsxwriter tells of its failures by printing to the C library's
+// standard error ("[ERROR][packager.c:…]: …") as well as by its result
+// codes; the codes are turned into the program's own message, so the
+// printed lines go to the null device while the library works. (Messages
+// of other threads in that moment go with them.)
+class LibraryMessagesSilenced {
+public:
+    LibraryMessagesSilenced()
+    {
+#ifdef __GLIBC__
+        null_ = std::fopen("/dev/null", "w");
+        if (null_)
+            saved_ = std::exchange(stderr, null_);
+#endif
+    }
+    ~LibraryMessagesSilenced()
+    {
+#ifdef __GLIBC__
+        if (null_) {
+            stderr = saved_;
+            std::fclose(null_);
+        }
+#endif
+    }
+    LibraryMessagesSilenced(const LibraryMessagesSilenced&) = delete;
+    LibraryMessagesSilenced& operator=(const LibraryMessagesSilenced&) = delete;
+
+private:
+    std::FILE* null_ = nullptr;
+    std::FILE* saved_ = nullptr;
+};
+
+// Bytes the library's temporary files may take at once, generously: the
+// sheet's XML (a cell's tag with its figure, a row's tag) and the shared
+// strings, the largest parts, which it writes out before it zips them.
+qint64 temporarySpaceNeeded(const ReportTable& table)
 {
-    lxw_workbook* workbook = workbook_new(path.constData());
+    qint64 bytes = 1024 * 1024 + qint64(table.header.size()) * 64;
+    for (const std::vector<ReportCell>& row : table.rows) {
+        bytes += 64 + qint64(row.size()) * 64;
+        for (const ReportCell& cell : row)
+            if (const auto* text = std::get_if<std::string>(&cell))
+                bytes += qint64(text->size()) + 32;
+    }
+    return bytes;
+}
+
+// A private folder (made for this workbook, only this user may enter it)
+// for the library's temporary files: in the temporary folder when it has
+// room for them, else beside the workbook when that has; nothing, with the
+// reason, when neither has.
+std::optional<QTemporaryDir> partsFolder(qint64 needed, const QString& besideWorkbook, QString* error)
+{
+    const QString temporary = QDir::tempPath();
+    for (const QString& place : {temporary, besideWorkbook}) {
+        const QStorageInfo storage(place);
+        if (!storage.isValid() || storage.bytesAvailable() < needed)
+            continue;
+        QTemporaryDir folder(place + QStringLiteral("/.talvenor-xlsx-XXXXXX"));
+        if (folder.isValid())
+            return folder;
+    }
+    *error = QStringLiteral("临时文件夹（%1）和目标文件夹都没有足够的空间：写这个表格约需 %2 MB")
+                 .arg(QDir::toNativeSeparators(temporary))
+                 .arg((needed + 1024 * 1024 - 1) / (1024 * 1024));
+    return std::nullopt;
+}
+
+// Writes the workbook with its temporary files in `partsFolder`; gives the
+// rows of the sheet that have cells (the header included), false with a
+// reason on the first failure the library reports.
+bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QByteArray& path,
+                   const QByteArray& partsFolder, std::size_t* rowsWritten, QString* error)
+{
+    const LibraryMessagesSilenced silenced;
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(partsFolder.constData());
+    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook) {
         *error = QStringLiteral("无法创建 XLSX 文件");
         return false;
@@ -61,9 +142,16 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
     format_set_num_format(fixed3, "0.000");
 
     lxw_error status = LXW_NO_ERROR;
-    auto keep = [&status](lxw_error e) {
+    bool cellInRow = false;
+    auto keep = [&status, &cellInRow](lxw_error e) {
+        cellInRow = true;
         if (status == LXW_NO_ERROR)
             status = e;
+    };
+    *rowsWritten = 0;
+    auto endRow = [&] {
+        if (std::exchange(cellInRow, false))
+            ++*rowsWritten;
     };
     if (worksheet) {
         const auto columns = lxw_col_t(table.header.size());
@@ -73,6 +161,7 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
         }
         for (lxw_col_t c = 0; c < columns; ++c)
             keep(worksheet_write_string(worksheet, 0, c, table.header[c].c_str(), bold));
+        endRow();
         lxw_row_t r = 1;
         for (const std::vector<ReportCell>& row : table.rows) {
             for (size_t c = 0; c < row.size(); ++c) {
@@ -84,6 +173,7 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
                 else if (number)
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), cellText(cell).c_str(), nullptr));
             }
+            endRow();
             ++r;
         }
     } else {
@@ -111,37 +201,16 @@ bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QS
                      .arg(kMaxXlsxRows);
         return false;
     }
-    const QFileInfo given(path);
-    if (given.exists() && !given.isFile()) {
-        *error = QStringLiteral("目标不是普通文件");
-        return false;
-    }
-    // A link is followed, so that the file it points to is what gets replaced.
-    const QFileInfo target(given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
-    // A temporary file beside the target, so the final rename stays on one
-    // file system and replaces the old file in one step.
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temporary.open()) {
-        *error = QStringLiteral("无法在目标文件夹中创建临时文件：%1").arg(temporary.errorString());
-        return false;
-    }
-    temporary.close();
-    const QString temporaryPath = temporary.fileName();
-    if (!writeWorkbook(table, sheetName, QFile::encodeName(temporaryPath), error))
-        return false;
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    temporary.setPermissions(target.exists() ? QFile::permissions(path)
-                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                   QFile::ReadOther);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporaryPath.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec) {
-        *error = QStringLiteral("无法替换目标文件：%1").arg(QString::fromLocal8Bit(ec.message()));
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    return replaceFileAtomically(path, [&](const TemporaryFile& file, QString* reason) {
+        const std::optional<QTemporaryDir> parts =
+            partsFolder(temporarySpaceNeeded(table), QFileInfo(file.path).absolutePath(), reason);
+        if (!parts)
+            return false;
+        std::size_t rows = 0;
+        return writeWorkbook(table, sheetName, QFile::encodeName(file.path), QFile::encodeName(parts->path()), &rows,
+                             reason)
+               && checkWorkbookFile(file.path, rows, reason);
+    }, error);
 }
 
 }  // namespace talvenor

@@ -2,6 +2,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include "calc/limits.h"
 #include "files/alignment_csv.h"
 
 using namespace talvenor;
@@ -20,6 +21,8 @@ private slots:
     void listsEveryBadLineUpToABound();
     void refusesFilesOverTheBound();
     void writesWhatReadsBackExactly();
+    void pointBounds_data();
+    void pointBounds();
     void groundLine_data();
     void groundLine();
     void mangledFilesLoadAllOrNothing();
@@ -46,6 +49,15 @@ void TestAlignmentCsv::readsPoints_data()
         << QByteArray("０，１００，０\n5030.5，427.68，2000\n6000,390,0\n") << three;
     QTest::newRow("mixed separators line by line")
         << QByteArray("0,100,0\n5030.5\t427.68\t2000\n6000;390;0\n") << three;
+    QTest::newRow("spreadsheet habits: empty rows and cells, quoted groups, station forms")
+        << QByteArray(",,,\n桩号,高程,半径,,\n;;\n\"0+000\",100,,,\n,,,\nK5 + 030.5,427.68,\"2,000\",\n\"6,000\",390,0\n,,\n")
+        << three;
+    Points remarked = three;
+    remarked[1].remark = "跨线桥，净空 5.5 m";
+    remarked[2].remark = "接 \"K6\" 段";
+    QTest::newRow("remarks in a fourth column, full-width commas in them")
+        << QByteArray("桩号,高程,半径,备注\n0,100,0,\n5030.5,427.68,2000,跨线桥，净空 5.5 m\n6000,390,0,\"接 \"\"K6\"\" 段\"\n")
+        << remarked;
 
     QStringEncoder gb18030("GB18030");
     QVERIFY(gb18030.isValid());
@@ -73,7 +85,11 @@ void TestAlignmentCsv::refusesWithTheLine_data()
     QTest::newRow("bad station") << QByteArray("桩号,高程,半径\n\nK5-030,1,0\n") << QStringLiteral("第 3 行：桩号“K5-030”");
     QTest::newRow("elevation missing") << QByteArray("0,100\n200\n") << QStringLiteral("第 2 行：缺少高程");
     QTest::newRow("bad radius") << QByteArray("0,100,0\n1,2,3m\n") << QStringLiteral("第 2 行：半径“3m”不是数字");
-    QTest::newRow("fourth column") << QByteArray("0,100,0,x\n") << QStringLiteral("第 1 行：第 4 列“x”是多余的");
+    QTest::newRow("fifth column") << QByteArray("0,100,0,x,y\n") << QStringLiteral("第 1 行：第 5 列“y”是多余的");
+    QTest::newRow("unquoted thousands separator in the radius")
+        << QByteArray("0,100,0\n500,110,8,000\n1000,100,0\n")
+        << QStringLiteral("第 2 行：半径“8,000”的千分位逗号把它分成了两列");
+    QTest::newRow("badly grouped radius") << QByteArray("0,100,\"8,00\"\n") << QStringLiteral("第 1 行：半径“8,00”不是数字");
     QTest::newRow("quote left open") << QByteArray("0,100,0\n\"5,1,0\n") << QStringLiteral("第 2 行：引号没有闭合");
     QTest::newRow("not finite") << QByteArray("0,inf,0\n1,nan,0\n") << QStringLiteral("第 1 行：高程“inf”不是数字");
     QTest::newRow("garbage header line is data") << QByteArray("abc,1,2\n0,1,0\n") << QStringLiteral("第 1 行：桩号“abc”");
@@ -104,7 +120,7 @@ void TestAlignmentCsv::listsEveryBadLineUpToABound()
     // A large file of garbage lists the first hundred lines and counts the rest.
     const AlignmentCsvResult many = readAlignmentCsv(QByteArray("x,1\n").repeated(5000));
     QCOMPARE(many.errors.size(), 101);
-    QCOMPARE(many.errors.last(), QStringLiteral("……另有 4900 处错误未列出"));
+    QCOMPARE(many.errors.last(), QStringLiteral("还有 4900 项问题未列出"));
 }
 
 void TestAlignmentCsv::refusesFilesOverTheBound()
@@ -126,6 +142,57 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     const AlignmentCsvResult read = readAlignmentCsv(bytes);
     QCOMPARE(read.errors, QStringList());
     QCOMPARE(read.points, points);
+
+    // Remarks add the 备注 column; a line break in one becomes a blank.
+    Points remarked = points;
+    remarked[1].remark = "涵洞,\"1-2×2\"\r\n盖板";
+    const QByteArray withRemarks = writeAlignmentCsv(remarked);
+    QVERIFY(withRemarks.startsWith("\xEF\xBB\xBF桩号,高程,半径,备注\r\n0.30000000000000004,0.0000001,0,\r\n"));
+    const AlignmentCsvResult again = readAlignmentCsv(withRemarks);
+    QCOMPARE(again.errors, QStringList());
+    remarked[1].remark = "涵洞,\"1-2×2\"  盖板";
+    QCOMPARE(again.points, remarked);
+}
+
+// The bounds on points: a file at the bound reads, one point more is
+// refused at the line that passes it.
+void TestAlignmentCsv::pointBounds_data()
+{
+    QTest::addColumn<bool>("ground");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("error");
+    const int most = int(kMaxAlignmentPoints);
+    const int mostGround = int(kMaxGroundPoints);
+    QTest::newRow("alignment at the bound") << false << most << QString();
+    QTest::newRow("alignment one over") << false << most + 1
+                                        << QStringLiteral("第 %1 行：变坡点超过 100000 个的上限，未读取").arg(most + 2);
+    QTest::newRow("ground at the bound") << true << mostGround << QString();
+    QTest::newRow("ground one over") << true << mostGround + 1
+                                     << QStringLiteral("第 %1 行：地面线超过 2000000 个点的上限，未读取").arg(mostGround + 2);
+}
+
+void TestAlignmentCsv::pointBounds()
+{
+    QFETCH(bool, ground);
+    QFETCH(int, points);
+    QFETCH(QString, error);
+    QByteArray bytes = ground ? "桩号,地面高程\n" : "桩号,高程,半径\n";
+    bytes.reserve(bytes.size() + qsizetype(points) * 16);
+    for (int k = 0; k < points; ++k)
+        bytes += QByteArray::number(k) + (ground ? ",1\n" : ",1,0\n");
+    QStringList errors;
+    std::size_t read = 0;
+    if (ground) {
+        const GroundCsvResult result = readGroundCsv(bytes);
+        errors = result.errors;
+        read = result.ground.points().size();
+    } else {
+        const AlignmentCsvResult result = readAlignmentCsv(bytes);
+        errors = result.errors;
+        read = result.points.size();
+    }
+    QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(read, error.isEmpty() ? std::size_t(points) : std::size_t(0));
 }
 
 void TestAlignmentCsv::groundLine_data()
@@ -136,9 +203,14 @@ void TestAlignmentCsv::groundLine_data()
 
     QTest::newRow("header, K notation") << QByteArray("桩号,地面高程\nK0+000,99.5\nK0+050,100.25\n") << 2 << QString();
     QTest::newRow("tabs, no header") << QByteArray("0\t99.5\n50\t100.25\n75\t101\n") << 3 << QString();
-    QTest::newRow("equal chainages") << QByteArray("0,1\n50,2\n50,3\n")
-                                     << 0 << QStringLiteral("第 3 行：桩号 K0+050.000 不大于上一点的 K0+050.000");
-    QTest::newRow("going back") << QByteArray("0,1\n\n50,2\n40,3\n") << 0 << QStringLiteral("第 4 行：桩号 K0+040.000");
+    QTest::newRow("a point given twice, the repeat dropped")
+        << QByteArray("0,1\n50,2\n50.000,2.0\n") << 2 << QString();
+    QTest::newRow("one chainage, two elevations") << QByteArray("0,1\n\n50,2\n50,3\n")
+        << 0 << QStringLiteral("第 4 行：桩号 K0+050.000 在第 3 行的地面高程是 2.000，这里是 3.000");
+    QTest::newRow("going back") << QByteArray("0,1\n\n50,2\n40,3\n") << 0
+                                << QStringLiteral("第 4 行：桩号 K0+040.000 小于上一点（第 3 行）的 K0+050.000");
+    QTest::newRow("beyond the elevation bound") << QByteArray("0,1\n50,100001\n") << 0
+                                                << QStringLiteral("第 2 行：高程的绝对值超过 100 km 的上限");
     QTest::newRow("third column") << QByteArray("0,1,7\n") << 0 << QStringLiteral("第 1 行：第 3 列“7”是多余的");
     QTest::newRow("empty") << QByteArray("\r\n") << 0 << QStringLiteral("文件中没有地面线数据");
 }

@@ -164,8 +164,10 @@ void TestCli::exitStatus_data()
     QTest::newRow("ground for a CSV conversion")
         << QStringList{"convert", example, "{dir}/t.csv", "--ground", ground} << 2 << QString()
         << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
+    // What the data cannot give is no wrong usage.
     QTest::newRow("step so small the table would not fit")
-        << QStringList{"table", example, "--step", "0.0001"} << 2 << QString() << QStringLiteral("桩距太小");
+        << QStringList{"table", example, "--step", "0.0001"} << 1 << QString()
+        << QStringLiteral("桩距过小：表格将超过 1000000 行的上限\n请加大 --step");
 }
 
 void TestCli::exitStatus()

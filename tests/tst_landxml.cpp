@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "calc/limits.h"
 #include "files/alignment_csv.h"
 #include "files/landxml.h"
 #include "support/alignments.h"
@@ -57,6 +58,11 @@ private slots:
     void groundLineFromProfSurf();
     void refuses_data();
     void refuses();
+    void groundLineLeftOut_data();
+    void groundLineLeftOut();
+    void bounds_data();
+    void bounds();
+    void remarksTravelAsDesc();
     void writesUnitsAndCurves();
     void roundTripThroughCsv();
 };
@@ -108,8 +114,9 @@ void TestLandXml::imports()
 void TestLandXml::groundLineFromProfSurf()
 {
     // The first ProfSurf of the Profile that holds the ProfAlign, before or after it.
+    // A CAD suite's export repeats the last point: the repeat is dropped.
     const QByteArray xml = landXml(kMetres, "<Profile><ProfSurf name=\"EG\"><PntList2D>0 98 250.5 99.25\n"
-                                            "  1000 97</PntList2D></ProfSurf>"
+                                            "  1000 97 1000 97</PntList2D></ProfSurf>"
                                             "<ProfSurf name=\"other\"><PntList2D>0 1 1 1</PntList2D></ProfSurf>"
                                             + kCrest.mid(kCrest.indexOf("<ProfAlign"), kCrest.indexOf("</Profile>") - kCrest.indexOf("<ProfAlign"))
                                             + "</Profile>");
@@ -132,13 +139,16 @@ void TestLandXml::refuses_data()
         << QString() << QStringLiteral("第 6 行 <UnsymParaCurve>：不支持不对称竖曲线");
     QTest::newRow("truncated") << landXml(kMetres, kCrest).left(300) << QString() << QStringLiteral("文件不完整");
     QTest::newRow("not well-formed") << QByteArray("<LandXML><Units></LandXML>") << QString()
-                                     << QStringLiteral("第 1 行：XML 格式错误");
+                                     << QStringLiteral("第 1 行：开始标签与结束标签不匹配");
     QTest::newRow("DOCTYPE with entities")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
                       "<LandXML>&b;</LandXML>")
         << QString() << QStringLiteral("文件含有文档类型定义（DOCTYPE）");
+    QTest::newRow("DOCTYPE over several lines, named where it begins")
+        << QByteArray("<?xml version=\"1.0\"?>\n\n  <!DOCTYPE LandXML [\n<!ENTITY a \"x\">\n]>\n<LandXML/>\n") << QString()
+        << QStringLiteral("第 3 行：文件含有文档类型定义（DOCTYPE），出于安全不予读取");
     QTest::newRow("undeclared entity") << QByteArray("<LandXML>&a;</LandXML>") << QString()
-                                       << QStringLiteral("第 1 行：XML 格式错误");
+                                       << QStringLiteral("第 1 行：引用了未声明的实体“&a;”");
     QTest::newRow("unknown unit") << landXml("<Units><Imperial linearUnit=\"furlong\"/></Units>", kCrest) << QString()
                                   << QStringLiteral("第 3 行 <Imperial>：不支持的长度单位“furlong”");
     QTest::newRow("PVI content") << landXml(kMetres, "<Profile><ProfAlign name=\"a\"><PVI>0 100</PVI>\n<PVI>500</PVI>"
@@ -152,15 +162,13 @@ void TestLandXml::refuses_data()
         << landXml(kMetres, "<Profile><ProfAlign name=\"a\"><ParaCurve length=\"20\">0 100</ParaCurve>"
                             "<PVI>1000 100</PVI></ProfAlign></Profile>")
         << QString() << QStringLiteral("第 5 行 <ParaCurve>：纵断面的起点和终点不能设竖曲线");
-    QTest::newRow("ground going back")
-        << landXml(kMetres, "<Profile><ProfSurf><PntList2D>0 1 5 1 4 1</PntList2D></ProfSurf>" + kCrest.mid(18))
-        << QString() << QStringLiteral("第 5 行 <PntList2D>：第 3 对的桩号 4 不大于前一对的 5");
     QTest::newRow("no ProfAlign") << landXml(kMetres, {}) << QString() << QStringLiteral("文件中没有纵断面设计线");
     QTest::newRow("named ProfAlign missing") << landXml(kMetres, kCrest) << QStringLiteral("其他")
                                              << QStringLiteral("文件中没有名为“其他”的纵断面设计线");
     QTest::newRow("other root") << QByteArray("<svg/>") << QString() << QStringLiteral("第 1 行：根元素是 <svg>");
     QTest::newRow("empty") << QByteArray() << QString() << QStringLiteral("第 1 行：文件不完整");
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString() << QStringLiteral("第 1 行：XML 格式错误");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString()
+                            << QStringLiteral("第 1 行：文字的编码有误");
 }
 
 void TestLandXml::refuses()
@@ -172,6 +180,104 @@ void TestLandXml::refuses()
     QVERIFY(read.points.empty());
     QVERIFY(read.ground.empty());
     QVERIFY2(!read.errors.isEmpty() && read.errors.first().contains(error), qPrintable(read.errors.join('|')));
+}
+
+// A ground line that cannot be read is left out with its reason; the
+// profile loads all the same.
+void TestLandXml::groundLineLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("pointList");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("going back") << QByteArray("<PntList2D>0 1 5 1 4 1</PntList2D>")
+                                << QStringLiteral("第 5 行 <PntList2D>：第 3 对的桩号 4 小于前一对的 5");
+    QTest::newRow("one chainage, two elevations")
+        << QByteArray("<PntList2D>0 1 5 1\n5 2</PntList2D>")
+        << QStringLiteral("第 5 行 <PntList2D>：第 3 对与前一对桩号同为 5，地面高程却不同（1 与 2）");
+    QTest::newRow("a word among the numbers") << QByteArray("<PntList2D>0 1 5 x</PntList2D>")
+                                              << QStringLiteral("第 5 行 <PntList2D>：“x”不是数字");
+    QTest::newRow("odd count") << QByteArray("<PntList2D>0 1 5</PntList2D>")
+                               << QStringLiteral("第 5 行 <PntList2D>：数的个数不是偶数");
+    QTest::newRow("an element inside") << QByteArray("<PntList2D>0 1 <b/>5 1</PntList2D>")
+                                       << QStringLiteral("第 5 行 <PntList2D>：其中不应有子元素");
+    QTest::newRow("beyond the chainage bound") << QByteArray("<PntList2D>0 1 20000000 1</PntList2D>")
+                                               << QStringLiteral("<ProfSurf>：地面点（20000000, 1）里程的绝对值超过 10000 km 的上限");
+}
+
+void TestLandXml::groundLineLeftOut()
+{
+    QFETCH(QByteArray, pointList);
+    QFETCH(QString, error);
+    const LandXmlResult read = readLandXml(landXml(kMetres, "<Profile><ProfSurf>" + pointList + "</ProfSurf>" + kCrest.mid(18)));
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points.size(), size_t(3));
+    QVERIFY(read.ground.empty());
+    QVERIFY2(!read.groundErrors.isEmpty() && read.groundErrors.first().startsWith(error),
+             qPrintable(read.groundErrors.join('|')));
+}
+
+// The bounds on what a file may hold: at the bound it reads, one over is
+// refused, naming the bound.
+void TestLandXml::bounds_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("error");
+    const QByteArray alignment = kCrest.mid(18);
+    // LandXML is the first level; the nested elements stand beside the profile.
+    auto nested = [&](int levels) {
+        return landXml(kMetres, "<Profile>" + QByteArray("<x>").repeated(levels - 1) + QByteArray("</x>").repeated(levels - 1)
+                                    + alignment);
+    };
+    auto pvis = [](int count) {
+        QByteArray points;
+        for (int k = 0; k < count; ++k)
+            points += "<PVI>" + QByteArray::number(k) + " 100</PVI>\n";
+        return landXml(kMetres, "<Profile><ProfAlign name=\"many\">\n" + points + "</ProfAlign></Profile>");
+    };
+    auto groundPoints = [&](int count) {
+        QByteArray list;
+        list.reserve(qsizetype(count) * 12);
+        for (int k = 0; k < count; ++k)
+            list += QByteArray::number(k) + " 1 ";
+        return landXml(kMetres, "<Profile><ProfSurf><PntList2D>" + list + "</PntList2D></ProfSurf>" + alignment);
+    };
+    // <Profile> stands at the fourth level, so the first <x> at the fifth.
+    QTest::newRow("nesting at the bound") << nested(kMaxXmlDepth - 3) << QString();
+    QTest::newRow("nesting one over") << nested(kMaxXmlDepth - 2)
+                                      << QStringLiteral("第 5 行：XML 元素嵌套超过 64 层的上限，不予读取");
+    const int most = int(kMaxAlignmentPoints);
+    QTest::newRow("points at the bound") << pvis(most) << QString();
+    QTest::newRow("points one over") << pvis(most + 1)
+                                     << QStringLiteral("第 %1 行：变坡点超过 100000 个的上限，未读取").arg(most + 6);
+    const int mostGround = int(kMaxGroundPoints);
+    QTest::newRow("ground points at the bound") << groundPoints(mostGround) << QString();
+    QTest::newRow("ground points one over") << groundPoints(mostGround + 1)
+                                            << QStringLiteral("第 5 行 <PntList2D>：地面线超过 2000000 个点的上限");
+}
+
+void TestLandXml::bounds()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+    const LandXmlResult read = readLandXml(xml);
+    const QStringList all = read.errors + read.groundErrors;
+    if (error.isEmpty()) {
+        QCOMPARE(all, QStringList());
+        QVERIFY(!read.points.empty());
+    } else {
+        QVERIFY2(!all.isEmpty() && all.first().startsWith(error), qPrintable(all.join('|')));
+    }
+}
+
+void TestLandXml::remarksTravelAsDesc()
+{
+    Points points{{0, 100, 0}, {500, 110, 5000, "跨线桥 <净空 5.5 m> & \"引道\""}, {1000, 100, 0, "终点"}};
+    const QByteArray xml = writeLandXml(buildValid(points), QStringLiteral("r"));
+    QVERIFY2(xml.contains("desc=\"终点\">1000 100</PVI>"), xml.constData());
+    const LandXmlResult read = readLandXml(xml);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points[1].remark, points[1].remark);
+    QCOMPARE(read.points[2].remark, points[2].remark);
+    QCOMPARE(read.points[0].remark, std::string());
 }
 
 void TestLandXml::writesUnitsAndCurves()

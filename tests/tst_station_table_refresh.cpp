@@ -113,7 +113,7 @@ void TestStationTableRefresh::refusedOptionsLeaveTheTable_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("range backwards") << textbookPoints() << 20.0 << 5100.0 << 5000.0 << "起始桩号大于终止桩号";
     QTest::newRow("beyond the row limit") << textbookPoints() << 0.0001 << 4900.0 << 5200.0
-                                          << "桩距过小：表将超过 1000000 行";
+                                          << "桩距过小：表格将超过 1000000 行的上限";
 }
 
 void TestStationTableRefresh::refusedOptionsLeaveTheTable()

@@ -104,6 +104,15 @@ void TestStationText::parseStation_data()
     QTest::newRow("infinity") << "inf" << none;
     QTest::newRow("typographic minus") << "\u2212K0+020" << OptionalDouble(-20.0);
     QTest::newRow("point ending the digits before an exponent") << "5.e3" << OptionalDouble(5000.0);
+    QTest::newRow("blanks around the plus") << "K0 + 820" << OptionalDouble(820.0);
+    QTest::newRow("K left out") << "0+820" << OptionalDouble(820.0);
+    QTest::newRow("K left out, blanks, decimals") << " 12 +345.678" << OptionalDouble(12345.678);
+    QTest::newRow("K left out, negative") << "-0+020" << OptionalDouble(-20.0);
+    QTest::newRow("K left out, metres of a kilometre") << "5+1030" << none;
+    QTest::newRow("two plus signs") << "1+2+3" << none;
+    QTest::newRow("plus without metres") << "0 +" << none;
+    QTest::newRow("blank after the K") << "K 0+820" << none;
+    QTest::newRow("grouped metres") << "1,200.5" << OptionalDouble(1200.5);
 }
 
 void TestStationText::parseStation()
@@ -150,8 +159,17 @@ void TestStationText::parseNumber_data()
     QTest::newRow("minus sign U+2212") << "\u221212.5" << OptionalDouble(-12.5);
     QTest::newRow("en dash U+2013") << "\u20130.25" << OptionalDouble(-0.25);
     QTest::newRow("K notation") << "K1+000" << none;
-    QTest::newRow("grouping comma") << "1,000" << none;
+    QTest::newRow("thousands grouped") << "8,000" << OptionalDouble(8000.0);
+    QTest::newRow("thousands grouped, decimals, sign") << "-1,234,567.25" << OptionalDouble(-1234567.25);
+    QTest::newRow("full-width grouping comma") << "\uFF18\uFF0C\uFF10\uFF10\uFF10" << OptionalDouble(8000.0);
     QTest::newRow("decimal comma") << "12,5" << none;
+    QTest::newRow("group of two") << "1,00" << none;
+    QTest::newRow("group of four") << "1,0000" << none;
+    QTest::newRow("four digits before a comma") << "1000,000" << none;
+    QTest::newRow("comma first") << ",000" << none;
+    QTest::newRow("comma last") << "8," << none;
+    QTest::newRow("grouping and an exponent") << "1,000e3" << none;
+    QTest::newRow("point without decimals after groups") << "1,000." << none;
     QTest::newRow("exponent without digits") << "5e" << none;
     QTest::newRow("two signs") << "+-5" << none;
     QTest::newRow("blank inside") << "1 000" << none;

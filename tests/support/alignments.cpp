@@ -2,8 +2,11 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
+
+#include "calc/limits.h"
 
 using namespace talvenor;
 
@@ -37,7 +40,8 @@ std::vector<AlignmentPoint> randomAlignmentPoints(std::mt19937_64& random)
         s += length;
         z += g * length;
     }
-    // Radii so that each curve takes at most 45 % of either neighbouring grade.
+    // Radii so that each curve takes at most 45 % of either neighbouring
+    // grade, and no more than the largest radius an alignment may have.
     for (int k = 1; k + 1 < n; ++k) {
         if (unit(random) < 0.15)
             continue;
@@ -46,7 +50,7 @@ std::vector<AlignmentPoint> randomAlignmentPoints(std::mt19937_64& random)
         const double room = 0.45 * std::min(pts[k].chainage - pts[k - 1].chainage,
                                             pts[k + 1].chainage - pts[k].chainage);
         const double change = std::fabs(gOut - gIn);
-        pts[k].radius = change > 0 ? std::floor(2 * room * unit(random) / change) : 1000;
+        pts[k].radius = change > 0 ? std::min(std::floor(2 * room * unit(random) / change), kMaxRadiusMetres) : 1000;
     }
     return pts;
 }

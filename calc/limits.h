@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace talvenor {
+
+// The bounds every reader, the window and the command-line tool hold inputs
+// to, and the one message for each. A reader refuses a file on reaching a
+// bound, before it has built anything from the rest.
+
+// Grade change points of one alignment.
+inline constexpr std::size_t kMaxAlignmentPoints = 100'000;
+// Points of one ground line.
+inline constexpr std::size_t kMaxGroundPoints = 2'000'000;
+// Route features (controls and structures) of one job.
+inline constexpr std::size_t kMaxRouteFeatures = 50'000;
+// Nesting of XML elements; a LandXML file from any design program stays
+// below ten levels.
+inline constexpr int kMaxXmlDepth = 64;
+// Problems listed one by one; the rest are counted in one line.
+inline constexpr std::size_t kMaxListedProblems = 100;
+
+// The most rows a station table has, multiples and feature stations alike;
+// the engine, the window and the command-line tool refuse a longer one.
+// Why this many: the command-line tool must stay under 1 GB on any input,
+// and a row costs it some 520 bytes at the peak (the row, its report cells
+// and its CSV text), some 520 MB at the limit; and 1,000 km at 1 m is more
+// than any one road's profile asks for.
+inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
+
+// Magnitudes within which the profile's arithmetic holds every figure it
+// prints to the millimetre: chainages and elevations of points, ground
+// lines and features, and vertical curve radii.
+inline constexpr double kMaxChainageMetres = 10'000'000;  // 10,000 km
+inline constexpr double kMaxElevationMetres = 100'000;    // 100 km
+inline constexpr double kMaxRadiusMetres = 10'000'000;    // 10,000 km
+
+// Whether a value lies within its bound (a NaN does not).
+bool chainageInRange(double metres);
+bool elevationInRange(double metres);
+bool radiusInRange(double metres);
+
+// The messages (UTF-8 Chinese), each naming its bound.
+// For a point of a ground line or a route feature: the bound its chainage
+// or elevation breaks, or an empty text when both lie within theirs.
+std::string pointMagnitudeProblem(double chainage, double elevation);
+std::string tooManyAlignmentPointsText();  // 变坡点超过 100000 个的上限
+std::string tooManyGroundPointsText();
+std::string tooManyRouteFeaturesText();
+std::string xmlTooDeepText();
+std::string tooManyStationRowsText();
+std::string chainageOutOfRangeText();  // 里程（桩号）的绝对值超过 10000 km
+std::string elevationOutOfRangeText();
+std::string radiusOutOfRangeText();
+// The line after the first kMaxListedProblems problems: 还有 N 项问题未列出.
+std::string moreProblemsText(std::size_t notListed);
+
+}  // namespace talvenor

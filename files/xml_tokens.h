@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+namespace talvenor {
+
+// The tokens of an XML file for the LandXML readers, under the rules they
+// share. The reader is fed the bytes a piece at a time, so that the file is
+// never held a second time as decoded text. Reading stops, with one Chinese
+// message naming the line, at the first of: a malformed document, a
+// document type definition (DOCTYPE, named at the line where it begins), an
+// entity reference, or elements nested deeper than kMaxXmlDepth
+// (calc/limits.h).
+class XmlTokens {
+public:
+    explicit XmlTokens(QByteArrayView bytes);
+
+    // The next token; Invalid at the end of the document or once reading
+    // has stopped (failed() tells which).
+    QXmlStreamReader::TokenType next();
+    // Reads on to the next element inside the current one: true at its
+    // start, false at the current element's end or when reading stops.
+    bool nextChildElement();
+    // Reads past the end of the current element.
+    void skipElement();
+    // Hands the text of the current element to `take(QStringView)` piece by
+    // piece, up to its end; an element inside it is passed over and makes
+    // the result false. Also false when reading stops.
+    template <typename Take>
+    bool readText(Take take);
+
+    // The reader, for the current token's name, attributes and text.
+    const QXmlStreamReader& reader() const { return xml_; }
+    qint64 lineNumber() const { return xml_.lineNumber(); }
+    bool atEnd() const { return ended_; }
+    bool failed() const { return !error_.isEmpty(); }
+    // Why reading stopped, in Chinese with the line; empty when it did not.
+    QString error() const { return error_; }
+
+private:
+    void fail(qint64 line, const QString& what);
+    bool feed();
+
+    QByteArrayView bytes_;
+    qsizetype fed_ = 0;
+    QXmlStreamReader xml_;
+    int depth_ = 0;
+    bool ended_ = false;
+    QString error_;
+};
+
+template <typename Take>
+bool XmlTokens::readText(Take take)
+{
+    bool onlyText = true;
+    while (true) {
+        switch (next()) {
+        case QXmlStreamReader::Characters:
+            take(xml_.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            onlyText = false;
+            skipElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            return onlyText;
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+// A text of the file as a message quotes it: at most `limit` characters,
+// with an ellipsis where it was cut.
+QString quotedExcerpt(QStringView text, qsizetype limit = 60);
+
+}  // namespace talvenor
