@@ -27,6 +27,7 @@ private slots:
     void showsStationsAndCurveFigures();
     void typedCellsReadAndUndo();
     void typingIntoTheLastRowAddsAPoint();
+    void remarksAreTextKeptWithThePoint();
     void paste_data();
     void paste();
     void copyGivesWhatPasteTakes();
@@ -94,6 +95,24 @@ void TestPointsModel::typedCellsReadAndUndo()
     QCOMPARE(model_->index(1, PointsModel::Chainage).data(Qt::EditRole).toString(), "K1+020.000");
 }
 
+void TestPointsModel::remarksAreTextKeptWithThePoint()
+{
+    QCOMPARE(model_->headerData(PointsModel::Radius + 1, Qt::Horizontal).toString(), "备注");
+    QVERIFY(model_->flags(model_->index(1, PointsModel::Remark)) & Qt::ItemIsEditable);
+    QVERIFY(set(1, PointsModel::Remark, " 1-4×2 m 盖板涵，K1+000 "));
+    QCOMPARE(model_->points()->at(1), (AlignmentPoint{1000, 100, 10000, "1-4×2 m 盖板涵，K1+000"}));
+    QCOMPARE(text(1, PointsModel::Remark), "1-4×2 m 盖板涵，K1+000");  // text, never read as a figure
+    QVERIFY(model_->alignment());
+    QVERIFY(!model_->index(1, PointsModel::Remark).data(Qt::BackgroundRole).isValid());
+    // A remark alone in the new-point row starts a point that still needs its figures.
+    QVERIFY(set(3, PointsModel::Remark, "终点"));
+    QCOMPARE(model_->pointCount(), 4);
+    QVERIFY(!model_->alignment());
+    undo_->undo();
+    undo_->undo();
+    QCOMPARE(*model_->points(), kCrest);
+}
+
 void TestPointsModel::typingIntoTheLastRowAddsAPoint()
 {
     QVERIFY(set(3, PointsModel::Chainage, "1500"));
@@ -132,9 +151,9 @@ void TestPointsModel::paste_data()
     QTest::newRow("on a read-only figure rows start at the chainage")
         << "760\t96\n" << 0 << 6 << Mode::Overwrite
         << Points{{760, 96, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
-    QTest::newRow("insert puts rows before the given one, extra columns ignored")
-        << "500\t90\t0\tK0+500.000\tcomment\n" << 0 << 2 << Mode::Insert
-        << Points{{500, 90, 0}, {750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
+    QTest::newRow("insert puts rows before the given one, the fourth column the remark, more ignored")
+        << "500\t90\t0\t 接线起点 \tcomment\n" << 0 << 2 << Mode::Insert
+        << Points{{500, 90, 0, "接线起点"}, {750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
 }
 
 void TestPointsModel::paste()
@@ -154,18 +173,18 @@ void TestPointsModel::paste()
 
 void TestPointsModel::copyGivesWhatPasteTakes()
 {
-    model_->setPoints({{750.25, 95, 0}, {1000, 100.125, 10000}, {1250, 97.5, 0}});
+    model_->setPoints({{750.25, 95, 0, "起点"}, {1000, 100.125, 10000}, {1250, 97.5, 0}});
     QModelIndexList cells;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < PointsModel::kEditableColumns; ++c)
             cells << model_->index(r, c);
     const QString copied = model_->copyText(cells);
-    QCOMPARE(copied, "K0+750.250\t95\t0\nK1+000.000\t100.125\t10000\n");
+    QCOMPARE(copied, "K0+750.250\t95\t0\t起点\nK1+000.000\t100.125\t10000\t\n");
 
     undo_->clear();
     model_->setPoints(kCrest);
     model_->paste(copied, 0, 0, Mode::Overwrite);
-    QCOMPARE(model_->points()->at(0), (AlignmentPoint{750.25, 95, 0}));
+    QCOMPARE(model_->points()->at(0), (AlignmentPoint{750.25, 95, 0, "起点"}));
     QCOMPARE(model_->points()->at(1), (AlignmentPoint{1000, 100.125, 10000}));
 }
 

@@ -250,7 +250,7 @@ void TestProfileWindow::aProfileIsTypedCellByCell()
     auto* view = window_->findChild<QTableView*>("pointsView");
     QTRY_COMPARE(QApplication::focusWidget(), view);
     QCOMPARE(view->currentIndex(), points().index(0, 0));
-    // Tab steps over the read-only figures to the next row's chainage.
+    // Tab steps over the remark and the read-only figures to the next row's chainage.
     for (const char* cell : {"0", "100", "0", "K0+500", "110", "3000", "1000", "105", "0"}) {
         QTest::keyClicks(QApplication::focusWidget(), cell);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

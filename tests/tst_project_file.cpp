@@ -17,12 +17,12 @@ namespace {
 // A job with something other than the default in every setting, a radius
 // between equal grades (kept though it makes no curve), a radius that
 // LandXML's curve length gives back only to within rounding, a ground line
-// and features of every shape.
+// and features of every shape, remarks with the characters XML escapes.
 Project fullProject()
 {
     Project p;
-    p.points = {{3200, 152.4, 0},
-                {3720, 163.32, 8000},
+    p.points = {{3200, 152.4, 0, "接 K3 段"},
+                {3720, 163.32, 8000, "跨线桥 <净空> & \"5.5 m\""},
                 {4310, 155.125, 6000.123456789},
                 {4597.5, 160.875, 2500},  // 2 % in and out, exactly: no curve
                 {4885, 166.625, 0},

@@ -56,13 +56,16 @@ PointsModel::Row rowOf(const AlignmentPoint& point)
 {
     return {PointsModel::Cell{shortest(point.chainage), point.chainage},
             PointsModel::Cell{shortest(point.elevation), point.elevation},
-            PointsModel::Cell{shortest(point.radius), point.radius}};
+            PointsModel::Cell{shortest(point.radius), point.radius},
+            PointsModel::Cell{QString::fromStdString(point.remark), 0.0}};
 }
 
 }  // namespace
 
 std::optional<double> readPointCell(int column, const QString& text)
 {
+    if (column == PointsModel::Remark)
+        return 0.0;
     const std::string utf8 = text.toStdString();
     if (column == PointsModel::Chainage)
         return parseStation(utf8);
@@ -97,7 +100,7 @@ QVariant PointsModel::headerData(int section, Qt::Orientation orientation, int r
         return isNewPointRow(section) ? QStringLiteral("*") : QString::number(section + 1);
     static const QString names[ColumnCount] = {
         QStringLiteral("桩号"),       QStringLiteral("高程"),       QStringLiteral("半径"),
-        QStringLiteral("坡度(入)(%)"), QStringLiteral("坡度(出)(%)"), QStringLiteral("类型"),
+        QStringLiteral("备注"),       QStringLiteral("坡度(入)(%)"), QStringLiteral("坡度(出)(%)"), QStringLiteral("类型"),
         QStringLiteral("T"),          QStringLiteral("E"),          QStringLiteral("L"),
         QStringLiteral("BVC"),        QStringLiteral("EVC")};
     return section >= 0 && section < ColumnCount ? names[section] : QVariant();
@@ -117,7 +120,7 @@ QString PointsModel::cellText(int row, int column) const
         return {};
     if (column < kEditableColumns) {
         const Cell& cell = rows_[row][column];
-        if (!cell.value || cell.text.isEmpty())
+        if (!cell.value || cell.text.isEmpty() || column == Remark)
             return cell.text;
         if (column == Chainage)
             return qs(formatStation(*cell.value));
@@ -159,7 +162,7 @@ QString PointsModel::editText(int row, int column) const
     if (isNewPointRow(row) || column >= kEditableColumns)
         return {};
     const Cell& cell = rows_[row][column];
-    if (!cell.value || cell.text.isEmpty())
+    if (!cell.value || cell.text.isEmpty() || column == Remark)
         return cell.text;
     if (column == Chainage) {
         const QString station = qs(formatStation(*cell.value));
@@ -178,6 +181,8 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return cellText(row, column);
     case Qt::EditRole: return editText(row, column);
     case Qt::TextAlignmentRole:
+        if (column == Remark)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(column == Kind ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
     case Qt::BackgroundRole:
@@ -203,6 +208,8 @@ bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int r
         added[index.column()] = cell;
         if (index.column() != Radius)
             added[Radius] = makeCell(Radius, QString());
+        if (index.column() != Remark)
+            added[Remark] = makeCell(Remark, QString());
         pushSplice(QStringLiteral("添加点"), row, 0, {added});
         return true;
     }
@@ -371,19 +378,19 @@ std::optional<std::vector<AlignmentPoint>> PointsModel::points() const
     for (const Row& row : rows_) {
         if (!row[Chainage].value || !row[Elevation].value || !row[Radius].value)
             return std::nullopt;
-        points.push_back({*row[Chainage].value, *row[Elevation].value, *row[Radius].value});
+        points.push_back({*row[Chainage].value, *row[Elevation].value, *row[Radius].value, row[Remark].text.toStdString()});
     }
     return points;
 }
 
 void PointsModel::revalidate()
 {
-    static const QString unread[kEditableColumns] = {QStringLiteral("桩号"), QStringLiteral("高程"),
-                                                      QStringLiteral("半径")};
+    static const QString unread[kFigureColumns] = {QStringLiteral("桩号"), QStringLiteral("高程"),
+                                                    QStringLiteral("半径")};
     cellProblems_.assign(rows_.size(), {});
     QStringList problems;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        for (int c = 0; c < kEditableColumns; ++c) {
+        for (int c = 0; c < kFigureColumns; ++c) {
             const Cell& cell = rows_[r][c];
             if (cell.value)
                 continue;
@@ -409,7 +416,7 @@ void PointsModel::revalidate()
                 auto& marks = cellProblems_[problem.point];
                 auto mark = [&](int c) { marks[c] = marks[c].isEmpty() ? message : marks[c] + '\n' + message; };
                 if (problem.field == PointField::Whole)
-                    for (int c = 0; c < kEditableColumns; ++c)
+                    for (int c = 0; c < kFigureColumns; ++c)
                         mark(c);
                 else
                     mark(problem.field == PointField::Chainage ? Chainage

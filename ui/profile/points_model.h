@@ -15,15 +15,18 @@ class QUndoStack;
 namespace talvenor {
 
 // The grade change points as the designer edits them: 桩号, 高程 and 半径 as
-// typed, with what each point's curve comes to beside them. A last, empty row
+// typed and the point's 备注 (a note of any text), with what each point's
+// curve comes to beside them. A last, empty row
 // takes a new point. Every edit goes through the undo stack. A cell that does
 // not read, or that the alignment check names, is marked with its reason; the
 // last alignment without problems stays available for the rest of the window.
 class PointsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Chainage, Elevation, Radius, GradeIn, GradeOut, Kind, T, E, L, Bvc, Evc, ColumnCount };
-    static constexpr int kEditableColumns = 3;
+    enum Column { Chainage, Elevation, Radius, Remark, GradeIn, GradeOut, Kind, T, E, L, Bvc, Evc, ColumnCount };
+    static constexpr int kEditableColumns = 4;
+    // The editable columns that hold figures; Tab moves through these.
+    static constexpr int kFigureColumns = 3;
     enum class PasteMode { Overwrite, Insert };
 
     // The undo stack must outlive the model.
@@ -93,7 +96,7 @@ private:
 
 // A cell's value as the model reads it: chainages in metres or K notation,
 // other figures as plain decimals (full-width forms folded); an empty radius
-// is 0.
+// is 0; any remark reads (as 0, its value unused).
 std::optional<double> readPointCell(int column, const QString& text);
 
 }  // namespace talvenor

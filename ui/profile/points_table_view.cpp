@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/profile/points_model.h"
+
 namespace talvenor {
 
 QModelIndex PointsTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -9,9 +11,11 @@ QModelIndex PointsTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     const QModelIndex current = currentIndex();
     if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !current.isValid())
         return QTableView::moveCursor(cursorAction, modifiers);
-    // The editable cells lead each row.
+    // The figures lead each row and Tab moves through them; the remark
+    // after them is reached with the arrow keys or the mouse.
     int editable = 0;
-    while (editable < model()->columnCount() && (model()->flags(model()->index(current.row(), editable)) & Qt::ItemIsEditable))
+    while (editable < std::min(model()->columnCount(), PointsModel::kFigureColumns)
+           && (model()->flags(model()->index(current.row(), editable)) & Qt::ItemIsEditable))
         ++editable;
     if (editable == 0)
         return QTableView::moveCursor(cursorAction, modifiers);
