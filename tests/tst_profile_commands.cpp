@@ -2,7 +2,9 @@
 
 #include <QTemporaryDir>
 
+
 #include "support/fake_dialogs.h"
+#include "support/gate.h"
 #include "calc/report_tables.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
@@ -37,6 +39,12 @@ private slots:
     void tablesExportByFilterOrSuffix();
     void groundLineImport();
     void pdfExport();
+    void saveDialogWritesWhatItAskedAbout_data();
+    void saveDialogWritesWhatItAskedAbout();
+    void slowOpenShowsProgress_data();
+    void slowOpenShowsProgress();
+    void groundLinesTheProfileCannotUse_data();
+    void groundLinesTheProfileCannotUse();
 
 private:
     void edit() { doc_->points().setData(doc_->points().index(1, 1), "101"); }
@@ -285,6 +293,169 @@ void TestProfileCommands::pdfExport()
     QVERIFY(doc_->exportPdf(report));
     QVERIFY(fileBytes(folder_->filePath("report.pdf")).startsWith("%PDF"));
     QVERIFY(messages_.shown.isEmpty());
+}
+
+// The format follows a suffix the program writes, whatever filter is
+// chosen; the filter's suffix is added only to a name without one; a file
+// the dialog did not ask about is asked about before it is replaced.
+void TestProfileCommands::saveDialogWritesWhatItAskedAbout_data()
+{
+    QTest::addColumn<QString>("existing");  // a file already in the folder, "" for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // index into kTableFilters
+    QTest::addColumn<QList<bool>>("replace");  // the answers to the program's own question
+    QTest::addColumn<QString>("written");      // "" when nothing may be written
+    QTest::addColumn<QStringList>("asked");    // what the program asked about itself
+
+    const QList<bool> none;
+    QTest::newRow("a typed .xlsx with the CSV filter is an XLSX file")
+        << "existing.xlsx" << "existing.xlsx" << 0 << none << "existing.xlsx" << QStringList();
+    QTest::newRow("a typed .csv with the XLSX filter is a CSV file")
+        << "" << "t.CSV" << 1 << none << "t.CSV" << QStringList();
+    QTest::newRow("no suffix: the filter's, no file to replace") << "" << "t" << 1 << none << "t.xlsx" << QStringList();
+    QTest::newRow("no suffix: the filter's, replacing asked and allowed")
+        << "t.xlsx" << "t" << 1 << QList<bool>{true} << "t.xlsx" << QStringList{"t.xlsx"};
+    QTest::newRow("no suffix: the filter's, replacing asked and refused")
+        << "t.csv" << "t" << 0 << QList<bool>{false} << "" << QStringList{"t.csv"};
+    QTest::newRow("a suffix not written: the filter's added") << "" << "t.v2" << 0 << none << "t.v2.csv" << QStringList();
+}
+
+void TestProfileCommands::saveDialogWritesWhatItAskedAbout()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QList<bool>, replace);
+    QFETCH(QString, written);
+    QFETCH(QStringList, asked);
+    const QByteArray old("old bytes");
+    if (!existing.isEmpty())
+        writeFileBytes(folder_->filePath(existing), old);
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), ProfileDocument::kTableFilters[filter]};
+    dialog_.replaceAnswers = replace;
+    const auto table = talvenor::curveTableReport(*doc_->points().alignment());
+    QCOMPARE(doc_->exportTable(table, "导出竖曲线表", "竖曲线表"), !written.isEmpty());
+
+    QStringList askedNames;
+    for (const QString& path : dialog_.replaceAsked)
+        askedNames << QFileInfo(path).fileName();
+    QCOMPARE(askedNames, asked);
+    QStringList expectedFiles;
+    if (!existing.isEmpty())
+        expectedFiles << existing;
+    if (!written.isEmpty() && written != existing)
+        expectedFiles << written;
+    expectedFiles.sort();
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+    if (written.isEmpty()) {
+        QCOMPARE(fileBytes(folder_->filePath(existing)), old);
+        return;
+    }
+    const QByteArray bytes = fileBytes(folder_->filePath(written));
+    const bool xlsx = written.endsWith(".xlsx", Qt::CaseInsensitive);
+    QVERIFY2(bytes.startsWith(xlsx ? QByteArray("PK\x03\x04") : QByteArray("\xEF\xBB\xBF")), bytes.left(8).toHex().constData());
+}
+
+// A file that takes a while is read off the window's thread: the progress
+// shows it, the window's events go on, and 取消 leaves the document as it
+// was; without 取消 the file opens.
+void TestProfileCommands::slowOpenShowsProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("let finish") << false;
+}
+
+void TestProfileCommands::slowOpenShowsProgress()
+{
+    QFETCH(bool, cancel);
+    FakeLoadProgress progress;
+    doc_->setLoadProgress(&progress);
+    // A reader that waits until the test lets it go.
+    Gate gate;
+    const std::vector<AlignmentPoint> slowPoints{{0, 10, 0}, {100, 11, 0}};
+    doc_->setReaders(
+        [&](const QString&) {
+            talvenor::LoadedAlignment loaded;
+            if (gate.pass())
+                loaded.points = slowPoints;
+            else
+                loaded.errors << "the test never let the reader go";
+            return loaded;
+        },
+        talvenor::loadGroundFile);
+    edit();
+    const int undoSteps = doc_->undoStack().count();
+    const auto before = *doc_->points().points();
+
+    bool checkedWhileReading = false;
+    QTimer::singleShot(0, this, [&] {
+        // The event loop runs while the reader waits, and the progress shows the file.
+        checkedWhileReading = progress.showing() && progress.begun.value(0).contains("slow.csv");
+        if (cancel)
+            progress.cancel();
+        gate.open();
+    });
+    const bool opened = doc_->openPath(folder_->filePath("slow.csv"));
+    QVERIFY(checkedWhileReading);
+    QCOMPARE(progress.ended, 1);
+    QVERIFY(!doc_->isBusy());
+    QCOMPARE(opened, !cancel);
+    QVERIFY(messages_.shown.isEmpty());
+    if (cancel) {
+        QCOMPARE(*doc_->points().points(), before);
+        QCOMPARE(doc_->undoStack().count(), undoSteps);
+        QVERIFY(doc_->isModified());
+        QVERIFY(doc_->filePath().isEmpty());
+    } else {
+        QCOMPARE(*doc_->points().points(), slowPoints);
+        QCOMPARE(doc_->filePath(), folder_->filePath("slow.csv"));
+        QVERIFY(!doc_->isModified());
+    }
+}
+
+// A ground line that cannot be read, or that lies wholly outside the
+// profile, is told in a note; the profile opens all the same.
+void TestProfileCommands::groundLinesTheProfileCannotUse_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("groundPoints");
+    QTest::addColumn<QString>("note");
+    const QByteArray profile = "<Profile><ProfAlign name=\"p\"><PVI>750 95</PVI><PVI>1000 100</PVI><PVI>1250 97.5</PVI>"
+                               "</ProfAlign></Profile>";
+    auto landXml = [&](const QByteArray& ground) {
+        return "<?xml version=\"1.0\"?>\n<LandXML><Alignments><Alignment name=\"a\">"
+               "<Profile><ProfSurf><PntList2D>" + ground + "</PntList2D></ProfSurf>" + profile.mid(9)
+               + "</Alignment></Alignments></LandXML>\n";
+    };
+    QTest::newRow("open: a word in the ground list") << "open" << landXml("750 90 800 x") << 0
+                                                     << QStringLiteral("文件中的地面线无法读取，已打开的纵断面不带地面线：\n第 2 行 <PntList2D>：“x”不是数字");
+    QTest::newRow("open: the ground beyond the end") << "open" << landXml("2000 90 2500 91") << 2
+        << QStringLiteral("地面线（K2+000.000 至 K2+500.000）全在纵断面（K0+750.000 至 K1+250.000）之外，地面高程一栏为空。");
+    QTest::newRow("open: the ground covers part") << "open" << landXml("1200 90 2500 91") << 2 << QString();
+    QTest::newRow("import: the ground before the start") << "import" << QByteArray("0,90\n700,91\n") << 2
+        << QStringLiteral("地面线（K0+000.000 至 K0+700.000）全在纵断面（K0+750.000 至 K1+250.000）之外，地面高程一栏为空。");
+}
+
+void TestProfileCommands::groundLinesTheProfileCannotUse()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, groundPoints);
+    QFETCH(QString, note);
+    const QString path = folder_->filePath(command == "open" ? "job.xml" : "ground.csv");
+    writeFileBytes(path, bytes);
+    if (command == "open") {
+        QVERIFY(doc_->openPath(path));
+    } else {
+        dialog_.answers << FakeFileDialog::Answer{path, {}};
+        QVERIFY(doc_->importGround());
+    }
+    QCOMPARE(doc_->points().pointCount(), 3);
+    QCOMPARE(int(doc_->ground().points().size()), groundPoints);
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(messages_.notes, note.isEmpty() ? QStringList() : QStringList{note});
 }
 
 QTEST_MAIN(TestProfileCommands)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -17,6 +19,7 @@
 
 #include "support/fake_dialogs.h"
 #include "support/fixtures.h"
+#include "support/gate.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
@@ -76,6 +79,7 @@ private slots:
     void findingSelectsItsPoint();
     void geometryAndSplittersAreRemembered();
     void accessibleNames();
+    void slowOpenKeepsTheWindowAnswering();
 
     void f2OpensOneWindowAndRaisesIt();
     void contextMenuHasTheOneEntry();
@@ -329,6 +333,59 @@ std::unique_ptr<Form1> TestProfileWindow::openMainWindow(const QStringList& fiel
         return nullptr;
     form->activateWindow();
     return form;
+}
+
+// While a file is read the window repaints, drops what is typed into it,
+// shows the indicator after a moment, and 取消 there leaves the profile.
+void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
+{
+    Gate gate;
+    window_->document().setReaders(
+        [&](const QString&) {
+            gate.pass();
+            talvenor::LoadedAlignment loaded;
+            loaded.points = {{0, 10, 0}, {100, 11, 0}};
+            return loaded;
+        },
+        talvenor::loadGroundFile);
+    auto* pointsView = window_->findChild<QTableView*>("pointsView");
+    auto* drawing = window_->findChild<talvenor::ProfileView*>("profileView");
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    drawing->installEventFilter(&counter);
+
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        const auto releaseAtExit = qScopeGuard([&] { gate.open(); });
+        pointsView->setCurrentIndex(points().index(1, PointsModel::Elevation));
+        QTest::keyClicks(pointsView, "7");
+        QTest::keyClick(pointsView, Qt::Key_Return);
+        drawing->update();
+        QTRY_VERIFY(paints > 0);
+        QProgressDialog* progress = nullptr;
+        QTRY_VERIFY((progress = window_->findChild<QProgressDialog*>()) && progress->isVisible());
+        QVERIFY(progress->labelText().contains("slow.xml"));
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == "取消");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        checked = true;
+    });
+    QVERIFY(!window_->openFile(dir_.filePath("slow.xml")));
+    QVERIFY(checked);
+    QCOMPARE(*points().points(), kCrest);  // the typed key went nowhere, the cancelled file changed nothing
+    QCOMPARE(window_->document().undoStack().count(), 0);
+    QVERIFY(window_->document().filePath().isEmpty());
+    QVERIFY(messages_.shown.isEmpty());
+    QTRY_VERIFY(!window_->findChild<QProgressDialog*>());
 }
 
 void TestProfileWindow::f2OpensOneWindowAndRaisesIt()

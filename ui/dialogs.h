@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace talvenor {
 
 // What a file dialog is asked for. Every use starts afresh: no file name
@@ -26,6 +28,10 @@ public:
     // `chosenFilter` gets the filter in use, so that a name typed without a
     // suffix can take the filter's.
     virtual QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) = 0;
+    // Whether an existing file may be replaced, asked when the program
+    // writes a path other than the one the dialog asked about (a suffix
+    // added to the name typed).
+    virtual bool confirmReplace(const QString& path) = 0;
 };
 
 // The message box through which the file commands report a failure.
@@ -36,6 +42,17 @@ public:
     // An information that is no failure; shown as an error where a message
     // box has no quieter form.
     virtual void showNote(const QString& text) { showError(text); }
+};
+
+// The indicator while a file is read off the window's thread: from a
+// moment on it shows what is being read, with 取消, which calls `cancel`;
+// until end() the user's input does not reach the window, which keeps
+// repainting.
+class LoadProgress {
+public:
+    virtual ~LoadProgress() = default;
+    virtual void begin(const QString& what, std::function<void()> cancel) = 0;
+    virtual void end() = 0;
 };
 
 // The question before unsaved changes would be lost.

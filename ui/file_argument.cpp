@@ -40,6 +40,11 @@ QString PresetFileDialog::chooseFileToSave(const FileChoice& choice, QString* ch
     return fallback_ ? fallback_->chooseFileToSave(choice, chosenFilter) : QString();
 }
 
+bool PresetFileDialog::confirmReplace(const QString& path)
+{
+    return fallback_ && fallback_->confirmReplace(path);
+}
+
 void openFileArgument(Form1& window, PresetFileDialog& dialog, const QString& path)
 {
     if (path.isEmpty())

@@ -26,6 +26,7 @@ public:
 
     QString chooseFileToOpen(const FileChoice& choice) override;
     QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) override;
+    bool confirmReplace(const QString& path) override;
 
 private:
     QString preset_;

@@ -1,10 +1,29 @@
 #include "ui/qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace talvenor {
+namespace {
+
+// A long text (a list of problems) shows its first lines, the whole of it
+// under 显示详细信息, so that the box never outgrows the screen.
+void showLong(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+{
+    constexpr int kLinesShown = 20;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > kLinesShown) {
+        box.setText(lines.mid(0, kLinesShown).join(QLatin1Char('\n')) + QStringLiteral("\n……"));
+        box.setDetailedText(text);
+    }
+    box.exec();
+}
+
+}  // namespace
 
 void QtDialogs::configure(QFileDialog& dialog, Purpose purpose, const FileChoice& choice)
 {
@@ -51,14 +70,28 @@ QString QtDialogs::chooseFileToSave(const FileChoice& choice, QString* chosenFil
     return choose(Purpose::Save, choice, chosenFilter);
 }
 
+bool QtDialogs::confirmReplace(const QString& path)
+{
+    QMessageBox box(QMessageBox::Warning, title_,
+                    QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()), QMessageBox::NoButton,
+                    parent_);
+    box.setInformativeText(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    QPushButton* replace = box.addButton(QStringLiteral("替换"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 void QtDialogs::showError(const QString& text)
 {
-    QMessageBox::warning(parent_, title_, text);
+    showLong(QMessageBox::Warning, parent_, title_, text);
 }
 
 void QtDialogs::showNote(const QString& text)
 {
-    QMessageBox::information(parent_, title_, text);
+    showLong(QMessageBox::Information, parent_, title_, text);
 }
 
 SaveChangesPrompt::Answer QtDialogs::askToSave(const QString& documentName)

@@ -15,6 +15,7 @@ public:
 
     QString chooseFileToOpen(const FileChoice& choice) override;
     QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) override;
+    bool confirmReplace(const QString& path) override;
     void showError(const QString& text) override;
     void showNote(const QString& text) override;
     Answer askToSave(const QString& documentName) override;

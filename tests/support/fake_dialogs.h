@@ -19,6 +19,14 @@ public:
     QStringList folders;         // the folder each use opened in
     QStringList captions;        // each use's caption
     QList<QStringList> filters;  // each use's filter list
+    QList<bool> replaceAnswers;  // in order; none left: do not replace
+    QStringList replaceAsked;    // the paths asked about
+
+    bool confirmReplace(const QString& path) override
+    {
+        replaceAsked << path;
+        return !replaceAnswers.isEmpty() && replaceAnswers.takeFirst();
+    }
 
     QString chooseFileToOpen(const talvenor::FileChoice& choice) override { return next("open", choice).path; }
     QString chooseFileToSave(const talvenor::FileChoice& choice, QString* chosenFilter) override
@@ -46,6 +54,34 @@ public:
     QStringList notes;
     void showError(const QString& text) override { shown << text; }
     void showNote(const QString& text) override { notes << text; }
+};
+
+// A progress indicator that remembers what it showed; the test cancels
+// through it while a load runs.
+class FakeLoadProgress : public talvenor::LoadProgress {
+public:
+    QStringList begun;  // what each load showed
+    int ended = 0;
+    bool showing() const { return begun.size() > ended; }
+    void begin(const QString& what, std::function<void()> cancel) override
+    {
+        begun << what;
+        cancel_ = std::move(cancel);
+    }
+    void end() override
+    {
+        ++ended;
+        cancel_ = {};
+    }
+    // As if 取消 were clicked.
+    void cancel()
+    {
+        if (cancel_)
+            cancel_();
+    }
+
+private:
+    std::function<void()> cancel_;
 };
 
 class FakeSaveChangesPrompt : public talvenor::SaveChangesPrompt {

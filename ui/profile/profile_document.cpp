@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 
+#include "calc/ground_coverage.h"
 #include "files/alignment_csv.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
@@ -18,15 +19,8 @@
 namespace talvenor {
 namespace {
 
-// A long list of problems is cut short; the first ones say what is wrong.
-QString reasons(const QStringList& errors)
-{
-    constexpr int kShown = 8;
-    QStringList lines = errors.mid(0, kShown);
-    if (errors.size() > kShown)
-        lines << QStringLiteral("……（另有 %1 处错误）").arg(errors.size() - kShown);
-    return lines.join(QLatin1Char('\n'));
-}
+// The readers' lists stop at kMaxListedProblems, with the count of the rest.
+QString reasons(const QStringList& errors) { return errors.join(QLatin1Char('\n')); }
 
 QStringList suffixesOf(const QString& filter)
 {
@@ -51,18 +45,49 @@ const QStringList ProfileDocument::kTableFilters{QStringLiteral("CSV 文件 (*.c
 const QStringList ProfileDocument::kLandXmlFilters{QStringLiteral("LandXML 文件 (*.xml)")};
 const QStringList ProfileDocument::kPdfFilters{QStringLiteral("PDF 文件 (*.pdf)")};
 
-QString withFilterSuffix(const QString& path, const QString& filter)
+QString savePathFor(const QString& typed, const QString& chosenFilter, const QStringList& filters)
 {
-    const QStringList suffixes = suffixesOf(filter);
-    if (suffixes.isEmpty() || suffixes.contains(QFileInfo(path).suffix().toLower()))
-        return path;
-    return path + QLatin1Char('.') + suffixes.front();
+    QStringList known;
+    for (const QString& filter : filters)
+        known << suffixesOf(filter);
+    const QStringList chosen = suffixesOf(chosenFilter);
+    if (chosen.isEmpty() || known.contains(QFileInfo(typed).suffix().toLower()))
+        return typed;
+    return typed + QLatin1Char('.') + chosen.front();
 }
 
 ProfileDocument::ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                                  QObject* parent)
-    : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_)
+    : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_),
+      readAlignment_(loadAlignmentFile), readGround_(loadGroundFile)
 {
+}
+
+void ProfileDocument::setReaders(AlignmentReader alignment, GroundReader ground)
+{
+    readAlignment_ = std::move(alignment);
+    readGround_ = std::move(ground);
+}
+
+template <typename Loaded>
+std::optional<Loaded> ProfileDocument::load(const QString& path, std::function<Loaded()> read)
+{
+    BackgroundLoader::Outcome outcome = BackgroundLoader::Outcome::Done;
+    std::optional<Loaded> loaded =
+        loader_.run(QStringLiteral("正在读取“%1”……").arg(QFileInfo(path).fileName()), std::move(read), &outcome);
+    if (outcome == BackgroundLoader::Outcome::Failed)
+        messages_.showError(openFailedText(path, QStringLiteral("内存不足，未能读取。")));
+    return loaded;
+}
+
+void ProfileDocument::noteGroundOutside()
+{
+    const VerticalAlignment* alignment = points_.alignment();
+    if (!alignment)
+        return;
+    const std::string note = groundOutsideNote(ground_, alignment->startChainage(), alignment->endChainage());
+    if (!note.empty())
+        messages_.showNote(QString::fromStdString(note));
 }
 
 ProfileDocument::~ProfileDocument()
@@ -124,17 +149,23 @@ bool ProfileDocument::openPath(const QString& path)
         messages_.showError(openFailedText(path, QStringLiteral("只能打开 CSV（.csv、.txt）或 LandXML（.xml）纵断面文件。")));
         return false;
     }
-    LoadedAlignment loaded = loadAlignmentFile(path);
-    if (!loaded.errors.isEmpty()) {
-        messages_.showError(openFailedText(path, reasons(loaded.errors)));
+    const AlignmentReader read = readAlignment_;
+    std::optional<LoadedAlignment> loaded = load<LoadedAlignment>(path, [read, path] { return read(path); });
+    if (!loaded)
+        return false;
+    if (!loaded->errors.isEmpty()) {
+        messages_.showError(openFailedText(path, reasons(loaded->errors)));
         return false;
     }
     undoStack_.clear();
-    points_.setPoints(loaded.points);
-    ground_ = std::move(loaded.ground);
+    points_.setPoints(loaded->points);
+    ground_ = std::move(loaded->ground);
     path_ = QFileInfo(path).absoluteFilePath();
     emit groundChanged();
     emit fileChanged();
+    if (!loaded->groundErrors.isEmpty())
+        messages_.showNote(QStringLiteral("文件中的地面线无法读取，已打开的纵断面不带地面线：\n%1").arg(reasons(loaded->groundErrors)));
+    noteGroundOutside();
     return true;
 }
 
@@ -160,11 +191,15 @@ bool ProfileDocument::save()
 QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
 {
     QString filter;
-    const QString path = dialog_.chooseFileToSave(choice(caption, filters), &filter);
-    if (path.isEmpty())
+    const QString typed = dialog_.chooseFileToSave(choice(caption, filters), &filter);
+    if (typed.isEmpty())
         return {};
-    lastFolder_ = QFileInfo(path).absolutePath();
-    return withFilterSuffix(path, filter.isEmpty() ? filters.front() : filter);
+    lastFolder_ = QFileInfo(typed).absolutePath();
+    const QString path = savePathFor(typed, filter.isEmpty() ? filters.front() : filter, filters);
+    // The dialog asked about the name as typed; what is written is asked about too.
+    if (path != typed && QFileInfo::exists(path) && !dialog_.confirmReplace(path))
+        return {};
+    return path;
 }
 
 bool ProfileDocument::saveAs()
@@ -201,13 +236,17 @@ bool ProfileDocument::importGround()
     if (path.isEmpty())
         return false;
     lastFolder_ = QFileInfo(path).absolutePath();
-    LoadedGround loaded = loadGroundFile(path);
-    if (!loaded.errors.isEmpty()) {
-        messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded.errors)));
+    const GroundReader read = readGround_;
+    std::optional<LoadedGround> loaded = load<LoadedGround>(path, [read, path] { return read(path); });
+    if (!loaded)
+        return false;
+    if (!loaded->errors.isEmpty()) {
+        messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded->errors)));
         return false;
     }
-    ground_ = std::move(loaded.ground);
+    ground_ = std::move(loaded->ground);
     emit groundChanged();
+    noteGroundOutside();
     return true;
 }
 

@@ -6,8 +6,12 @@
 
 #include <vector>
 
+#include <functional>
+
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
+#include "files/alignment_files.h"
+#include "ui/background_loader.h"
 #include "ui/dialogs.h"
 #include "ui/profile/points_model.h"
 
@@ -21,6 +25,9 @@ struct ProfileReport;
 // history, the ground line, the current file. The current file changes only
 // when a command succeeds; a cancelled dialog changes nothing; a failure is
 // reported naming the file and the reason, and leaves every file as it was.
+// Files are read off the window's thread (BackgroundLoader); a cancelled
+// read changes nothing either. A file's ground line that cannot be read, or
+// that lies wholly outside the profile, is told in a note.
 class ProfileDocument : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +44,16 @@ public:
     // The file name, or 未命名 before the profile has one.
     QString displayName() const;
     bool isModified() const { return !undoStack_.isClean(); }
+    // While a file is read: the window must not close under it.
+    bool isBusy() const { return loader_.busy(); }
+
+    // The indicator shown while a file is read; none shows nothing.
+    void setLoadProgress(LoadProgress* progress) { loader_.setProgress(progress); }
+    // The readers of alignment and ground files (stand-ins in tests); they
+    // run off the window's thread.
+    using AlignmentReader = std::function<LoadedAlignment(const QString& path)>;
+    using GroundReader = std::function<LoadedGround(const QString& path)>;
+    void setReaders(AlignmentReader alignment, GroundReader ground);
 
     // Asks about unsaved changes first; false when the user cancelled.
     bool maybeSave();
@@ -70,6 +87,10 @@ private:
     bool writeBytes(const QString& path, const QByteArray& bytes);
     void reportSaveFailure(const QString& path, const QString& reason);
     QString chooseSavePath(const QString& caption, const QStringList& filters);
+    // Reads off the window's thread; nothing when cancelled or failed (told).
+    template <typename Loaded>
+    std::optional<Loaded> load(const QString& path, std::function<Loaded()> read);
+    void noteGroundOutside();
 
     FileDialog& dialog_;
     SaveChangesPrompt& prompt_;
@@ -79,10 +100,15 @@ private:
     GroundLine ground_;
     QString path_;
     QString lastFolder_;
+    AlignmentReader readAlignment_;
+    GroundReader readGround_;
+    BackgroundLoader loader_;
 };
 
-// `path` with the suffix of `filter` ("名称 (*.csv)") added when it has none
-// of the filter's suffixes.
-QString withFilterSuffix(const QString& path, const QString& filter);
+// The path a save dialog's answer writes to: the name as typed when its
+// suffix is one of the dialog's filters' (the format follows it, whichever
+// filter is chosen), else the name with the chosen filter's ("名称 (*.csv)")
+// suffix added.
+QString savePathFor(const QString& typed, const QString& chosenFilter, const QStringList& filters);
 
 }  // namespace talvenor

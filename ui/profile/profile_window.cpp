@@ -32,6 +32,7 @@
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_load_progress.h"
 
 namespace talvenor {
 namespace {
@@ -57,6 +58,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
             messages = ownDialogs_.get();
     }
     document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
+    loadProgress_ = std::make_unique<QtLoadProgress>(this);
+    document_->setLoadProgress(loadProgress_.get());
     setObjectName(QStringLiteral("ProfileWindow"));
 
     QWidget* pointsPane = createPointsPane();
@@ -356,7 +359,8 @@ void ProfileWindow::print()
 
 void ProfileWindow::closeEvent(QCloseEvent* event)
 {
-    if (!document_->maybeSave()) {
+    // A file being read is cancelled first (取消), not closed under.
+    if (document_->isBusy() || !document_->maybeSave()) {
         event->ignore();
         return;
     }

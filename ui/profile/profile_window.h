@@ -27,6 +27,7 @@ class ProfileDocument;
 class ProfileTables;
 class ProfileView;
 class QtDialogs;
+class QtLoadProgress;
 class SaveChangesPrompt;
 class StationTableModel;
 struct ProfileReport;
@@ -89,6 +90,7 @@ private:
     void print();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
+    std::unique_ptr<QtLoadProgress> loadProgress_;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
