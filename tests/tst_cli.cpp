@@ -2,12 +2,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStorageInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "files/alignment_csv.h"
 #include "files/project_file.h"
 #include "support/scratch_files.h"
+#include "support/zip_archive.h"
 
 using namespace talvenor;
 
@@ -36,12 +42,19 @@ private slots:
     void earthworkByHand();
     void projectFileCarriesTheJob();
     void settingsFromTheProjectFile();
+    void notesOnStandardError_data();
+    void notesOnStandardError();
+    void longListsStopAtTheBound();
+    void filesThatMayNotBeReplaced_data();
+    void filesThatMayNotBeReplaced();
+    void workbookWithAFullDisk_data();
+    void workbookWithAFullDisk();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
     // replaced by the scratch folder and the sample folder.
     // Standard output goes to `outputFile` when one is given.
-    Run run(QStringList arguments, const QString& outputFile = {});
+    Run run(QStringList arguments, const QString& outputFile = {}, const QProcessEnvironment& environment = {});
     QTemporaryDir dir_;
 };
 
@@ -62,9 +75,29 @@ void TestCli::initTestCase()
                    "桩号,最低高程,最高高程,名称,类型,终点桩号,说明\n"
                    "K3+900,165,,跨河大桥,桥梁,K4+020,3-40 m T 梁\nK5+000,,180,高压线,控制点,,\n");
     writeFileBytes(dir_.filePath("bad_controls.csv"), "桩号,最低高程,最高高程,名称\nK3+900,abc,,桥\n");
+    // Hostile and broken files, small: the shapes of what reaches the bounds.
+    QVERIFY(QFile::link(dir_.filePath("loop2.csv"), dir_.filePath("loop1.csv")));
+    QVERIFY(QFile::link(dir_.filePath("loop1.csv"), dir_.filePath("loop2.csv")));
+    QVERIFY(QFile::link(dir_.filePath("gone.csv"), dir_.filePath("dangling.csv")));
+    writeFileBytes(dir_.filePath("doctype.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [\n<!ENTITY a \"b\">\n]>\n<LandXML/>\n");
+    writeFileBytes(dir_.filePath("entity.xml"), "<?xml version=\"1.0\"?>\n<LandXML>&x;</LandXML>\n");
+    writeFileBytes(dir_.filePath("deep.xml"), "<LandXML>\n" + QByteArray("<a>").repeated(1000) + "\n");
+    writeFileBytes(dir_.filePath("far.csv"), "0,100,0\n1e300,110,0\n");
+    writeFileBytes(dir_.filePath("high.csv"), "0,100,0\n600,1e308,0\n");
+    QByteArray many = "桩号,高程,半径\n";
+    for (int k = 0; k <= 100000; ++k)
+        many += QByteArray::number(k) + ",100,0\n";
+    writeFileBytes(dir_.filePath("many.csv"), many);
+    // A LandXML profile whose ground line holds a word, and ground far away.
+    writeFileBytes(dir_.filePath("bad_ground.xml"),
+                   "<?xml version=\"1.0\"?>\n<LandXML><Alignments><Alignment name=\"a\"><Profile>"
+                   "<ProfSurf><PntList2D>0 98 x 99</PntList2D></ProfSurf>"
+                   "<ProfAlign name=\"p\"><PVI>0 100</PVI><PVI>600 112</PVI></ProfAlign>"
+                   "</Profile></Alignment></Alignments></LandXML>\n");
+    writeFileBytes(dir_.filePath("far_ground.csv"), "桩号,地面高程\n9000,100\n9500,101\n");
 }
 
-Run TestCli::run(QStringList arguments, const QString& outputFile)
+Run TestCli::run(QStringList arguments, const QString& outputFile, const QProcessEnvironment& environment)
 {
     for (QString& a : arguments) {
         a.replace(QStringLiteral("{dir}"), dir_.path());
@@ -73,6 +106,8 @@ Run TestCli::run(QStringList arguments, const QString& outputFile)
     QProcess process;
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TALVENOR_PROFILE_EXE), arguments);
     Run result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -168,6 +203,26 @@ void TestCli::exitStatus_data()
     QTest::newRow("step so small the table would not fit")
         << QStringList{"table", example, "--step", "0.0001"} << 1 << QString()
         << QStringLiteral("桩距过小：表格将超过 1000000 行的上限\n请加大 --step");
+    QTest::newRow("a link loop named as one") << QStringList{"curves", "{dir}/loop1.csv"} << 1 << QString()
+                                              << QStringLiteral("符号链接形成了循环");
+    QTest::newRow("a dangling link") << QStringList{"curves", "{dir}/dangling.csv"} << 1 << QString()
+                                     << QStringLiteral("符号链接指向的文件不存在");
+    QTest::newRow("DOCTYPE at the line where it begins") << QStringList{"curves", "{dir}/doctype.xml"} << 1 << QString()
+                                                         << QStringLiteral("第 2 行：文件含有文档类型定义（DOCTYPE）");
+    QTest::newRow("an XML error in Chinese") << QStringList{"curves", "{dir}/entity.xml"} << 1 << QString()
+                                             << QStringLiteral("第 2 行：引用了未声明的实体“&x;”");
+    QTest::newRow("nesting beyond the bound") << QStringList{"curves", "{dir}/deep.xml"} << 1 << QString()
+                                              << QStringLiteral("第 2 行：XML 元素嵌套超过 64 层的上限");
+    QTest::newRow("a chainage beyond the bound") << QStringList{"table", "{dir}/far.csv"} << 1 << QString()
+                                                 << QStringLiteral("第2点：里程的绝对值超过 10000 km 的上限。");
+    QTest::newRow("an elevation beyond the bound") << QStringList{"check", "{dir}/high.csv", "--speed", "80"} << 1
+                                                   << QString()
+                                                   << QStringLiteral("第2点（K0+600.000）：高程的绝对值超过 100 km 的上限。");
+    QTest::newRow("more points than the bound") << QStringList{"curves", "{dir}/many.csv"} << 1 << QString()
+                                                << QStringLiteral("第 100002 行：变坡点超过 100000 个的上限，未读取");
+    QTest::newRow("a ground file named that cannot be read")
+        << QStringList{"table", example, "--ground", "{dir}/bad_ground.xml"} << 1 << QString()
+        << QStringLiteral("“x”不是数字");
 }
 
 void TestCli::exitStatus()
@@ -195,6 +250,8 @@ void TestCli::fullStandardOutputFails_data()
     QTest::newRow("curves") << QStringList{"curves", example};
     QTest::newRow("check") << QStringList{"check", example, "--speed", "80"};
     QTest::newRow("earthwork") << QStringList{"earthwork", example, "--ground", QStringLiteral("{examples}/ground_80kmh.csv")};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
 }
 
 void TestCli::fullStandardOutputFails()
@@ -238,6 +295,226 @@ void TestCli::convertRoundTrip()
     }
     // The tables of the converted file are those of the original.
     QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);
+}
+
+// What the job goes on without is told on standard error; the status stays 0.
+void TestCli::notesOnStandardError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");  // what stdout starts with
+    QTest::addColumn<QString>("err");  // standard error, whole
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QTest::newRow("the file's own ground line cannot be read")
+        << QStringList{"table", "{dir}/bad_ground.xml", "--step", "300"}
+        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK0+000.000,")
+        << QStringLiteral("“{dir}/bad_ground.xml”中的地面线无法读取，未用地面线：\n  第 2 行 <PntList2D>：“x”不是数字\n");
+    QTest::newRow("a ground line wholly outside the profile")
+        << QStringList{"table", example, "--ground", "{dir}/far_ground.csv", "--step", "1000"}
+        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,")
+        << QStringLiteral("地面线（K9+000.000 至 K9+500.000）全在纵断面（K3+200.000 至 K8+350.000）之外，地面高程一栏为空。\n");
+}
+
+void TestCli::notesOnStandardError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.startsWith(out.toUtf8()), result.out.left(300).constData());
+    QCOMPARE(QString::fromUtf8(result.err), QString(err).replace("{dir}", dir_.path()));
+}
+
+// The problems of a file and the findings of a check stop at a hundred,
+// the rest counted; the summary counts them all.
+void TestCli::longListsStopAtTheBound()
+{
+    // 150 interior points with 100 m crests and sags: far below any
+    // limit at 80 km/h; every one of them a finding.
+    QByteArray zigzag;
+    for (int k = 0; k <= 151; ++k)
+        zigzag += QByteArray::number(k * 200) + "," + (k % 2 ? "104" : "100") + "," + (k > 0 && k < 151 ? "100" : "0")
+                  + "\n";
+    writeFileBytes(dir_.filePath("zigzag.csv"), zigzag);
+    const Run check = run({"check", "{dir}/zigzag.csv", "--speed", "80"});
+    QCOMPARE(check.status, 3);
+    const QList<QByteArray> lines = check.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 1 + 100 + 2);  // the heading, a hundred findings, the rest counted, the summary
+    const QByteArray rest = lines[101];
+    QVERIFY2(rest.startsWith("还有 ") && rest.endsWith(" 项问题未列出"), rest.constData());
+    const int more = rest.mid(QByteArray("还有 ").size()).split(' ').first().toInt();
+    QVERIFY2(lines[102].startsWith("共 " + QByteArray::number(100 + more) + " 项"), lines[102].constData());
+
+    // 150 points out of order: a hundred listed, fifty counted.
+    QByteArray backwards = "0,100,0\n";
+    for (int k = 150; k > 0; --k)
+        backwards += QByteArray::number(k) + ",100,0\n";
+    writeFileBytes(dir_.filePath("backwards.csv"), backwards);
+    const Run invalid = run({"curves", "{dir}/backwards.csv"});
+    QCOMPARE(invalid.status, 1);
+    const QList<QByteArray> problems = invalid.err.trimmed().split('\n');
+    QCOMPARE(problems.size(), 1 + 100 + 1);
+    QCOMPARE(problems.last().trimmed(), QByteArray("还有 49 项问题未列出"));
+}
+
+// Every writer refuses what the CSV writer refuses: a file this user may
+// not write (read-only, or someone else's); a dangling link gets the file
+// it names. What is refused stays byte for byte; nothing is left beside it.
+void TestCli::filesThatMayNotBeReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"t.csv", "t.xlsx", "t.xml"}) {
+        QTest::addRow("someone else's read-only %s", file) << "foreign" << file;
+        QTest::addRow("a dangling link to %s", file) << "dangling" << file;
+    }
+}
+
+void TestCli::filesThatMayNotBeReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    const bool root = ::geteuid() == 0;
+    if (kind == "foreign" && !root)
+        QSKIP("a file of another user is made as root, and the tool then runs as an ordinary user");
+    // A folder everybody may write in, with the alignment to read.
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    const QString input = folder.filePath("in.csv");
+    QVERIFY(QFile::copy(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv"), input));
+    QVERIFY(QFile::setPermissions(input, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString target = folder.filePath(file);
+    const QByteArray old("kept as it was");
+    QStringList arguments = file.endsWith(".xml") ? QStringList{"convert", input, target} : QStringList{"curves", input, "-o", target};
+    QString program = QStringLiteral(TALVENOR_PROFILE_EXE);
+    if (kind == "foreign") {
+        writeFileBytes(target, old);
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        arguments.prepend(program);
+        arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + arguments;
+        program = QStringLiteral("setpriv");
+    } else {
+        QVERIFY(QFile::link(folder.filePath("made/../named." + QFileInfo(file).suffix()), target));
+        QVERIFY(QDir(folder.path()).mkdir("made"));
+    }
+    QProcess process;
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    QStringList expected{"in.csv", file};
+    if (kind == "foreign") {
+        QVERIFY2(process.exitCode() == 1, err.constData());
+        QVERIFY2(err.contains("文件是只读的，或不是您可以改写的文件。"), err.constData());
+        QCOMPARE(fileBytes(target), old);
+    } else {
+        QVERIFY2(process.exitCode() == 0, err.constData());
+        QVERIFY(QFileInfo(target).isSymLink());
+        QVERIFY(fileBytes(folder.filePath("named." + QFileInfo(file).suffix())).size() > 100);
+        expected << "made" << "named." + QFileInfo(file).suffix();
+    }
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
+}
+
+namespace {
+
+// A small file system of its own (tmpfs), so that it can be filled; needs
+// root. Unmounted when it goes.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int kilobytes)
+    {
+        if (::geteuid() != 0) {
+            why_ = QStringLiteral("mounting a small file system needs root");
+            return;
+        }
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", folder_.path()});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            why_ = QStringLiteral("this system does not let tmpfs be mounted: ") + mount.readAllStandardError();
+        else
+            mounted_ = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            QProcess::execute("umount", {folder_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path() const { return folder_.path(); }
+    // Fills it to `leftKilobytes` of free space.
+    bool fill(int leftKilobytes)
+    {
+        QFile filler(folder_.filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (QStorageInfo(folder_.path()).bytesAvailable() > qint64(leftKilobytes) * 1024 + 4096)
+            if (filler.write(block) != block.size() || !filler.flush())
+                break;
+        return true;
+    }
+
+private:
+    QTemporaryDir folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+}  // namespace
+
+// A full or nearly full disk never passes for a success: the library's
+// temporary files go where there is room, and a workbook that cannot be
+// written whole replaces nothing.
+void TestCli::workbookWithAFullDisk_data()
+{
+    QTest::addColumn<bool>("temporaryFolder");  // which is short of room: TMPDIR, else the destination's
+    QTest::addColumn<int>("leftKilobytes");
+    QTest::addColumn<int>("status");
+    QTest::newRow("temporary folder full") << true << 0 << 0;
+    QTest::newRow("temporary folder nearly full") << true << 60 << 0;
+    QTest::newRow("destination full") << false << 0 << 1;
+    QTest::newRow("destination nearly full") << false << 60 << 1;
+}
+
+void TestCli::workbookWithAFullDisk()
+{
+    QFETCH(bool, temporaryFolder);
+    QFETCH(int, leftKilobytes);
+    QFETCH(int, status);
+    SmallFileSystem small(256);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.why()));
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    // A good workbook already there, then a larger table in its place.
+    QTemporaryDir roomy;
+    const QString target = (temporaryFolder ? roomy.path() : small.path()) + "/table.xlsx";
+    QCOMPARE(run({"table", example, "-o", target}).status, 0);
+    const QByteArray old = fileBytes(target);
+    QVERIFY(small.fill(leftKilobytes));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (temporaryFolder)
+        environment.insert("TMPDIR", small.path());
+    const Run result = run({"table", example, "--step", "1", "-o", target}, {}, environment);
+    QVERIFY2(result.status == status, result.err.constData());
+    QVERIFY2(!result.err.contains("[ERROR]"), result.err.constData());
+    const QStringList left = QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, temporaryFolder ? QStringList({"filler"}) : QStringList({"filler", "table.xlsx"}));
+    QCOMPARE(QDir(roomy.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             temporaryFolder ? QStringList({"table.xlsx"}) : QStringList());
+    if (status != 0) {
+        QVERIFY2(result.err.startsWith(("无法写入“" + target + "”：").toUtf8()), result.err.constData());
+        QCOMPARE(fileBytes(target), old);
+        return;
+    }
+    // Whole: every row of the table, by the test's own reading.
+    const int rows = int(run({"table", example, "--step", "1"}).out.count("\r\n"));
+    const SheetRows sheet = sheetRows(fileBytes(target));
+    QVERIFY(rows > 2000);
+    QCOMPARE(sheet.rows, rows);
+    QVERIFY(sheet.ended);
 }
 
 void TestCli::earthworkByHand_data()

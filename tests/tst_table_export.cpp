@@ -4,60 +4,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
-
 #include <cmath>
 #include <limits>
 
 #include "calc/station_text.h"
 #include "files/table_export.h"
+#include "files/xlsx_check.h"
+#include "support/zip_archive.h"
 
 using namespace talvenor;
 
 namespace {
-
-quint32 le(const QByteArray& b, qsizetype at, int bytes)
-{
-    quint32 v = 0;
-    for (int k = bytes - 1; k >= 0; --k)
-        v = (v << 8) | quint8(b[at + k]);
-    return v;
-}
-
-// The content of one member of a zip archive (stored or deflated), found
-// through the central directory; empty when it is not there.
-QByteArray zipMember(const QByteArray& zip, const QByteArray& name)
-{
-    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0)
-        return {};
-    qsizetype at = le(zip, end + 16, 4);
-    for (quint32 n = le(zip, end + 10, 2); n > 0; --n) {
-        const quint32 method = le(zip, at + 10, 2);
-        const quint32 packed = le(zip, at + 20, 4);
-        const quint32 size = le(zip, at + 24, 4);
-        const quint32 nameLength = le(zip, at + 28, 2);
-        const quint32 skip = nameLength + le(zip, at + 30, 2) + le(zip, at + 32, 2);
-        const quint32 local = le(zip, at + 42, 4);
-        if (zip.mid(at + 46, nameLength) == name) {
-            const qsizetype data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
-            if (method == 0)
-                return zip.mid(data, size);
-            QByteArray out(size, '\0');
-            z_stream z{};
-            inflateInit2(&z, -MAX_WBITS);
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
-            z.avail_in = packed;
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = size;
-            const int status = inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            return status == Z_STREAM_END ? out : QByteArray();
-        }
-        at += 46 + skip;
-    }
-    return {};
-}
 
 ReportTable sampleTable()
 {
@@ -82,6 +39,8 @@ private slots:
     void xlsxReplacesAnOldFile();
     void xlsxFailuresLeaveNothing_data();
     void xlsxFailuresLeaveNothing();
+    void workbookCheckFindsWhatAFullDiskLeaves_data();
+    void workbookCheckFindsWhatAFullDiskLeaves();
 };
 
 void TestTableExport::csvBytes_data()
@@ -184,6 +143,77 @@ void TestTableExport::xlsxFailuresLeaveNothing()
     QVERIFY(!error.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("folder.xlsx")});
+}
+
+// What a library that does not notice a full disk leaves behind: a sheet
+// cut short, a part missing, a damaged member, an archive cut short. Each
+// is refused; the same members stored again whole pass.
+void TestTableExport::workbookCheckFindsWhatAFullDiskLeaves_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("reason");  // empty: passes
+    QTest::newRow("as written") << "none" << 4 << QString();
+    QTest::newRow("stored again whole") << "restored" << 4 << QString();
+    QTest::newRow("a row more expected than written") << "none" << 5 << QStringLiteral("工作表有 4 行，应有 5 行");
+    QTest::newRow("sheet cut in the middle of a row") << "cut in a row" << 4 << QStringLiteral("工作表没有写完");
+    QTest::newRow("sheet cut after a row") << "cut after a row" << 4 << QStringLiteral("工作表没有写完");
+    QTest::newRow("a part missing") << "no styles" << 4 << QStringLiteral("缺少 xl/styles.xml");
+    QTest::newRow("a changed byte") << "changed byte" << 4 << QStringLiteral("xl/worksheets/sheet1.xml 已损坏");
+    QTest::newRow("archive cut short") << "cut archive" << 4 << QStringLiteral("没有压缩包目录");
+    QTest::newRow("empty file") << "empty" << 4 << QStringLiteral("文件过短");
+}
+
+void TestTableExport::workbookCheckFindsWhatAFullDiskLeaves()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, rows);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    QString error;
+    QVERIFY2(writeTableXlsx(sampleTable(), QStringLiteral("s"), path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(sheetRows(written).rows, 4);  // the header and three rows, by the test's own reading
+
+    QList<QPair<QByteArray, QByteArray>> members;
+    for (const QByteArray& name : zipMemberNames(written))
+        members << qMakePair(name, zipMember(written, name));
+    auto sheet = [&]() -> QByteArray& {
+        for (auto& member : members)
+            if (member.first == "xl/worksheets/sheet1.xml")
+                return member.second;
+        return members.first().second;
+    };
+    QByteArray bytes = written;
+    if (damage == "restored") {
+        bytes = storedZip(members);
+    } else if (damage == "cut in a row") {
+        sheet().truncate(sheet().lastIndexOf("<row ") + 20);
+        bytes = storedZip(members);
+    } else if (damage == "cut after a row") {
+        sheet().truncate(sheet().indexOf("</row>") + 6);
+        bytes = storedZip(members);
+    } else if (damage == "no styles") {
+        members.removeIf([](const auto& member) { return member.first == "xl/styles.xml"; });
+        bytes = storedZip(members);
+    } else if (damage == "changed byte") {
+        sheet()[sheet().indexOf("427.68")] = '5';
+        bytes = storedZip(members);
+        const QByteArray intact = storedZip(members);
+        bytes.replace("527.68", "427.68");  // the content as written, under the CRC of the changed one
+        QVERIFY(bytes != intact);
+    } else if (damage == "cut archive") {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == "empty") {
+        bytes.clear();
+    }
+    const bool passed = checkWorkbook(bytes, std::size_t(rows), &error);
+    QCOMPARE(passed, reason.isEmpty());
+    if (!passed)
+        QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestTableExport)
