@@ -12,14 +12,15 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "8,000" or "1,234,567.25" as a spreadsheet formats a figure: one to three
-// digits, then groups of three after commas, then decimals; the digits
+// digits (not led by a zero), then groups of three after commas, then
+// decimals; the digits
 // without the commas, or nothing when the text is not grouped that way.
 std::optional<std::string> ungrouped(std::string_view s)
 {
     std::size_t lead = 0;
     while (lead < s.size() && isDigit(s[lead]))
         ++lead;
-    if (lead == 0 || lead > 3 || lead == s.size() || s[lead] != ',')
+    if (lead == 0 || lead > 3 || s[0] == '0' || lead == s.size() || s[lead] != ',')
         return std::nullopt;
     std::string digits(s.substr(0, lead));
     std::size_t k = lead;

@@ -125,12 +125,12 @@ QStringList readPoints(QByteArrayView bytes, FullWidthSeparators separators, con
 
 }  // namespace
 
-AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
+AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes, const ReadBounds& bounds)
 {
     AlignmentCsvResult result;
     // Remarks may hold full-width commas as punctuation.
     result.errors = readPoints(bytes, FullWidthSeparators::InLinesWithoutAscii, QStringLiteral("文件中没有变坡点数据"),
-                               kMaxAlignmentPoints,
+                               bounds.alignmentPoints,
                                tooManyAlignmentPointsText(), result.points,
                                [](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<AlignmentPoint> {
         AlignmentPoint point;
@@ -147,8 +147,10 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
         }
         // "K0+500,100,8,000": a radius with a thousands separator and no
         // quotes, split at its comma; taken as radius 8 with the remark
-        // "000" it would silently change the design.
-        if (fields.size() >= 4 && isDigits(fields[2], 1, 3) && isDigits(fields[3], 3, 3)) {
+        // "000" it would silently change the design. (A remark of three
+        // digits is written in quotes.)
+        if (fields.size() >= 4 && !lines.quoted(2) && !lines.quoted(3) && isDigits(fields[2], 1, 3)
+            && fields[2].front() != '0' && isDigits(fields[3], 3, 3)) {
             errors.add(lines.lineNumber(),
                        QStringLiteral("半径“%1,%2”的千分位逗号把它分成了两列：带逗号的数须加引号（\"%1,%2\"）")
                            .arg(QString::fromUtf8(fields[2].data(), qsizetype(fields[2].size())),
@@ -179,14 +181,16 @@ QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points)
         bytes += plainDecimal(p.radius);
         if (remarks) {
             bytes += ',';
-            appendCsvField(bytes, oneLine(p.remark));
+            // Digits alone in quotes, never to be taken for part of the radius.
+            const std::string remark = oneLine(p.remark);
+            appendCsvField(bytes, remark, isDigits(remark, 1, remark.size()));
         }
         bytes += "\r\n";
     }
     return bytes;
 }
 
-GroundCsvResult readGroundCsv(QByteArrayView bytes)
+GroundCsvResult readGroundCsv(QByteArrayView bytes, const ReadBounds& bounds)
 {
     GroundCsvResult result;
     std::vector<GroundPoint> points;
@@ -196,7 +200,7 @@ GroundCsvResult readGroundCsv(QByteArrayView bytes)
     };
     std::optional<Previous> previous;
     result.errors = readPoints(bytes, FullWidthSeparators::Everywhere, QStringLiteral("文件中没有地面线数据"),
-                               kMaxGroundPoints, tooManyGroundPointsText(),
+                               bounds.groundPoints, tooManyGroundPointsText(),
                                points,
                                [&previous](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<GroundPoint> {
         GroundPoint point;

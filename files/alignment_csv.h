@@ -9,6 +9,7 @@
 
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "files/read_bounds.h"
 
 namespace talvenor {
 
@@ -30,7 +31,7 @@ struct AlignmentCsvResult {
     std::vector<AlignmentPoint> points;
     QStringList errors;
 };
-AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes);
+AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes, const ReadBounds& bounds = {});
 
 // UTF-8 with BOM, the header row, CR LF line ends, shortest round-trip
 // decimals (chainages in metres); the 备注 column where a point has a remark
@@ -46,6 +47,6 @@ struct GroundCsvResult {
     GroundLine ground;
     QStringList errors;
 };
-GroundCsvResult readGroundCsv(QByteArrayView bytes);
+GroundCsvResult readGroundCsv(QByteArrayView bytes, const ReadBounds& bounds = {});
 
 }  // namespace talvenor

@@ -71,9 +71,9 @@ std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, Q
     return text->toUtf8();
 }
 
-void appendCsvField(QByteArray& bytes, std::string_view text)
+void appendCsvField(QByteArray& bytes, std::string_view text, bool alwaysQuoted)
 {
-    if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
+    if (!alwaysQuoted && text.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
         bytes.append(text.data(), qsizetype(text.size()));
         return;
     }
@@ -148,6 +148,7 @@ bool CsvLineReader::next()
 void CsvLineReader::split(std::string_view line)
 {
     fields_.clear();
+    quoted_.clear();
     unquoted_.clear();
     quoteLeftOpen_ = false;
     const char separator = separatorOf(line);
@@ -183,10 +184,12 @@ void CsvLineReader::split(std::string_view line)
                 trimmed(line.substr(k, (sep == std::string_view::npos ? line.size() : sep) - k), tabIsBlank);
             if (!escaped && rest.empty()) {
                 fields_.push_back(trimmed(line.substr(start, value.size()), tabIsBlank));
+                quoted_.push_back(true);
             } else {
                 value.append(rest);
                 unquoted_.push_back(std::move(value));
                 fields_.push_back(trimmed(unquoted_.back(), tabIsBlank));
+                quoted_.push_back(true);
             }
             if (sep == std::string_view::npos)
                 return;
@@ -195,6 +198,7 @@ void CsvLineReader::split(std::string_view line)
             const size_t sep = line.find(separator, k);
             const size_t end = sep == std::string_view::npos ? line.size() : sep;
             fields_.push_back(trimmed(line.substr(k, end - k), tabIsBlank));
+            quoted_.push_back(false);
             if (sep == std::string_view::npos)
                 return;
             k = sep + 1;

@@ -34,7 +34,7 @@ std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, Q
 // Appends a field to a CSV line: as it is, or in double quotes (with "" for
 // a quote) when it holds a separator, a quote or a line break; CsvLineReader
 // takes a line's separator from what stands outside quotes.
-void appendCsvField(QByteArray& bytes, std::string_view text);
+void appendCsvField(QByteArray& bytes, std::string_view text, bool alwaysQuoted = false);
 
 // Walks the non-blank lines of UTF-8 text and splits each into fields. A
 // line's separator is a tab if it has one outside quotes (a paste from a
@@ -51,6 +51,8 @@ public:
     // The fields of the current line; empty when it has a quote left open.
     const std::vector<std::string_view>& fields() const { return fields_; }
     bool quoteLeftOpen() const { return quoteLeftOpen_; }
+    // Whether field k of the current line stood in double quotes.
+    bool quoted(size_t k) const { return k < quoted_.size() && quoted_[k]; }
     // Whether the current line has no digit at all (ASCII or full-width),
     // which tells a header row from a data row.
     bool hasNoDigit() const;
@@ -66,6 +68,7 @@ private:
     int lineNumber_ = 0;
     std::string_view line_;
     std::vector<std::string_view> fields_;
+    std::vector<bool> quoted_;
     std::deque<std::string> unquoted_;  // quoted fields that had to be rewritten
     bool quoteLeftOpen_ = false;
 };

@@ -106,7 +106,10 @@ std::optional<double> finiteNumber(QStringView text)
 
 class LandXmlParser {
 public:
-    LandXmlParser(QByteArrayView bytes, const QString& wanted) : xml_(bytes), wanted_(wanted) {}
+    LandXmlParser(QByteArrayView bytes, const QString& wanted, const ReadBounds& bounds)
+        : xml_(bytes, bounds.xmlDepth), wanted_(wanted), bounds_(bounds)
+    {
+    }
 
     LandXmlResult run();
 
@@ -127,6 +130,7 @@ private:
 
     XmlTokens xml_;
     QString wanted_;
+    ReadBounds bounds_;
     ProblemList errors_;
     std::optional<double> unitMetres_;
     bool chosenSeen_ = false;
@@ -240,7 +244,7 @@ void LandXmlParser::readProfAlign()
             xml_.skipElement();
             continue;
         }
-        if (raw_.size() == kMaxAlignmentPoints) {
+        if (raw_.size() == bounds_.alignmentPoints) {
             errors_.add(QStringLiteral("第 %1 行：%2，未读取").arg(point.line).arg(qs(tooManyAlignmentPointsText())));
             tooManyPoints_ = true;
             return;
@@ -310,7 +314,7 @@ void LandXmlParser::readPointList(RawGround& ground, int& pairs)
                 return;
             }
         }
-        if (ground.points.size() == kMaxGroundPoints) {
+        if (ground.points.size() == bounds_.groundPoints) {
             fail(qs(tooManyGroundPointsText()));
             return;
         }
@@ -446,14 +450,14 @@ LandXmlResult LandXmlParser::run()
 
 }  // namespace
 
-LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName)
+LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName, const ReadBounds& bounds)
 {
     if (bytes.size() > kMaxLandXmlBytes) {
         LandXmlResult result;
         result.errors << QStringLiteral("文件大于 %1 MB，未读取").arg(kMaxLandXmlBytes / (1024 * 1024));
         return result;
     }
-    return LandXmlParser(bytes, profAlignName).run();
+    return LandXmlParser(bytes, profAlignName, bounds).run();
 }
 
 }  // namespace talvenor

@@ -9,6 +9,7 @@
 
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "files/read_bounds.h"
 
 namespace talvenor {
 
@@ -30,7 +31,7 @@ struct LandXmlResult {
     QStringList errors;
     QStringList groundErrors;
 };
-LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName = {});
+LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName = {}, const ReadBounds& bounds = {});
 
 // One Alignment, Profile and ProfAlign: PVI for points without a curve,
 // ParaCurve with length L for the others; Units Metric, meter.

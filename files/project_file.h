@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "calc/project.h"
+#include "files/read_bounds.h"
 
 namespace talvenor {
 
@@ -37,6 +38,6 @@ struct ProjectFileResult {
     QStringList errors;
     QStringList groundErrors;
 };
-ProjectFileResult readProjectFile(QByteArrayView bytes);
+ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds = {});
 
 }  // namespace talvenor

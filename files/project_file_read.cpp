@@ -42,7 +42,7 @@ std::optional<double> finiteNumber(const QString& text)
 
 // The numbers of a list, at most one more than any alignment has points
 // (which tells that the list does not fit the points).
-std::optional<std::vector<double>> numberList(const QString& text)
+std::optional<std::vector<double>> numberList(const QString& text, std::size_t most)
 {
     std::vector<double> values;
     for (QStringView item : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -51,7 +51,7 @@ std::optional<std::vector<double>> numberList(const QString& text)
         if (!ok || !std::isfinite(value))
             return std::nullopt;
         values.push_back(value);
-        if (values.size() > kMaxAlignmentPoints)
+        if (values.size() > most)
             break;
     }
     return values;
@@ -60,14 +60,14 @@ std::optional<std::vector<double>> numberList(const QString& text)
 // Bounds of the project's own parts: Features (route features, settings,
 // geology notes) and their Properties, and the characters of a Property's
 // value (the radii list of the most points is far shorter).
-constexpr std::size_t kMaxFeatureElements = 2 * kMaxRouteFeatures;
-constexpr std::size_t kMaxPropertyElements = 16 * kMaxRouteFeatures;
-constexpr qsizetype kMaxPropertyChars = 64 * qsizetype(kMaxAlignmentPoints);
+std::size_t maxFeatureElements(const ReadBounds& bounds) { return 2 * bounds.routeFeatures; }
+std::size_t maxPropertyElements(const ReadBounds& bounds) { return 16 * bounds.routeFeatures; }
+qsizetype maxPropertyChars(const ReadBounds& bounds) { return 64 * qsizetype(bounds.alignmentPoints); }
 
 // The project's own parts of a LandXML file, beside what readLandXml reads.
 class ExtrasParser {
 public:
-    explicit ExtrasParser(QByteArrayView bytes) : xml_(bytes) {}
+    ExtrasParser(QByteArrayView bytes, const ReadBounds& bounds) : xml_(bytes, bounds.xmlDepth), bounds_(bounds) {}
 
     void run()
     {
@@ -165,7 +165,7 @@ private:
                 if (at == content.properties.end())
                     continue;
                 radiiLine = at->second.line;
-                radii = numberList(at->second.value);
+                radii = numberList(at->second.value, bounds_.alignmentPoints);
                 if (!radii)
                     error(radiiLine, QStringLiteral("Property"), QStringLiteral("竖曲线半径列表中有不是数字的内容"));
             } else {
@@ -178,16 +178,16 @@ private:
     {
         FeatureContent content;
         content.line = xml_.lineNumber();
-        if (!withinBound(features_, kMaxFeatureElements, tooManyRouteFeaturesText()))
+        if (!withinBound(features_, maxFeatureElements(bounds_), tooManyRouteFeaturesText()))
             return content;
-        content.name = attributeText(QStringLiteral("name"), kMaxPropertyChars).value_or(QString());
+        content.name = attributeText(QStringLiteral("name"), maxPropertyChars(bounds_)).value_or(QString());
         while (!stopped_ && xml_.nextChildElement()) {
             if (reader().name() == QLatin1StringView("Property")) {
                 const qint64 line = xml_.lineNumber();
-                if (!withinBound(properties_, kMaxPropertyElements, tooManyRouteFeaturesText()))
+                if (!withinBound(properties_, maxPropertyElements(bounds_), tooManyRouteFeaturesText()))
                     return content;
-                const std::optional<QString> label = attributeText(QStringLiteral("label"), kMaxPropertyChars);
-                const std::optional<QString> value = attributeText(QStringLiteral("value"), kMaxPropertyChars);
+                const std::optional<QString> label = attributeText(QStringLiteral("label"), maxPropertyChars(bounds_));
+                const std::optional<QString> value = attributeText(QStringLiteral("value"), maxPropertyChars(bounds_));
                 if (label && value && !content.properties.emplace(*label, PropertyValue{*value, line}).second)
                     error(line, QStringLiteral("Property"), QStringLiteral("“%1”出现了两次").arg(quotedExcerpt(*label)));
                 xml_.skipElement();
@@ -203,7 +203,7 @@ private:
     RouteFeatures readRouteFeatures(const FeatureContent& content)
     {
         RouteFeatures result;
-        if (content.children.size() > kMaxRouteFeatures) {
+        if (content.children.size() > bounds_.routeFeatures) {
             error(content.line, QStringLiteral("Feature"), QString::fromStdString(tooManyRouteFeaturesText()));
             return result;
         }
@@ -253,6 +253,7 @@ private:
     }
 
     XmlTokens xml_;
+    ReadBounds bounds_;
     bool profAlignSeen_ = false;
     bool stopped_ = false;
     std::size_t features_ = 0;
@@ -382,15 +383,15 @@ void takeRadii(std::vector<AlignmentPoint>& points, const std::vector<double>& r
 
 }  // namespace
 
-ProjectFileResult readProjectFile(QByteArrayView bytes)
+ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds)
 {
     ProjectFileResult result;
-    LandXmlResult base = readLandXml(bytes);
+    LandXmlResult base = readLandXml(bytes, {}, bounds);
     if (!base.errors.isEmpty()) {
         result.errors = std::move(base.errors);
         return result;
     }
-    ExtrasParser extras(bytes);
+    ExtrasParser extras(bytes, bounds);
     extras.run();
     ProjectSettings settings;
     QStringList settingErrors;

@@ -162,7 +162,7 @@ void appendNumber(QByteArray& bytes, const std::optional<double>& value)
 
 }  // namespace
 
-RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes)
+RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes, const ReadBounds& bounds)
 {
     RouteFeatureCsvResult result;
     const std::optional<QByteArray> utf8 =
@@ -185,10 +185,11 @@ RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes)
                 break;
             continue;
         }
-        if (++rows > kMaxRouteFeatures) {
+        if (++rows > bounds.routeFeatures) {
             result.errors << QStringLiteral("第 %1 行：%2，未读取")
                                  .arg(lines.lineNumber())
                                  .arg(QString::fromStdString(tooManyRouteFeaturesText()));
+            result.features.clear();
             return result;
         }
         std::optional<RouteFeature> feature = readLine(lines, layout, errors);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "calc/route_features.h"
+#include "files/read_bounds.h"
 
 namespace talvenor {
 
@@ -24,7 +25,7 @@ struct RouteFeatureCsvResult {
     RouteFeatures features;
     QStringList errors;
 };
-RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes);
+RouteFeatureCsvResult readRouteFeatureCsv(QByteArrayView bytes, const ReadBounds& bounds = {});
 
 // UTF-8 with BOM, the header of all seven columns, CR LF line ends, shortest
 // round-trip decimals (stations in metres), texts quoted where they need it;

@@ -89,7 +89,7 @@ QString quotedExcerpt(QStringView text, qsizetype limit)
     return text.first(limit).toString() + QStringLiteral("…");
 }
 
-XmlTokens::XmlTokens(QByteArrayView bytes) : bytes_(bytes)
+XmlTokens::XmlTokens(QByteArrayView bytes, int maxDepth) : bytes_(bytes), maxDepth_(maxDepth)
 {
     feed();
 }
@@ -129,7 +129,7 @@ QXmlStreamReader::TokenType XmlTokens::next()
         }
         switch (token) {
         case QXmlStreamReader::StartElement:
-            if (++depth_ > kMaxXmlDepth) {
+            if (++depth_ > maxDepth_) {
                 fail(xml_.lineNumber(), QString::fromStdString(xmlTooDeepText()) + QStringLiteral("，不予读取"));
                 return QXmlStreamReader::Invalid;
             }

@@ -16,7 +16,8 @@ namespace talvenor {
 // (calc/limits.h).
 class XmlTokens {
 public:
-    explicit XmlTokens(QByteArrayView bytes);
+    // `maxDepth`: the deepest nesting taken (kMaxXmlDepth unless a caller bounds it tighter).
+    XmlTokens(QByteArrayView bytes, int maxDepth);
 
     // The next token; Invalid at the end of the document or once reading
     // has stopped (failed() tells which).
@@ -48,6 +49,7 @@ private:
     qsizetype fed_ = 0;
     QXmlStreamReader xml_;
     int depth_ = 0;
+    int maxDepth_;
     bool ended_ = false;
     QString error_;
 };

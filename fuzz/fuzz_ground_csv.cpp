@@ -5,12 +5,13 @@
 #include <cstdlib>
 
 #include "files/alignment_csv.h"
+#include "fuzz/fuzz_bounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace talvenor;
     const GroundCsvResult read =
-        readGroundCsv(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        readGroundCsv(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), kFuzzBounds);
     if (read.errors.isEmpty() == read.ground.empty())
         std::abort();
     const auto& points = read.ground.points();

@@ -7,12 +7,13 @@
 #include <cstdlib>
 
 #include "files/landxml.h"
+#include "fuzz/fuzz_bounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace talvenor;
     const LandXmlResult read =
-        readLandXml(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        readLandXml(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), {}, kFuzzBounds);
     if (!read.errors.isEmpty()) {
         if (!read.points.empty() || !read.ground.empty())
             std::abort();
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* alignment = std::get_if<VerticalAlignment>(&built);
     if (!alignment)
         return 0;
-    const LandXmlResult again = readLandXml(writeLandXml(*alignment, read.profileName));
+    const LandXmlResult again = readLandXml(writeLandXml(*alignment, read.profileName), {}, kFuzzBounds);
     if (!again.errors.isEmpty() || again.points.size() != read.points.size())
         std::abort();
     for (std::size_t k = 0; k < read.points.size(); ++k) {

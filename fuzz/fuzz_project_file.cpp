@@ -5,18 +5,19 @@
 #include <cstdlib>
 
 #include "files/project_file.h"
+#include "fuzz/fuzz_bounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace talvenor;
     const ProjectFileResult read =
-        readProjectFile(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        readProjectFile(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), kFuzzBounds);
     if (!read.errors.isEmpty()) {
         if (!read.project.points.empty() || !read.project.features.empty())
             std::abort();
         return 0;
     }
-    const ProjectFileResult again = readProjectFile(writeProjectFile(read.project, read.profileName));
+    const ProjectFileResult again = readProjectFile(writeProjectFile(read.project, read.profileName), kFuzzBounds);
     if (!again.errors.isEmpty() || !again.hasSettings)
         std::abort();
     const Project& a = read.project;

@@ -7,12 +7,13 @@
 
 #include "calc/route_feature_rules.h"
 #include "files/route_feature_csv.h"
+#include "fuzz/fuzz_bounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace talvenor;
     const RouteFeatureCsvResult read =
-        readRouteFeatureCsv(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        readRouteFeatureCsv(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), kFuzzBounds);
     if (!read.errors.isEmpty()) {
         if (!read.features.empty())
             std::abort();
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const RouteFeature& f : read.features)
         if (!routeFeatureProblem(f).empty())
             std::abort();
-    const RouteFeatureCsvResult again = readRouteFeatureCsv(writeRouteFeatureCsv(read.features));
+    const RouteFeatureCsvResult again = readRouteFeatureCsv(writeRouteFeatureCsv(read.features), kFuzzBounds);
     if (!again.errors.isEmpty() || !(again.features == read.features))
         std::abort();
     return 0;

@@ -55,9 +55,14 @@ void TestAlignmentCsv::readsPoints_data()
     Points remarked = three;
     remarked[1].remark = "跨线桥，净空 5.5 m";
     remarked[2].remark = "接 \"K6\" 段";
+    Points numbered = three;
+    numbered[0].remark = "000";
+    numbered[1].remark = "100";
     QTest::newRow("remarks in a fourth column, full-width commas in them")
         << QByteArray("桩号,高程,半径,备注\n0,100,0,\n5030.5,427.68,2000,跨线桥，净空 5.5 m\n6000,390,0,\"接 \"\"K6\"\" 段\"\n")
         << remarked;
+    QTest::newRow("remarks of three digits: in quotes, or beside a radius of 0")
+        << QByteArray("0,100,0,000\n5030.5,427.68,2000,\"100\"\n6000,390,0\n") << numbered;
 
     QStringEncoder gb18030("GB18030");
     QVERIFY(gb18030.isValid());
@@ -89,6 +94,8 @@ void TestAlignmentCsv::refusesWithTheLine_data()
     QTest::newRow("unquoted thousands separator in the radius")
         << QByteArray("0,100,0\n500,110,8,000\n1000,100,0\n")
         << QStringLiteral("第 2 行：半径“8,000”的千分位逗号把它分成了两列");
+    QTest::newRow("unquoted thousands separator, a tab-separated line")
+        << QByteArray("0\t100\t0\n500\t110\t8\t000\n") << QStringLiteral("第 2 行：半径“8,000”");
     QTest::newRow("badly grouped radius") << QByteArray("0,100,\"8,00\"\n") << QStringLiteral("第 1 行：半径“8,00”不是数字");
     QTest::newRow("quote left open") << QByteArray("0,100,0\n\"5,1,0\n") << QStringLiteral("第 2 行：引号没有闭合");
     QTest::newRow("not finite") << QByteArray("0,inf,0\n1,nan,0\n") << QStringLiteral("第 1 行：高程“inf”不是数字");
@@ -143,15 +150,19 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     QCOMPARE(read.errors, QStringList());
     QCOMPARE(read.points, points);
 
-    // Remarks add the 备注 column; a line break in one becomes a blank.
+    // Remarks add the 备注 column; a line break in one becomes a blank;
+    // digits alone are quoted, beside a radius that is whole digits too.
     Points remarked = points;
     remarked[1].remark = "涵洞,\"1-2×2\"\r\n盖板";
+    remarked[2].radius = 600;
+    remarked[2].remark = "250";
     const QByteArray withRemarks = writeAlignmentCsv(remarked);
     QVERIFY(withRemarks.startsWith("\xEF\xBB\xBF桩号,高程,半径,备注\r\n0.30000000000000004,0.0000001,0,\r\n"));
     const AlignmentCsvResult again = readAlignmentCsv(withRemarks);
     QCOMPARE(again.errors, QStringList());
     remarked[1].remark = "涵洞,\"1-2×2\"  盖板";
     QCOMPARE(again.points, remarked);
+    QVERIFY(withRemarks.contains(",600,\"250\"\r\n"));
 }
 
 // The bounds on points: a file at the bound reads, one point more is

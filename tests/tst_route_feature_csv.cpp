@@ -1,6 +1,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include "calc/limits.h"
 #include "files/route_feature_csv.h"
 
 using namespace talvenor;
@@ -122,6 +123,13 @@ void TestRouteFeatureCsv::refusesWithTheLine_data()
         << QByteArray("桩号,名称\n1200,A,多余\n") << QStringList{QStringLiteral("第 2 行：第 3 列“多余”是多余的，表头只有 2 列")};
     QTest::newRow("a quote left open") << header + "1200,,,\"A\n" << QStringList{QStringLiteral("第 2 行：引号没有闭合")};
     QTest::newRow("empty") << QByteArray("\n \n") << QStringList{QStringLiteral("文件是空的，没有控制点与构造物数据")};
+
+    QByteArray overTheBound = header;
+    for (std::size_t k = 0; k <= kMaxRouteFeatures; ++k)
+        overTheBound += QByteArray::number(qulonglong(k)) + ",100,,A\n";
+    QTest::newRow("one feature over the bound, nothing kept")
+        << overTheBound
+        << QStringList{QStringLiteral("第 %1 行：控制点与构造物超过 50000 处的上限，未读取").arg(kMaxRouteFeatures + 2)};
 }
 
 void TestRouteFeatureCsv::refusesWithTheLine()

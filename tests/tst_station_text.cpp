@@ -167,6 +167,7 @@ void TestStationText::parseNumber_data()
     QTest::newRow("group of four") << "1,0000" << none;
     QTest::newRow("four digits before a comma") << "1000,000" << none;
     QTest::newRow("comma first") << ",000" << none;
+    QTest::newRow("led by a zero") << "0,500" << none;
     QTest::newRow("comma last") << "8," << none;
     QTest::newRow("grouping and an exponent") << "1,000e3" << none;
     QTest::newRow("point without decimals after groups") << "1,000." << none;
