@@ -4,40 +4,72 @@
 
 namespace talvenor {
 
-ReportTable earthworkTableReport(const EarthworkEstimate& estimate)
+const std::vector<std::string>& earthworkTableHeader()
 {
-    ReportTable table;
-    table.header = {"桩号", "填高", "挖深", "填方面积", "挖方面积", "填方数量", "挖方数量"};
-    table.rows.reserve(estimate.rows().size() + 3);
+    static const std::vector<std::string> header{"桩号", "填高", "挖深", "填方面积", "挖方面积", "填方数量", "挖方数量"};
+    return header;
+}
+
+ReportCell earthworkTableCell(const EarthworkRow& r, std::size_t column)
+{
     auto optional = [](const std::optional<double>& value) -> ReportCell {
         if (value)
             return *value;
         return std::monostate{};
     };
-    for (const EarthworkRow& r : estimate.rows()) {
-        std::vector<ReportCell> row(7);
-        row[0] = formatStation(r.chainage);
-        if (r.height && *r.height >= 0) {
-            row[1] = r.fillHeight();
-            row[3] = r.fillArea;
-        } else if (r.height) {
-            row[2] = r.cutDepth();
-            row[4] = r.cutArea;
+    const bool fill = r.height && *r.height >= 0;
+    const bool cut = r.height && *r.height < 0;
+    switch (column) {
+    case 0: return formatStation(r.chainage);
+    case 1: return fill ? ReportCell(r.fillHeight()) : ReportCell();
+    case 2: return cut ? ReportCell(r.cutDepth()) : ReportCell();
+    case 3: return fill ? ReportCell(r.fillArea) : ReportCell();
+    case 4: return cut ? ReportCell(r.cutArea) : ReportCell();
+    case 5: return optional(r.fillVolume);
+    case 6: return optional(r.cutVolume);
+    default: return {};
+    }
+}
+
+ReportCell earthworkTotalCell(const EarthworkEstimate& estimate, std::size_t row, std::size_t column)
+{
+    if (row == 0) {
+        switch (column) {
+        case 0: return std::string("合计");
+        case 5: return estimate.fillTotal();
+        case 6: return estimate.cutTotal();
+        default: return {};
         }
-        row[5] = optional(r.fillVolume);
-        row[6] = optional(r.cutVolume);
+    }
+    if (row == 1) {
+        switch (column) {
+        case 0: return std::string("填方−挖方");
+        case 5: return estimate.balance();
+        default: return {};
+        }
+    }
+    return {};
+}
+
+ReportTable earthworkTableReport(const EarthworkEstimate& estimate)
+{
+    ReportTable table;
+    table.header = earthworkTableHeader();
+    const std::size_t columns = table.header.size();
+    table.rows.reserve(estimate.rows().size() + kEarthworkTotalRows + 1);
+    for (const EarthworkRow& r : estimate.rows()) {
+        std::vector<ReportCell> row(columns);
+        for (std::size_t c = 0; c < columns; ++c)
+            row[c] = earthworkTableCell(r, c);
         table.rows.push_back(std::move(row));
     }
-    std::vector<ReportCell> total(7);
-    total[0] = std::string("合计");
-    total[5] = estimate.fillTotal();
-    total[6] = estimate.cutTotal();
-    table.rows.push_back(std::move(total));
-    std::vector<ReportCell> balance(7);
-    balance[0] = std::string("填方−挖方");
-    balance[5] = estimate.balance();
-    table.rows.push_back(std::move(balance));
-    std::vector<ReportCell> note(7);
+    for (std::size_t t = 0; t < kEarthworkTotalRows; ++t) {
+        std::vector<ReportCell> row(columns);
+        for (std::size_t c = 0; c < columns; ++c)
+            row[c] = earthworkTotalCell(estimate, t, c);
+        table.rows.push_back(std::move(row));
+    }
+    std::vector<ReportCell> note(columns);
     note[0] = "注：" + std::string(kEarthworkEstimateNote);
     table.rows.push_back(std::move(note));
     return table;

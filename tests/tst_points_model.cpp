@@ -68,9 +68,17 @@ void TestPointsModel::showsStationsAndCurveFigures()
     QCOMPARE(text(1, PointsModel::Bvc), "K0+850.000");
     QCOMPARE(text(1, PointsModel::Evc), "K1+150.000");
     QCOMPARE(text(0, PointsModel::T), "");  // the start point has no curve
+    QCOMPARE(text(0, PointsModel::GradeLength), "250.000");
+    QCOMPARE(text(2, PointsModel::GradeLength), "");  // the end has no grade after it
     QVERIFY(model_->flags(model_->index(1, PointsModel::Radius)) & Qt::ItemIsEditable);
-    QVERIFY(!(model_->flags(model_->index(1, PointsModel::T)) & Qt::ItemIsEditable));
-    QVERIFY(!model_->setData(model_->index(1, PointsModel::T), "5"));
+    // Figures that follow from the others are read only; those typed as a
+    // designer thinks (grade, length, T, E, L) are the subject of their own test.
+    for (int column : {PointsModel::GradeIn, PointsModel::Kind, PointsModel::Bvc, PointsModel::Evc}) {
+        QVERIFY(!(model_->flags(model_->index(1, column)) & Qt::ItemIsEditable));
+        QVERIFY(!model_->setData(model_->index(1, column), "5"));
+    }
+    QVERIFY(!(model_->flags(model_->index(0, PointsModel::T)) & Qt::ItemIsEditable));
+    QVERIFY(!model_->setData(model_->index(0, PointsModel::T), "5"));
 }
 
 void TestPointsModel::typedCellsReadAndUndo()

@@ -17,7 +17,11 @@ struct ProfileActions {
     QAction* importGround = nullptr;
     QAction* exportStations = nullptr;
     QAction* exportCurves = nullptr;
+    QAction* exportEarthwork = nullptr;
     QAction* exportLandXml = nullptr;
+    QAction* exportPoints = nullptr;
+    QAction* importFeatures = nullptr;
+    QAction* exportFeatures = nullptr;
     QAction* print = nullptr;
     QAction* exportPdf = nullptr;
     QAction* close = nullptr;
@@ -29,6 +33,7 @@ struct ProfileActions {
     QAction* clearCells = nullptr;  // Delete, only where the points table has the focus
     QAction* insertRow = nullptr;
     QAction* deleteRows = nullptr;
+    QAction* curveThrough = nullptr;  // 竖曲线通过… for the selected point
     QAction* nextPane = nullptr;    // F6 and Shift+F6, for the keyboard
 };
 

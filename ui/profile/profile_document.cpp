@@ -5,11 +5,15 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QUndoCommand>
+
+#include <functional>
 
 #include "files/alignment_csv.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
+#include "files/project_files.h"
 #include "files/table_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_paths.h"
@@ -28,6 +32,23 @@ QString reasons(const QStringList& errors)
     return lines.join(QLatin1Char('\n'));
 }
 
+// An undoable change of something the document holds whole (the ground
+// line): the value is exchanged with the one kept here, both ways.
+template <class Value>
+class ExchangeCommand : public QUndoCommand {
+public:
+    ExchangeCommand(const QString& text, Value value, std::function<void(Value&)> exchange)
+        : QUndoCommand(text), value_(std::move(value)), exchange_(std::move(exchange))
+    {
+    }
+    void redo() override { exchange_(value_); }
+    void undo() override { exchange_(value_); }
+
+private:
+    Value value_;
+    std::function<void(Value&)> exchange_;
+};
+
 QStringList suffixesOf(const QString& filter)
 {
     QStringList suffixes;
@@ -40,12 +61,15 @@ QStringList suffixesOf(const QString& filter)
 }  // namespace
 
 const QStringList ProfileDocument::kAlignmentOpenFilters{
-    QStringLiteral("纵断面文件 (*.csv *.txt *.xml)"), QStringLiteral("CSV 文件 (*.csv *.txt)"),
-    QStringLiteral("LandXML 文件 (*.xml)"), QStringLiteral("所有文件 (*)")};
-const QStringList ProfileDocument::kAlignmentSaveFilters{QStringLiteral("CSV 文件 (*.csv)"),
-                                                         QStringLiteral("LandXML 文件 (*.xml)")};
+    QStringLiteral("项目与纵断面文件 (*.xml *.csv *.txt)"), QStringLiteral("项目文件或 LandXML 文件 (*.xml)"),
+    QStringLiteral("CSV 文件 (*.csv *.txt)"), QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kProjectFilters{QStringLiteral("纵断面项目文件 (*.xml)")};
+const QStringList ProfileDocument::kPointsExportFilters{QStringLiteral("CSV 文件 (*.csv)")};
 const QStringList ProfileDocument::kGroundFilters{QStringLiteral("地面线文件 (*.csv *.txt *.xml)"),
                                                   QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kRouteFeatureOpenFilters{QStringLiteral("控制点与构造物文件 (*.csv *.txt *.xml)"),
+                                                            QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kRouteFeatureSaveFilters{QStringLiteral("CSV 文件 (*.csv)")};
 const QStringList ProfileDocument::kTableFilters{QStringLiteral("CSV 文件 (*.csv)"),
                                                  QStringLiteral("Excel 工作簿 (*.xlsx)")};
 const QStringList ProfileDocument::kLandXmlFilters{QStringLiteral("LandXML 文件 (*.xml)")};
@@ -61,13 +85,45 @@ QString withFilterSuffix(const QString& path, const QString& filter)
 
 ProfileDocument::ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                                  QObject* parent)
-    : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_)
+    : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_),
+      features_(undoStack_)
 {
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, &ProfileDocument::noteModification);
 }
 
 ProfileDocument::~ProfileDocument()
 {
     undoStack_.clear();  // its commands refer to the model
+}
+
+void ProfileDocument::noteModification()
+{
+    if (isModified() != modified_) {
+        modified_ = isModified();
+        emit modificationChanged(modified_);
+    }
+}
+
+void ProfileDocument::setSettings(const ProjectSettings& settings)
+{
+    if (settings == settings_)
+        return;
+    settings_ = settings;
+    noteModification();
+}
+
+void ProfileDocument::startWithSettings(const ProjectSettings& settings)
+{
+    settings_ = savedSettings_ = settings;
+    noteModification();
+}
+
+void ProfileDocument::replaceGround(GroundLine ground, const QString& text)
+{
+    undoStack_.push(new ExchangeCommand<GroundLine>(text, std::move(ground), [this](GroundLine& other) {
+        std::swap(ground_, other);
+        emit groundChanged();
+    }));
 }
 
 QString ProfileDocument::displayName() const
@@ -101,11 +157,15 @@ bool ProfileDocument::newProfile(const std::vector<AlignmentPoint>& points)
     if (!maybeSave())
         return false;
     undoStack_.clear();
-    points_.setPoints(points);
     ground_ = {};
-    path_.clear();
     emit groundChanged();
+    points_.setPoints(points);
+    features_.setFeatures({});
+    savedSettings_ = settings_;
+    path_.clear();
+    projectFile_ = false;
     emit fileChanged();
+    noteModification();
     return true;
 }
 
@@ -121,20 +181,31 @@ bool ProfileDocument::openPath(const QString& path)
 {
     lastFolder_ = QFileInfo(path).absolutePath();
     if (!alignmentFormatOf(path)) {
-        messages_.showError(openFailedText(path, QStringLiteral("只能打开 CSV（.csv、.txt）或 LandXML（.xml）纵断面文件。")));
+        messages_.showError(openFailedText(
+            path, QStringLiteral("只能打开项目文件或 LandXML（.xml）、CSV（.csv、.txt）纵断面文件。")));
         return false;
     }
-    LoadedAlignment loaded = loadAlignmentFile(path);
+    LoadedProject loaded = loadProject(path);
     if (!loaded.errors.isEmpty()) {
         messages_.showError(openFailedText(path, reasons(loaded.errors)));
         return false;
     }
     undoStack_.clear();
-    points_.setPoints(loaded.points);
-    ground_ = std::move(loaded.ground);
-    path_ = QFileInfo(path).absoluteFilePath();
+    // The settings first and the points last, so that the tables are built
+    // for the new points once with everything else in place.
+    if (loaded.hasSettings) {
+        settings_ = loaded.project.settings;
+        emit settingsLoaded();
+    }
+    savedSettings_ = settings_;
+    ground_ = std::move(loaded.project.ground);
     emit groundChanged();
+    features_.setFeatures(std::move(loaded.project.features));
+    points_.setPoints(loaded.project.points);
+    path_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = loaded.hasSettings;
     emit fileChanged();
+    noteModification();
     return true;
 }
 
@@ -154,7 +225,7 @@ bool ProfileDocument::writeBytes(const QString& path, const QByteArray& bytes)
 
 bool ProfileDocument::save()
 {
-    return path_.isEmpty() ? saveAs() : saveTo(path_);
+    return path_.isEmpty() || !projectFile_ ? saveAs() : saveTo(path_);
 }
 
 QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
@@ -169,10 +240,12 @@ QString ProfileDocument::chooseSavePath(const QString& caption, const QStringLis
 
 bool ProfileDocument::saveAs()
 {
-    const QString path = chooseSavePath(QStringLiteral("另存为"), kAlignmentSaveFilters);
+    const QString path = chooseSavePath(QStringLiteral("另存为项目文件"), kProjectFilters);
     return !path.isEmpty() && saveTo(path);
 }
 
+// A job whose points all read is kept as it is, problems and all, so that
+// work in progress is never lost; they are named again when it is opened.
 bool ProfileDocument::saveTo(const QString& path)
 {
     const auto points = points_.points();
@@ -180,19 +253,35 @@ bool ProfileDocument::saveTo(const QString& path)
         reportSaveFailure(path, points_.problemText());
         return false;
     }
-    if (alignmentFormatOf(path) == AlignmentFormat::LandXml && !points_.alignment()) {
-        reportSaveFailure(path, QStringLiteral("LandXML 只能保存没有错误的纵断面：") + points_.problemText());
-        return false;
-    }
     QString error;
-    if (!saveAlignmentFile(path, *points, &error)) {
+    if (!saveProject(path, Project{*points, ground_, features_.features(), settings_}, &error)) {
         reportSaveFailure(path, error);
         return false;
     }
     undoStack_.setClean();
+    savedSettings_ = settings_;
     path_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = true;
     emit fileChanged();
+    noteModification();
     return true;
+}
+
+bool ProfileDocument::exportPoints()
+{
+    const QString path = chooseSavePath(QStringLiteral("导出变坡点"), kPointsExportFilters);
+    if (path.isEmpty())
+        return false;
+    const auto points = points_.points();
+    if (!points) {
+        reportSaveFailure(path, points_.problemText());
+        return false;
+    }
+    QString error;
+    if (saveAlignmentFile(path, *points, &error))
+        return true;
+    reportSaveFailure(path, error);
+    return false;
 }
 
 bool ProfileDocument::importGround()
@@ -206,9 +295,36 @@ bool ProfileDocument::importGround()
         messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded.errors)));
         return false;
     }
-    ground_ = std::move(loaded.ground);
-    emit groundChanged();
+    replaceGround(std::move(loaded.ground), QStringLiteral("导入地面线"));
     return true;
+}
+
+bool ProfileDocument::importRouteFeatures()
+{
+    const QString path = dialog_.chooseFileToOpen(choice(QStringLiteral("导入控制点与构造物"), kRouteFeatureOpenFilters));
+    if (path.isEmpty())
+        return false;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    LoadedRouteFeatures loaded = loadRouteFeatures(path);
+    if (!loaded.errors.isEmpty()) {
+        messages_.showError(
+            QStringLiteral("无法导入控制点与构造物：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded.errors)));
+        return false;
+    }
+    features_.replaceAll(std::move(loaded.features), QStringLiteral("导入控制点与构造物"));
+    return true;
+}
+
+bool ProfileDocument::exportRouteFeatures()
+{
+    const QString path = chooseSavePath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (saveRouteFeatures(path, features_.features(), &error))
+        return true;
+    reportSaveFailure(path, error);
+    return false;
 }
 
 bool ProfileDocument::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)

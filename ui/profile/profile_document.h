@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include "calc/project.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "ui/dialogs.h"
 #include "ui/profile/points_model.h"
+#include "ui/profile/route_features_model.h"
 
 namespace talvenor {
 
@@ -17,10 +19,16 @@ class MessageBox;
 class SaveChangesPrompt;
 struct ProfileReport;
 
-// The profile being edited and its file commands: the points with their undo
-// history, the ground line, the current file. The current file changes only
-// when a command succeeds; a cancelled dialog changes nothing; a failure is
-// reported naming the file and the reason, and leaves every file as it was.
+// The design job being edited and its file commands: the points, the ground
+// line and the route features with one undo history, the job's settings, the
+// current file. The job is kept as one project file (保存, 另存为, 打开); an
+// alignment CSV or a plain LandXML file opens too, and 保存 then asks for a
+// project file, so that the whole job is kept and a file made elsewhere is
+// never overwritten with more than it held. The job counts as modified after
+// any change of its points, ground line, features or settings. The current
+// file changes only when a command succeeds; a cancelled dialog changes
+// nothing; a failure is reported naming the file and the reason, and leaves
+// every file as it was.
 class ProfileDocument : public QObject {
     Q_OBJECT
 public:
@@ -32,30 +40,51 @@ public:
     QUndoStack& undoStack() { return undoStack_; }
     PointsModel& points() { return points_; }
     const PointsModel& points() const { return points_; }
+    RouteFeaturesModel& features() { return features_; }
+    const RouteFeaturesModel& features() const { return features_; }
     const GroundLine& ground() const { return ground_; }
+    const ProjectSettings& settings() const { return settings_; }
+    // The settings as the window has them now; a change from those last
+    // opened or saved marks the job modified.
+    void setSettings(const ProjectSettings& settings);
+    // The settings a job starts with before anything is changed (the
+    // window's, when it opens).
+    void startWithSettings(const ProjectSettings& settings);
     QString filePath() const { return path_; }
+    // Whether 保存 writes the current file: a project file opened or saved here.
+    bool isProjectFile() const { return projectFile_; }
     // The file name, or 未命名 before the profile has one.
     QString displayName() const;
-    bool isModified() const { return !undoStack_.isClean(); }
+    bool isModified() const { return !undoStack_.isClean() || settings_ != savedSettings_; }
 
     // Asks about unsaved changes first; false when the user cancelled.
     bool maybeSave();
-    // A new, unnamed profile with these points (after maybeSave).
+    // A new, unnamed job with these points and the current settings (after maybeSave).
     bool newProfile(const std::vector<AlignmentPoint>& points);
     bool open();
-    // Opens without asking about unsaved changes (the program's file argument).
+    // Opens without asking about unsaved changes (the program's file argument):
+    // a project file with everything in it, or the points (and a LandXML
+    // file's ground line) of another file, keeping the current settings.
     bool openPath(const QString& path);
     bool save();
     bool saveAs();
+    // Undoable imports: a ground line, the route features (replacing them).
     bool importGround();
+    bool importRouteFeatures();
+    bool exportRouteFeatures();
+    // The points as CSV; the current file stays what it is.
+    bool exportPoints();
     bool exportTable(const ReportTable& table, const QString& caption, const QString& sheetName);
     bool exportLandXml();
     // Lays the report out as an A4 PDF and saves it like every other file.
     bool exportPdf(const ProfileReport& report);
 
     static const QStringList kAlignmentOpenFilters;
-    static const QStringList kAlignmentSaveFilters;
+    static const QStringList kProjectFilters;
+    static const QStringList kPointsExportFilters;
     static const QStringList kGroundFilters;
+    static const QStringList kRouteFeatureOpenFilters;
+    static const QStringList kRouteFeatureSaveFilters;
     static const QStringList kTableFilters;
     static const QStringList kLandXmlFilters;
     static const QStringList kPdfFilters;
@@ -63,8 +92,13 @@ public:
 signals:
     void fileChanged();    // the current file (and so the title) changed
     void groundChanged();
+    // A job with its own settings was opened: the window shows them.
+    void settingsLoaded();
+    void modificationChanged(bool modified);
 
 private:
+    void noteModification();
+    void replaceGround(GroundLine ground, const QString& text);
     FileChoice choice(const QString& caption, const QStringList& filters) const;
     bool saveTo(const QString& path);
     bool writeBytes(const QString& path, const QByteArray& bytes);
@@ -76,8 +110,13 @@ private:
     MessageBox& messages_;
     QUndoStack undoStack_;
     PointsModel points_;
+    RouteFeaturesModel features_;
     GroundLine ground_;
+    ProjectSettings settings_;
+    ProjectSettings savedSettings_;
+    bool modified_ = false;  // as last announced
     QString path_;
+    bool projectFile_ = false;
     QString lastFolder_;
 };
 

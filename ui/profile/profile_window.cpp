@@ -20,8 +20,12 @@
 #include <QVBoxLayout>
 
 #include "calc/design_check.h"
+#include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
 #include "ui/profile/curve_table_model.h"
+#include "ui/profile/earthwork_tab.h"
+#include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/point_editor.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_clipboard.h"
@@ -29,25 +33,28 @@
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
+#include "ui/profile/project_settings_binding.h"
+#include "ui/profile/route_features_tab.h"
+#include "ui/profile/snap_controls.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
+#include "ui/profile/window_settings.h"
 #include "ui/qt_dialogs.h"
 
 namespace talvenor {
 namespace {
 
 const QString kTitle = QStringLiteral("纵断面与逐桩高程表");
-const QString kSettingsGroup = QStringLiteral("ProfileWindow");
 constexpr int kDefaultSpeed = 80;
-
-QSettings settings() { return QSettings(QStringLiteral("Talvenor"), QStringLiteral("Talvenor")); }
+constexpr int kStatusMessageMs = 8000;
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages, QWidget* parent)
+ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages,
+                             PlaceDialog* places, QWidget* parent)
     : QMainWindow(parent)
 {
-    if (!dialog || !prompt || !messages) {
+    if (!dialog || !prompt || !messages || !places) {
         ownDialogs_ = std::make_unique<QtDialogs>(this, kTitle);
         if (!dialog)
             dialog = ownDialogs_.get();
@@ -55,6 +62,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
             prompt = ownDialogs_.get();
         if (!messages)
             messages = ownDialogs_.get();
+        if (!places)
+            places = ownDialogs_.get();
     }
     document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
     setObjectName(QStringLiteral("ProfileWindow"));
@@ -65,6 +74,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     profileView_->setAccessibleName(QStringLiteral("纵断面图"));
     profileView_->setFocusPolicy(Qt::StrongFocus);
     tables_ = new ProfileTables(this);
+    featuresTab_ = new RouteFeaturesTab(document_->features(), this);
+    tables_->insertTab(3, featuresTab_, QStringLiteral("沿线控制点与构造物"));
     clipboard_ = std::make_unique<ProfileClipboard>(pointsModel(), *pointsView_, tables_->views());
 
     rightSplitter_ = new QSplitter(Qt::Vertical, this);
@@ -83,8 +94,16 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 
     actions_ = createProfileActions(*this, document_->undoStack());
     connectActions();
-    addExaggerationChooser(addProfileMenus(*this, actions_));
-    statusBar();
+    QToolBar* tools = addProfileMenus(*this, actions_);
+    addExaggerationChooser(tools);
+    snap_ = new SnapControls(*tools, this);
+    featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
+    editor_ = new PointEditor(pointsModel(), *profileView_, *places, *messages, [this] { return snap_->settings(); },
+                              this);
+    earthworkTotals_ = new QLabel(this);
+    earthworkTotals_->setObjectName(QStringLiteral("earthworkTotals"));
+    earthworkTotals_->setToolTip(QString::fromUtf8(kEarthworkEstimateNote.data(), qsizetype(kEarthworkEstimateNote.size())));
+    statusBar()->addPermanentWidget(earthworkTotals_);
 
     connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
     connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
@@ -92,7 +111,27 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
         profileView_->setGround(document_->ground());
         tables_->setGround(document_->ground());
     });
-    connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    connect(&document_->features(), &RouteFeaturesModel::featuresChanged, this, [this] {
+        profileView_->setRouteFeatures(document_->features().features());
+        tables_->setRouteFeatures(document_->features().features());
+    });
+    connect(tables_, &ProfileTables::checked, this, [this] {
+        profileView_->setFindings(tables_->findings());
+        document_->features().setFindings(tables_->findings());
+    });
+    connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
+            [this] { earthworkTotals_->setText(tables_->earthworkTab().totalsText()); });
+    connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
+    auto showMessage = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text, kStatusMessageMs);
+    };
+    connect(editor_, &PointEditor::message, this, showMessage);
+    connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
+    connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
+    connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
     connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
@@ -102,6 +141,9 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
 
     restoreSettings();
+    settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
+    document_->startWithSettings(settingsBinding_->fromControls());
+    earthworkTotals_->setText(tables_->earthworkTab().totalsText());
     pointsChanged();
     updateTitle();
     // Typing starts in the points table, in the row for a new point when the
@@ -159,7 +201,15 @@ void ProfileWindow::connectActions()
     on(a.exportCurves, [this] {
         document_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
     });
+    on(a.exportEarthwork, [this] {
+        document_->exportTable(earthworkTableReport(tables_->earthworkTab().model().estimate()),
+                               QStringLiteral("导出土方估算表"), QStringLiteral("土方估算表"));
+    });
     on(a.exportLandXml, [this] { document_->exportLandXml(); });
+    on(a.exportPoints, [this] { document_->exportPoints(); });
+    on(a.importFeatures, [this] { document_->importRouteFeatures(); });
+    on(a.exportFeatures, [this] { document_->exportRouteFeatures(); });
+    on(a.curveThrough, [this] { curveThrough(); });
     on(a.print, [this] { print(); });
     on(a.exportPdf, [this] {
         if (shown_)
@@ -174,7 +224,9 @@ void ProfileWindow::connectActions()
     on(a.deleteRows, [this] { deleteRows(); });
     on(a.nextPane, [this] { nextPane(); });
     // Delete empties the selected cells; the table's own menu holds the edits.
-    pointsView_->addActions({a.cut, a.copy, a.paste, a.clearCells, a.insertRow, a.deleteRows});
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    pointsView_->addActions({a.cut, a.copy, a.paste, a.clearCells, a.insertRow, a.deleteRows, separator, a.curveThrough});
     pointsView_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -212,8 +264,9 @@ void ProfileWindow::nextPane()
 
 void ProfileWindow::restoreSettings()
 {
-    QSettings s = settings();
-    s.beginGroup(kSettingsGroup);
+    snap_->restore();
+    QSettings s = programSettings();
+    s.beginGroup(kProfileWindowGroup);
     if (!restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray())) {
         // First use: most of the screen, centred.
         const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
@@ -236,8 +289,8 @@ void ProfileWindow::restoreSettings()
 
 void ProfileWindow::saveSettings() const
 {
-    QSettings s = settings();
-    s.beginGroup(kSettingsGroup);
+    QSettings s = programSettings();
+    s.beginGroup(kProfileWindowGroup);
     s.setValue(QStringLiteral("geometry"), saveGeometry());
     s.setValue(QStringLiteral("state"), saveState());
     s.setValue(QStringLiteral("pointsDrawingSplitter"), mainSplitter_->saveState());
@@ -279,6 +332,7 @@ void ProfileWindow::updateTitle()
 }
 
 QString ProfileWindow::statusText() const { return status_->text(); }
+QString ProfileWindow::earthworkTotalsText() const { return earthworkTotals_->text(); }
 
 void ProfileWindow::pointsChanged()
 {
@@ -298,12 +352,15 @@ void ProfileWindow::pointsChanged()
     // What is printed and exported is the profile shown; without one there is nothing.
     for (QAction* action : {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf})
         action->setEnabled(latest != nullptr);
+    actions_.exportEarthwork->setEnabled(latest != nullptr);
     actions_.exportLandXml->setEnabled(model.alignment() != nullptr);
+    profileView_->setEditable(model.alignment() != nullptr);
     if (latest == shown_)
         return;
     const auto before = std::exchange(shown_, latest);
     profileView_->setAlignment(shown_.get());
     tables_->setAlignment(shown_, before.get());
+    featuresTab_->setDefaultStation(shown_ ? shown_->startChainage() : 0);
 }
 
 void ProfileWindow::setStationInterval(const QString& text) { tables_->setStationInterval(text); }
@@ -325,6 +382,12 @@ void ProfileWindow::cut() { clipboard_->cut(); }
 void ProfileWindow::paste() { clipboard_->paste(); }
 void ProfileWindow::insertRow() { clipboard_->insertRow(); }
 void ProfileWindow::deleteRows() { clipboard_->deleteRows(); }
+
+bool ProfileWindow::curveThrough()
+{
+    const QModelIndex current = pointsView_->currentIndex();
+    return editor_->curveThrough(current.isValid() ? current.row() : -1);
+}
 
 ProfileReport ProfileWindow::report() const
 {

@@ -21,27 +21,34 @@ class CurveTableModel;
 class FileDialog;
 class FindingsModel;
 class MessageBox;
+class PlaceDialog;
+class PointEditor;
 class PointsModel;
 class ProfileClipboard;
 class ProfileDocument;
 class ProfileTables;
 class ProfileView;
+class ProjectSettingsBinding;
 class QtDialogs;
+class RouteFeaturesTab;
 class SaveChangesPrompt;
+class SnapControls;
 class StationTableModel;
 struct ProfileReport;
 
 // The profile window: the points table, the drawing, and under it the
-// tables (ProfileTables); it wires them to the document, the actions
-// (ProfileActions) and the clipboard (ProfileClipboard), and keeps its
-// layout and choices between sessions.
+// tables (ProfileTables) with the route features' tab (RouteFeaturesTab); it
+// wires them to the document, the actions (ProfileActions), the clipboard
+// (ProfileClipboard), the edits made on the drawing (PointEditor) with their
+// snapping (SnapControls) and the job's settings (ProjectSettingsBinding),
+// and keeps its layout and choices between sessions.
 class ProfileWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Dialog stand-ins (for tests) must outlive the window; by default the
     // platform's own are used.
     explicit ProfileWindow(FileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
-                           MessageBox* messages = nullptr, QWidget* parent = nullptr);
+                           MessageBox* messages = nullptr, PlaceDialog* places = nullptr, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
     ProfileDocument& document() { return *document_; }
@@ -62,6 +69,10 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
+    // The earthwork totals as the status line shows them.
+    QString earthworkTotalsText() const;
+    ProfileView& profileView() { return *profileView_; }
+    ProfileTables& tables() { return *tables_; }
     // What Print and Export PDF lay out: the profile shown, with its tables.
     ProfileReport report() const;
 
@@ -70,6 +81,8 @@ public:
     void paste();
     void insertRow();
     void deleteRows();
+    // 竖曲线通过… for the point selected in the points table.
+    bool curveThrough();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +104,9 @@ private:
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
+    PointEditor* editor_ = nullptr;
+    SnapControls* snap_ = nullptr;
+    ProjectSettingsBinding* settingsBinding_ = nullptr;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
@@ -102,6 +118,8 @@ private:
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
+    RouteFeaturesTab* featuresTab_ = nullptr;
+    QLabel* earthworkTotals_ = nullptr;
 };
 
 }  // namespace talvenor
