@@ -42,6 +42,8 @@ private slots:
     void movePoint();
     void nudgePoint_data();
     void nudgePoint();
+    void snappedChainage_data();
+    void snappedChainage();
     void insertOnTangentKeepsTheLine();
     void insertRefusals_data();
     void insertRefusals();
@@ -204,6 +206,28 @@ void TestProfileEdits::nudgePoint()
 
 // A point inserted on a tangent, or at a curve's end, leaves the design line
 // as it was.
+void TestProfileEdits::snappedChainage_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<double>("snapped");
+    QTest::newRow("to the nearest metre") << true << 1.0 << 1234.49 << 1234.0;
+    QTest::newRow("to the nearest 5 m") << true << 5.0 << 1237.5 << 1240.0;
+    QTest::newRow("to the nearest 10 m, below") << true << 10.0 << 1234.9 << 1230.0;
+    QTest::newRow("off: as it is") << false << 10.0 << 1234.9 << 1234.9;
+    QTest::newRow("a step that is not positive: as it is") << true << 0.0 << 1234.9 << 1234.9;
+}
+
+void TestProfileEdits::snappedChainage()
+{
+    QFETCH(bool, enabled);
+    QFETCH(double, step);
+    QFETCH(double, chainage);
+    QFETCH(double, snapped);
+    QCOMPARE(talvenor::snappedChainage(chainage, SnapSettings{enabled, step, 0.0001}), snapped);
+}
+
 void TestProfileEdits::insertOnTangentKeepsTheLine()
 {
     const VerticalAlignment before = buildValid(crestThenSag(3000));  // crest T 75: K0+325 to K0+475
