@@ -41,6 +41,18 @@ PointEditor::PointEditor(PointsModel& points, ProfileView& view, PlaceDialog& pl
     });
 }
 
+// A move on the drawing stops where the profile would have a problem (two
+// curves overlapping): the drawing shows only profiles without one.
+PointsEdit PointEditor::checked(PointsEdit edit)
+{
+    if (!edit.done())
+        return edit;
+    const std::vector<AlignmentProblem> problems = validateAlignment(edit.points);
+    if (problems.empty())
+        return edit;
+    return PointsEdit{{}, problems.front().message};
+}
+
 void PointEditor::report(const PointsEdit& edit)
 {
     emit message(edit.done() ? QString() : qs(edit.refusal));
@@ -63,7 +75,7 @@ void PointEditor::drag(int k, double chainage, double elevation, Qt::KeyboardMod
     if (k != dragged_ || !points_.isLiveEditing())
         return;
     const PointsEdit edit =
-        movePoint(dragStart_, std::size_t(k), chainage, elevation, snap_(), constraintOf(modifiers));
+        checked(movePoint(dragStart_, std::size_t(k), chainage, elevation, snap_(), constraintOf(modifiers)));
     if (edit.done())
         points_.showLive(edit.points);
     report(edit);
@@ -120,7 +132,7 @@ void PointEditor::nudge(int k, int chainageSteps, int gradeSteps)
     const VerticalAlignment* shown = points_.alignment();
     if (!shown || k < 0 || k >= points_.pointCount())
         return;
-    const PointsEdit edit = nudgePoint(shown->points(), std::size_t(k), chainageSteps, gradeSteps, snap_());
+    const PointsEdit edit = checked(nudgePoint(shown->points(), std::size_t(k), chainageSteps, gradeSteps, snap_()));
     report(edit);
     if (edit.done())
         points_.setPointsEdited(kMoveText, edit.points);

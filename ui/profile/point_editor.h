@@ -17,7 +17,8 @@ class ProfileView;
 // Makes the edits the drawing asks for on the points: a dragged point shown
 // live and kept as one undo step on release (Esc puts it back), a point
 // inserted on the design line, a point removed, a keyboard move by snapping
-// steps, each one undo step; and the command 竖曲线通过…, which asks for a
+// steps, each one undo step (a move stops short of a profile with a problem,
+// such as overlapping curves, and says why); and the command 竖曲线通过…, which asks for a
 // place and sets a point's radius so that its curve passes through it. What
 // cannot be done is said in `message` (for the status line); the command's
 // refusals in a message box.
@@ -44,6 +45,7 @@ private:
     void insertAt(double chainage);
     void remove(int k);
     void nudge(int k, int chainageSteps, int gradeSteps);
+    static PointsEdit checked(PointsEdit edit);
     void report(const PointsEdit& edit);
 
     PointsModel& points_;
