@@ -65,6 +65,7 @@ private slots:
     void dragMovesAPointAsOneUndoStep();
     void escapeDuringADragPutsThePointBack();
     void undoDuringADragEndsIt();
+    void aDragStopsShortOfOverlappingCurves();
     void labelByThePointerGivesThePointsFigures();
     void arrowKeysMoveTheSelectedPointBySnapSteps();
     void doubleClickOnTheLineInsertsAPoint();
@@ -226,6 +227,27 @@ void TestProfileDesign::undoDuringADragEndsIt()
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(250, 108));
     QCOMPARE(*points().points(), kPeak);
     QCOMPARE(window_->document().undoStack().count(), 1);  // the edit, to redo
+}
+
+// With R 4000 m at K0+200, the point pulled along to K0+350 would make a
+// curve (T = 4000 x (4/350 + 4/50) / 2 = 183 m) reach past the end point.
+void TestProfileDesign::aDragStopsShortOfOverlappingCurves()
+{
+    points().setData(points().index(1, PointsModel::Radius), "4000");
+    QTest::mousePress(&view(), Qt::LeftButton, {}, at(200, 104));
+    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(230, 104));
+    QCOMPARE(points().points()->at(1).chainage, 230.0);
+    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(350, 104));
+    QCOMPARE(points().points()->at(1).chainage, 230.0);
+    QVERIFY(points().alignment());
+    QVERIFY(!window_->statusBar()->currentMessage().isEmpty());
+    QVERIFY(view().isDraggingPoint());
+    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(240, 104));
+    QCOMPARE(points().points()->at(1).chainage, 240.0);
+    QVERIFY(window_->statusBar()->currentMessage().isEmpty());
+    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::ControlModifier, at(240, 104));
+    QCOMPARE(window_->document().undoStack().count(), 2);
+    QCOMPARE(points().points()->at(1), (AlignmentPoint{240, 104, 4000}));
 }
 
 void TestProfileDesign::labelByThePointerGivesThePointsFigures()
