@@ -172,7 +172,8 @@ QWidget* ProfileWindow::createPointsPane()
     pointsView_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                  | QAbstractItemView::EditKeyPressed);
     pointsView_->horizontalHeader()->setResizeContentsPrecision(200);
-    pointsView_->setToolTip(QStringLiteral("桩号可输米数或 K 表示（如 K1+200）；半径单位为米，0 表示不设竖曲线。F6 切换窗格"));
+    pointsView_->setToolTip(QStringLiteral("桩号可输米数或 K 表示（如 K1+200）；半径单位为米，0 表示不设竖曲线。"
+                                           "坡度(出)、坡长、T、E、L 也可输入，其余点随之移动或半径随之确定。F6 切换窗格"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("pointsStatus"));
     status_->setWordWrap(true);
