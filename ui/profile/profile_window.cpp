@@ -105,40 +105,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     earthworkTotals_->setToolTip(QString::fromUtf8(kEarthworkEstimateNote.data(), qsizetype(kEarthworkEstimateNote.size())));
     statusBar()->addPermanentWidget(earthworkTotals_);
 
-    connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
-    connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
-    connect(document_.get(), &ProfileDocument::groundChanged, this, [this] {
-        profileView_->setGround(document_->ground());
-        tables_->setGround(document_->ground());
-    });
-    connect(&document_->features(), &RouteFeaturesModel::featuresChanged, this, [this] {
-        profileView_->setRouteFeatures(document_->features().features());
-        tables_->setRouteFeatures(document_->features().features());
-    });
-    connect(tables_, &ProfileTables::checked, this, [this] {
-        profileView_->setFindings(tables_->findings());
-        document_->features().setFindings(tables_->findings());
-    });
-    connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
-            [this] { earthworkTotals_->setText(tables_->earthworkTab().totalsText()); });
-    connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
-    auto showMessage = [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text, kStatusMessageMs);
-    };
-    connect(editor_, &PointEditor::message, this, showMessage);
-    connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
-    connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
-    connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
-    connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
-                profileView_->setSelectedPoint(point ? current.row() : -1);
-            });
-    connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
-    connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
+    connectParts();
 
     restoreSettings();
     settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
@@ -184,6 +151,47 @@ QWidget* ProfileWindow::createPointsPane()
     layout->addWidget(pointsView_);
     layout->addWidget(status_);
     return pane;
+}
+
+// The parts follow each other: the document's points, ground line,
+// features and modification; the check's marks on the drawing and in the
+// features table; the earthwork totals; what the editors say; the selection.
+void ProfileWindow::connectParts()
+{
+    connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
+    connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
+    connect(document_.get(), &ProfileDocument::groundChanged, this, [this] {
+        profileView_->setGround(document_->ground());
+        tables_->setGround(document_->ground());
+    });
+    connect(&document_->features(), &RouteFeaturesModel::featuresChanged, this, [this] {
+        profileView_->setRouteFeatures(document_->features().features());
+        tables_->setRouteFeatures(document_->features().features());
+    });
+    connect(tables_, &ProfileTables::checked, this, [this] {
+        profileView_->setFindings(tables_->findings());
+        document_->features().setFindings(tables_->findings());
+    });
+    connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
+            [this] { earthworkTotals_->setText(tables_->earthworkTab().totalsText()); });
+    connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
+    auto showMessage = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text, kStatusMessageMs);
+    };
+    connect(editor_, &PointEditor::message, this, showMessage);
+    connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
+    connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
+    connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
+    connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
+                profileView_->setSelectedPoint(point ? current.row() : -1);
+            });
+    connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
+    connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
 }
 
 void ProfileWindow::connectActions()

@@ -89,6 +89,7 @@ protected:
 
 private:
     QWidget* createPointsPane();
+    void connectParts();
     void connectActions();
     void addExaggerationChooser(QToolBar* tools);
     void restoreSettings();
