@@ -345,6 +345,8 @@ void TestProfileDesign::brokenControlTurnsRedAndRecoversWhileDragging()
     QVERIFY(row.data(Qt::BackgroundRole).isValid());
     QVERIFY(row.data(Qt::ToolTipRole).toString().contains("差 1.000 m"));
     auto pointColour = [&] { return view().grab().toImage().pixelColor(at(200, 104) * view().devicePixelRatio()); };
+    QVERIFY(pointColour() != QColor(215, 0, 0));  // red only when it is the point being designed
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, at(200, 104));
     QCOMPARE(pointColour(), QColor(215, 0, 0));  // the point governing K0+150
 
     // Dragged up to 3 % (the line at 104.5 m at K0+150): the control holds, live.

@@ -22,6 +22,8 @@ BrokenMarks brokenMarks(const std::vector<DesignFinding>& findings)
         if (finding.severity != FindingSeverity::BreaksLimit)
             continue;
         mark(marks.points, finding.point);
+        if (finding.subject == FindingSubject::Grade || finding.subject == FindingSubject::GradeLength)
+            mark(marks.points, finding.point + 1);
         mark(marks.features, finding.feature);
     }
     return marks;

@@ -12,8 +12,9 @@ class QPainter;
 
 namespace talvenor {
 
-// What the drawing marks as breaking a limit: the points and the route
-// features (by index) that a BreaksLimit finding names.
+// What breaks a limit (a BreaksLimit finding), by index: the points a
+// finding is about (a grade's both ends for a grade or grade length; the
+// point governing a control's worst station) and the route features.
 struct BrokenMarks {
     std::vector<bool> points;
     std::vector<bool> features;

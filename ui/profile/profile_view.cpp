@@ -77,6 +77,18 @@ void ProfileView::setFindings(const std::vector<DesignFinding>& findings)
     update();
 }
 
+// The selected (or dragged) point, flagged when it breaks a limit: the point
+// being designed turns red, not every point of a profile that has findings.
+std::vector<bool> ProfileView::selectedBroken() const
+{
+    const int k = d_->pointDragLive() ? d_->pressedPoint : d_->selected;
+    if (k < 0 || std::size_t(k) >= d_->marks.points.size() || !d_->marks.points[std::size_t(k)])
+        return {};
+    std::vector<bool> flagged(std::size_t(k) + 1);
+    flagged[std::size_t(k)] = true;
+    return flagged;
+}
+
 int ProfileView::selectedPoint() const
 {
     return d_->selected;
@@ -215,7 +227,7 @@ void ProfileView::paintEvent(QPaintEvent*)
     paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing);
     if (d_->alignment) {
         d_->lastEvaluations = paintProfileLines(painter, d_->mapping, *d_->alignment, d_->ground, drawing,
-                                                d_->selected, d_->marks.points);
+                                                d_->selected, selectedBroken());
         if (const auto value = readout(); value && !d_->pointDragLive()) {
             const QPointF at = d_->mapping.toPainter(value->chainage, value->elevation);
             const QRectF area = d_->mapping.area();

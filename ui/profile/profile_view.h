@@ -30,7 +30,8 @@ namespace talvenor {
 // the pointer giving the point's figures; a double-click on the design line
 // asks for a point there; with a point selected, Delete asks to remove it and
 // the arrows to move it by a step (Shift: ten), Ctrl with the arrows pans.
-// Points and features that break a limit (setFindings) are drawn red.
+// The selected point, when it breaks a limit, and the features whose limits
+// the design line breaks (setFindings) are drawn red.
 class ProfileView : public QWidget {
     Q_OBJECT
 public:
@@ -41,8 +42,8 @@ public:
     void setAlignment(const VerticalAlignment* alignment);
     void setGround(const GroundLine& ground);
     void setRouteFeatures(const RouteFeatures& features);
-    // The design check's findings: the points and features they name as
-    // breaking a limit are drawn red.
+    // The design check's findings: the selected point, when one names it as
+    // breaking a limit, and the features they name are drawn red.
     void setFindings(const std::vector<DesignFinding>& findings);
     void setSelectedPoint(int index);  // -1 for none
     int selectedPoint() const;
@@ -99,6 +100,7 @@ private:
     void dragPointTo(const QPointF& position, Qt::KeyboardModifiers modifiers);
     bool editKey(QKeyEvent* event);
     void paintPointLabel(QPainter& painter);
+    std::vector<bool> selectedBroken() const;
 
     struct State;
     std::unique_ptr<State> d_;
