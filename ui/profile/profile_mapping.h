@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "calc/round_step.h"
+
 namespace talvenor {
 
 class VerticalAlignment;
@@ -19,10 +21,6 @@ struct ProfileExtent {
 // The box that holds a whole alignment (its points bound the design line)
 // and the part of the ground line within its chainages.
 ProfileExtent profileExtent(const VerticalAlignment& alignment, const GroundLine* ground = nullptr);
-
-// The smallest step of the 1-2-5 series (..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ...)
-// that is at least `minimum`; 0 for a minimum that is not positive and finite.
-double roundStep(double minimum);
 
 // Maps profile coordinates (chainage, elevation in metres) to painter
 // coordinates (device-independent pixels on screen, device dots on paper) and
