@@ -10,7 +10,9 @@
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
+#include "calc/sheet/sheet_set.h"
 #include "calc/vertical_alignment.h"
+#include "cli/sheet_command.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/table_export.h"
@@ -47,12 +49,18 @@ private:
 
     // Loads and builds the alignment; nothing (with the problems written) on failure.
     std::optional<VerticalAlignment> loadAlignment(const QString& path, GroundLine* ground = nullptr);
+    // Replaces the ground line with the one --ground names, if it does; false,
+    // with the problems written, when that file cannot be read.
+    bool loadGroundOption(GroundLine* ground);
+    // The bands' station interval --step gives, or `fallback`.
+    double stepOption(double fallback) const;
     int writeTable(const ReportTable& table, const QString& sheetName);
 
     int table();
     int curves();
     int check();
     int convert();
+    int sheet();
 
     QIODevice& out_;
     QIODevice& err_;
@@ -100,6 +108,17 @@ double Tool::stationOption(const QString& name) const
     throw UsageError{QStringLiteral("--%1 的值“%2”不是桩号（米数或 K 桩号）").arg(name, text)};
 }
 
+double Tool::stepOption(double fallback) const
+{
+    if (!parser_.isSet(QStringLiteral("step")))
+        return fallback;
+    const QString text = parser_.value(QStringLiteral("step"));
+    const std::optional<double> step = parseStation(text.toStdString());
+    if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
+        throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
+    return *step;
+}
+
 Tool::TableTarget Tool::tableTarget() const
 {
     if (!parser_.isSet(QStringLiteral("output")))
@@ -136,6 +155,24 @@ std::optional<VerticalAlignment> Tool::loadAlignment(const QString& path, Ground
     return std::get<VerticalAlignment>(std::move(built));
 }
 
+bool Tool::loadGroundOption(GroundLine* ground)
+{
+    if (!parser_.isSet(QStringLiteral("ground")))
+        return true;
+    const QString path = parser_.value(QStringLiteral("ground"));
+    if (!alignmentFormatOf(path))
+        throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
+    LoadedGround loaded = loadGroundFile(path);
+    if (!loaded.errors.isEmpty()) {
+        problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
+        for (const QString& e : loaded.errors)
+            problem(QStringLiteral("  ") + e);
+        return false;
+    }
+    *ground = std::move(loaded.ground);
+    return true;
+}
+
 bool Tool::writeOutput(const QByteArray& bytes)
 {
     bool written = out_.write(bytes) == bytes.size();
@@ -169,13 +206,7 @@ int Tool::table()
           {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), outputOption()}, 1);
     tableTarget();  // usage problems first, before any file is read
     StationTableOptions options;
-    if (parser_.isSet(QStringLiteral("step"))) {
-        const QString text = parser_.value(QStringLiteral("step"));
-        const std::optional<double> step = parseStation(text.toStdString());
-        if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
-            throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
-        options.interval = *step;
-    }
+    options.interval = stepOption(options.interval);
     if (parser_.isSet(QStringLiteral("from")))
         options.from = stationOption(QStringLiteral("from"));
     if (parser_.isSet(QStringLiteral("to")))
@@ -187,19 +218,8 @@ int Tool::table()
     const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
     if (!alignment)
         return kToolFileOrAlignmentError;
-    if (parser_.isSet(QStringLiteral("ground"))) {
-        const QString path = parser_.value(QStringLiteral("ground"));
-        if (!alignmentFormatOf(path))
-            throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
-        LoadedGround loaded = loadGroundFile(path);
-        if (!loaded.errors.isEmpty()) {
-            problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
-            for (const QString& e : loaded.errors)
-                problem(QStringLiteral("  ") + e);
-            return kToolFileOrAlignmentError;
-        }
-        ground = std::move(loaded.ground);
-    }
+    if (!loadGroundOption(&ground))
+        return kToolFileOrAlignmentError;
     const double from = options.from.value_or(alignment->startChainage());
     const double to = options.to.value_or(alignment->endChainage());
     if (from > to)
@@ -277,6 +297,38 @@ int Tool::convert()
     return kToolOk;
 }
 
+int Tool::sheet()
+{
+    QList<QCommandLineOption> options = sheetOptions();
+    options << valueOption("ground") << valueOption("step") << outputOption();
+    parse(arguments_, options, 1);
+    if (!parser_.isSet(QStringLiteral("output")))
+        throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
+    const QString out = parser_.value(QStringLiteral("output"));
+    if (!isSheetFile(out))
+        throw UsageError{QStringLiteral("图纸只能写成 .pdf 或 .dxf 文件，不能写成“%1”").arg(out)};
+    SheetSettings settings;
+    if (const QString usage = applySheetOptions(parser_, &settings); !usage.isEmpty())
+        throw UsageError{usage};
+    const double interval = stepOption(20);
+
+    GroundLine ground;
+    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
+    if (!alignment || !loadGroundOption(&ground))
+        return kToolFileOrAlignmentError;
+    if ((alignment->endChainage() - alignment->startChainage()) / interval > kMaxStationRows)
+        throw UsageError{QStringLiteral("桩距太小：请加大 --step")};
+
+    const RouteFeatures features;
+    const SheetSet sheets(SheetSource{&*alignment, &ground, &features, interval}, settings);
+    QString error;
+    if (!writeSheetFile(sheets, out, &error)) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
 int Tool::run(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
@@ -300,6 +352,8 @@ int Tool::run(const QStringList& arguments)
             return check();
         if (command == QLatin1StringView("convert"))
             return convert();
+        if (command == QLatin1StringView("sheet"))
+            return sheet();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
     } catch (const UsageError& usage) {
         problem(usage.message);
