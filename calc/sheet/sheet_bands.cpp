@@ -41,25 +41,25 @@ std::vector<BandStation> bandStations(const SheetSource& source, double from, do
     std::vector<BandStation> stations;
     for (const StationRow& row : buildStationTable(alignment, options, ground))
         stations.push_back({row.chainage, row.designElevation, row.ground, row.features != 0});
-    auto addFeature = [&](double chainage) {
+    auto add = [&](double chainage, bool feature) {
         if (chainage < from || chainage > to || chainage < alignment.startChainage()
             || chainage > alignment.endChainage())
             return;
         std::optional<double> groundAt;
         if (ground)
             groundAt = ground->elevationAt(chainage);
-        stations.push_back({chainage, alignment.elevationAt(chainage), groundAt, true});
+        stations.push_back({chainage, alignment.elevationAt(chainage), groundAt, feature});
     };
     if (source.features) {
         for (const RouteFeature& f : *source.features) {
-            addFeature(f.station);
+            add(f.station, true);
             if (f.endStation)
-                addFeature(*f.endStation);
+                add(*f.endStation, true);
         }
     }
-    // The sheet's own ends, where they are not the table's.
-    addFeature(from);
-    addFeature(to);
+    // The sheet's own ends, where they are not the table's, where there is room.
+    add(from, false);
+    add(to, false);
     std::stable_sort(stations.begin(), stations.end(),
                      [](const BandStation& a, const BandStation& b) { return a.chainage < b.chainage; });
     std::vector<BandStation> unique;
