@@ -21,37 +21,46 @@ ReportCell optionalPercent(const std::optional<double>& grade)
 
 }  // namespace
 
+std::vector<std::string> stationTableHeader(bool withGround)
+{
+    std::vector<std::string> header{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距", "设计高程"};
+    if (withGround) {
+        header.emplace_back("地面高程");
+        header.emplace_back("填挖");
+    }
+    header.emplace_back("备注");
+    return header;
+}
+
+ReportCell stationTableCell(const StationRow& row, bool withGround, std::size_t column)
+{
+    // Without a ground line the remarks follow the design elevation.
+    if (!withGround && column >= 6)
+        column += 2;
+    switch (column) {
+    case 0: return formatStation(row.chainage);
+    case 1: return row.chainage;
+    case 2: return row.grade * 100;
+    case 3: return row.tangentElevation;
+    case 4: return row.ordinate;
+    case 5: return row.designElevation;
+    case 6: return optionalNumber(row.ground);
+    case 7: return row.ground ? ReportCell(row.designElevation - *row.ground) : ReportCell(std::monostate{});
+    case 8: return row.features ? ReportCell(featureRemarks(row.features)) : ReportCell(std::monostate{});
+    default: return std::monostate{};
+    }
+}
+
 ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround)
 {
     ReportTable table;
-    table.header = {"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距", "设计高程"};
-    if (withGround) {
-        table.header.emplace_back("地面高程");
-        table.header.emplace_back("填挖");
-    }
-    table.header.emplace_back("备注");
-
+    table.header = stationTableHeader(withGround);
     table.rows.reserve(rows.size());
     for (const StationRow& row : rows) {
         std::vector<ReportCell> cells;
         cells.reserve(table.header.size());
-        cells.emplace_back(formatStation(row.chainage));
-        cells.emplace_back(row.chainage);
-        cells.emplace_back(row.grade * 100);
-        cells.emplace_back(row.tangentElevation);
-        cells.emplace_back(row.ordinate);
-        cells.emplace_back(row.designElevation);
-        if (withGround) {
-            cells.push_back(optionalNumber(row.ground));
-            if (row.ground)
-                cells.emplace_back(row.designElevation - *row.ground);
-            else
-                cells.emplace_back(std::monostate{});
-        }
-        if (row.features)
-            cells.emplace_back(featureRemarks(row.features));
-        else
-            cells.emplace_back(std::monostate{});
+        for (std::size_t column = 0; column < table.header.size(); ++column)
+            cells.push_back(stationTableCell(row, withGround, column));
         table.rows.push_back(std::move(cells));
     }
     return table;

@@ -21,6 +21,10 @@ struct ReportTable {
 // 逐桩设计高程表: 桩号, 里程(m), 坡度(%), 切线高程, 竖距, 设计高程, then 地面高程
 // and 填挖 when `withGround`, then 备注.
 ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround);
+// The station table's header, and one cell of a row (column `column` of the
+// header), for a view that formats only the cells it shows.
+std::vector<std::string> stationTableHeader(bool withGround);
+ReportCell stationTableCell(const StationRow& row, bool withGround, std::size_t column);
 
 // 纵坡、竖曲线表: one row per point: 序号, 桩号, 高程, 类型, 半径R, 切线长T,
 // 外距E, 曲线长L, 起点桩号, 起点高程, 终点桩号, 终点高程, 坡度(入)(%), 坡度(出)(%),

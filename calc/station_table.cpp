@@ -68,6 +68,84 @@ std::vector<FeatureStation> featureStations(const VerticalAlignment& alignment)
     return merged;
 }
 
+
+// The multiples of the interval in a table's range and its feature stations.
+struct StationGrid {
+    double interval = 0;
+    std::int64_t first = 0;  // the multiples first * interval ... last * interval
+    std::int64_t last = -1;
+    std::vector<FeatureStation> features;
+
+    std::int64_t multiples() const { return last >= first ? last - first + 1 : 0; }
+};
+
+// Nothing for options no table can be built with: from > to, a bound or
+// interval that is not finite, an interval that is not positive, or
+// multiples beyond the integers a double holds exactly.
+std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const StationTableOptions& options)
+{
+    const double from = options.from.value_or(alignment.startChainage());
+    const double to = options.to.value_or(alignment.endChainage());
+    const double interval = options.interval;
+    if (!std::isfinite(from) || !std::isfinite(to) || !(from <= to) || !std::isfinite(interval)
+        || !(interval > 0))
+        return std::nullopt;
+
+    // The multiples k * interval in [from, to], each formed as one product;
+    // the quotients' rounding is off by one step at most.
+    double firstQuotient = std::ceil(from / interval);
+    if (firstQuotient * interval < from)
+        ++firstQuotient;
+    else if ((firstQuotient - 1) * interval >= from)
+        --firstQuotient;
+    double lastQuotient = std::floor(to / interval);
+    if (lastQuotient * interval > to)
+        --lastQuotient;
+    else if ((lastQuotient + 1) * interval <= to)
+        ++lastQuotient;
+    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+    if (!(std::fabs(firstQuotient) < kExactIntegers) || !(std::fabs(lastQuotient) < kExactIntegers))
+        return std::nullopt;
+
+    StationGrid grid;
+    grid.interval = interval;
+    grid.first = static_cast<std::int64_t>(firstQuotient);
+    grid.last = static_cast<std::int64_t>(lastQuotient);
+    grid.features = featureStations(alignment);
+    std::erase_if(grid.features, [&](const FeatureStation& f) { return f.chainage < from || f.chainage > to; });
+    return grid;
+}
+
+// Calls visit(chainage, features) for each row of the grid's table in order:
+// the multiples and the feature stations merged, a multiple that is also a
+// feature station once, at the feature's chainage.
+template <typename Visit>
+void forEachStation(const StationGrid& grid, Visit visit)
+{
+    const std::vector<FeatureStation>& features = grid.features;
+    std::size_t f = 0;
+    std::int64_t k = grid.first;
+    while (k <= grid.last || f < features.size()) {
+        if (k > grid.last) {
+            visit(features[f].chainage, features[f].features);
+            ++f;
+            continue;
+        }
+        const double multiple = static_cast<double>(k) * grid.interval;
+        if (f < features.size() && sameStation(multiple, features[f].chainage)) {
+            visit(features[f].chainage, features[f].features);
+            ++f;
+            ++k;
+        } else if (f < features.size() && features[f].chainage < multiple) {
+            visit(features[f].chainage, features[f].features);
+            ++f;
+        } else {
+            visit(multiple, std::uint8_t{0});
+            ++k;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<double> GroundLine::elevationAt(double chainage) const
@@ -100,45 +178,32 @@ std::string featureRemarks(std::uint8_t features)
     return text;
 }
 
+std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options)
+{
+    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    if (!grid)
+        return 0;
+    // Past the limit the multiples alone tell that the table is refused.
+    if (grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
+        return static_cast<std::size_t>(grid->multiples());
+    std::size_t rows = 0;
+    forEachStation(*grid, [&rows](double, std::uint8_t) { ++rows; });
+    return rows;
+}
+
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
                                           const GroundLine* ground)
 {
-    const double from = options.from.value_or(alignment.startChainage());
-    const double to = options.to.value_or(alignment.endChainage());
-    const double interval = options.interval;
-    if (!std::isfinite(from) || !std::isfinite(to) || !(from <= to) || !std::isfinite(interval)
-        || !(interval > 0))
+    const std::size_t count = stationTableRowCount(alignment, options);
+    if (count == 0 || count > kMaxStationTableRows)
         return {};
-
-    // The multiples k * interval in [from, to], each formed as one product;
-    // the quotients' rounding is off by one step at most.
-    double firstQuotient = std::ceil(from / interval);
-    if (firstQuotient * interval < from)
-        ++firstQuotient;
-    else if ((firstQuotient - 1) * interval >= from)
-        --firstQuotient;
-    double lastQuotient = std::floor(to / interval);
-    if (lastQuotient * interval > to)
-        --lastQuotient;
-    else if ((lastQuotient + 1) * interval <= to)
-        ++lastQuotient;
-    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-    if (!(std::fabs(firstQuotient) < kExactIntegers) || !(std::fabs(lastQuotient) < kExactIntegers))
-        return {};
-    const auto first = static_cast<std::int64_t>(firstQuotient);
-    const auto last = static_cast<std::int64_t>(lastQuotient);
-    const std::int64_t multiples = last >= first ? last - first + 1 : 0;
-    if (multiples > static_cast<std::int64_t>(kMaxStationTableRows))
-        return {};
-
-    std::vector<FeatureStation> features = featureStations(alignment);
-    std::erase_if(features, [&](const FeatureStation& f) { return f.chainage < from || f.chainage > to; });
+    const std::optional<StationGrid> grid = stationGrid(alignment, options);
 
     std::vector<StationRow> rows;
-    rows.reserve(static_cast<std::size_t>(multiples) + features.size());
+    rows.reserve(count);
     AlignmentSweep sweep(alignment);
-    auto addRow = [&](double chainage, std::uint8_t flags) {
+    forEachStation(*grid, [&](double chainage, std::uint8_t flags) {
         const CalcState s = sweep.evaluate(chainage);
         StationRow row;
         row.chainage = chainage;
@@ -150,29 +215,7 @@ std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
             row.ground = ground->elevationAt(chainage);
         row.features = flags;
         rows.push_back(row);
-    };
-
-    std::size_t f = 0;
-    std::int64_t k = first;
-    while (k <= last || f < features.size()) {
-        if (k > last) {
-            addRow(features[f].chainage, features[f].features);
-            ++f;
-            continue;
-        }
-        const double multiple = static_cast<double>(k) * interval;
-        if (f < features.size() && sameStation(multiple, features[f].chainage)) {
-            addRow(features[f].chainage, features[f].features);
-            ++f;
-            ++k;
-        } else if (f < features.size() && features[f].chainage < multiple) {
-            addRow(features[f].chainage, features[f].features);
-            ++f;
-        } else {
-            addRow(multiple, 0);
-            ++k;
-        }
-    }
+    });
     return rows;
 }
 

@@ -20,10 +20,6 @@
 namespace talvenor {
 namespace {
 
-// A bound on the station table's rows, so that a tiny --step over a long
-// range is refused instead of exhausting memory.
-constexpr double kMaxStationRows = 1e6;
-
 // Usage problems are reported as this exception and turned into exit status 2.
 struct UsageError {
     QString message;
@@ -113,8 +109,8 @@ double Tool::stepOption(double fallback) const
     if (!parser_.isSet(QStringLiteral("step")))
         return fallback;
     const QString text = parser_.value(QStringLiteral("step"));
-    const std::optional<double> step = parseStation(text.toStdString());
-    if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
+    const std::optional<double> step = parseNumber(text.toStdString());
+    if (!step || !(*step > 0))
         throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
     return *step;
 }
@@ -226,9 +222,9 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    if ((to - from) / options.interval > kMaxStationRows)
+    if (stationTableRowCount(*alignment, options) > kMaxStationTableRows)
         throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
-                             .arg(qint64(kMaxStationRows))};
+                             .arg(qulonglong(kMaxStationTableRows))};
 
     const std::vector<StationRow> rows =
         buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);
@@ -316,8 +312,11 @@ int Tool::sheet()
     const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
     if (!alignment || !loadGroundOption(&ground))
         return kToolFileOrAlignmentError;
-    if ((alignment->endChainage() - alignment->startChainage()) / interval > kMaxStationRows)
-        throw UsageError{QStringLiteral("桩距太小：请加大 --step")};
+    StationTableOptions bands;
+    bands.interval = interval;
+    if (stationTableRowCount(*alignment, bands) > kMaxStationTableRows)
+        throw UsageError{QStringLiteral("桩距太小：各栏桩号将超过 %1 个，请加大 --step")
+                             .arg(qulonglong(kMaxStationTableRows))};
 
     const RouteFeatures features;
     const SheetSet sheets(SheetSource{&*alignment, &ground, &features, interval}, settings);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the two pictures of the profile sheets in the README from the sample
 # 80 km/h alignment with its ground line and the features of
-# tests/sheet_sample.h: the first PDF page as rendered by poppler, and the
+# tests/support/sheet_sample.h: the first PDF page as rendered by poppler, and the
 # DXF file as LibreCAD shows it under a virtual display.
 # Usage: scripts/sheet_pictures.sh [PDF.png] [DXF.png]
 #        (default docs/profile-sheet.png and docs/profile-sheet-dxf.png)

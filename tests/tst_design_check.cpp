@@ -3,6 +3,7 @@
 #include "calc/design_check.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -10,14 +11,6 @@ using Points = std::vector<AlignmentPoint>;
 Q_DECLARE_METATYPE(Points)
 
 namespace {
-
-VerticalAlignment buildValid(const Points& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 const char* subjectName(FindingSubject s)
 {

@@ -2,9 +2,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 
 #include "files/alignment_csv.h"
 #include "files/landxml.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -190,24 +192,9 @@ void TestLandXml::roundTripThroughCsv()
 {
     // Seeded random alignments whose curves fit between their neighbours:
     // CSV -> LandXML -> CSV keeps every point within 1e-9 m.
-    QRandomGenerator random(7);
+    std::mt19937_64 random(7);
     for (int round = 0; round < 50; ++round) {
-        Points points;
-        double s = random.bounded(100000.0);
-        double z = 100 + random.bounded(900.0);
-        const int count = 2 + random.bounded(30);
-        for (int k = 0; k < count; ++k) {
-            points.push_back({s, z, 0});
-            s += 50 + random.bounded(900.0);
-            z += (random.bounded(12.0) - 6) / 100 * 500;
-        }
-        for (int k = 1; k + 1 < count; ++k) {
-            const double gIn = (points[k].elevation - points[k - 1].elevation) / (points[k].chainage - points[k - 1].chainage);
-            const double gOut = (points[k + 1].elevation - points[k].elevation) / (points[k + 1].chainage - points[k].chainage);
-            const double room = std::min(points[k].chainage - points[k - 1].chainage,
-                                         points[k + 1].chainage - points[k].chainage) * 0.45;
-            points[k].radius = std::floor(random.bounded(1.0) * 2 * room / std::abs(gOut - gIn));
-        }
+        const Points points = randomAlignmentPoints(random);
         const AlignmentCsvResult csv = readAlignmentCsv(writeAlignmentCsv(points));
         QCOMPARE(csv.errors, QStringList());
         auto built = VerticalAlignment::build(csv.points);

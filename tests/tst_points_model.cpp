@@ -3,8 +3,6 @@
 #include <QUndoStack>
 
 #include "ui/profile/points_model.h"
-#include "ui/profile/station_rows_update.h"
-#include "ui/profile/station_table_model.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::PointsModel;
@@ -36,9 +34,6 @@ private slots:
     void insertedPointsLieOnTheGradeLine_data();
     void insertedPointsLieOnTheGradeLine();
     void removedRowsComeBackOnUndo();
-    void stationRowsFormattedOnDemand();
-    void stationRowsAfterAnEditMatchTheWholeTable_data();
-    void stationRowsAfterAnEditMatchTheWholeTable();
 
 private:
     QString text(int row, int column) const { return model_->index(row, column).data().toString(); }
@@ -192,8 +187,9 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(set(1, PointsModel::Elevation, "100"));
     QVERIFY(set(2, PointsModel::Chainage, "900"));
     QVERIFY(!model_->alignment());
-    QVERIFY(model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid()
-            || model_->index(1, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
+    // The point whose chainage goes back is marked, not the one before it.
+    QVERIFY(model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!model_->index(1, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model_->problemText().isEmpty());
     QCOMPARE(model_->lastValidAlignment()->points(), kCrest);
 
@@ -239,80 +235,6 @@ void TestPointsModel::removedRowsComeBackOnUndo()
     QVERIFY(!model_->index(0, PointsModel::Radius).data(Qt::BackgroundRole).isValid());  // blank radius is 0
     undo_->undo();
     QCOMPARE(model_->points()->at(0), (AlignmentPoint{0, 10, 0}));
-}
-
-void TestPointsModel::stationRowsFormattedOnDemand()
-{
-    talvenor::StationTableModel stations;
-    talvenor::StationRow row;
-    row.chainage = 1020;
-    row.grade = -0.01;
-    row.tangentElevation = 99.8;
-    row.ordinate = -0.845;
-    row.designElevation = 98.955;
-    row.features = talvenor::kFeatureCurveStart;
-    stations.setRows({row}, false);
-    QCOMPARE(stations.columnCount(), 7);
-    QCOMPARE(stations.headerData(0, Qt::Horizontal).toString(), "桩号");
-    const QStringList expected{"K1+020.000", "1020.000", "-1.000", "99.800", "-0.845", "98.955", "竖曲线起点"};
-    for (int c = 0; c < 7; ++c)
-        QCOMPARE(stations.index(0, c).data().toString(), expected[c]);
-
-    row.ground = 97.5;
-    stations.setRows({row}, true);
-    QCOMPARE(stations.columnCount(), 9);
-    QCOMPARE(stations.index(0, 6).data().toString(), "97.500");
-    QCOMPARE(stations.index(0, 7).data().toString(), "1.455");  // fill: design above ground
-    QCOMPARE(stations.index(0, 8).data().toString(), "竖曲线起点");
-}
-
-void TestPointsModel::stationRowsAfterAnEditMatchTheWholeTable_data()
-{
-    QTest::addColumn<int>("point");
-    QTest::addColumn<AlignmentPoint>("edited");
-    QTest::addColumn<double>("interval");
-    QTest::addColumn<bool>("partial");
-    // Points 400 m apart, grades of about 2 %, R 4000 m: T about 80 m.
-    QTest::newRow("elevation") << 4 << AlignmentPoint{1600, 41, 4000} << 20.0 << true;
-    QTest::newRow("chainage moved, high point moves") << 4 << AlignmentPoint{1650, 48, 4000} << 20.0 << true;
-    QTest::newRow("curve taken away") << 3 << AlignmentPoint{1200, 32, 0} << 1.0 << true;
-    QTest::newRow("odd interval") << 5 << AlignmentPoint{2000, 38, 9000} << 7.3 << true;
-    QTest::newRow("next to the start: whole table") << 1 << AlignmentPoint{400, 45, 4000} << 20.0 << false;
-}
-
-void TestPointsModel::stationRowsAfterAnEditMatchTheWholeTable()
-{
-    QFETCH(int, point);
-    QFETCH(AlignmentPoint, edited);
-    QFETCH(double, interval);
-    QFETCH(bool, partial);
-    Points points;
-    for (int k = 0; k < 9; ++k)
-        points.push_back({k * 400.0, k % 2 ? 40.0 : 32.0, k == 0 || k == 8 ? 0.0 : 4000.0});
-    const auto before = std::get<talvenor::VerticalAlignment>(talvenor::VerticalAlignment::build(points));
-    points[point] = edited;
-    const auto after = std::get<talvenor::VerticalAlignment>(talvenor::VerticalAlignment::build(points));
-    const talvenor::GroundLine ground({{-10, 30}, {1000, 45}, {3300, 35}});
-    talvenor::StationTableOptions options;
-    options.interval = interval;
-
-    auto rows = talvenor::buildStationTable(before, options, &ground);
-    const auto whole = talvenor::buildStationTable(after, options, &ground);
-    const auto splice = talvenor::stationRowsAfterEdit(rows, before, after, options, &ground);
-    QCOMPARE(splice.has_value(), partial);
-    if (!splice)
-        return;
-    QVERIFY(splice->removeCount < static_cast<int>(rows.size()) / 2);  // only a stretch is computed
-    rows.erase(rows.begin() + splice->first, rows.begin() + splice->first + splice->removeCount);
-    rows.insert(rows.begin() + splice->first, splice->rows.begin(), splice->rows.end());
-    QCOMPARE(rows.size(), whole.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        QCOMPARE(rows[k].chainage, whole[k].chainage);
-        QCOMPARE(rows[k].features, whole[k].features);
-        QVERIFY(rows[k].designElevation == whole[k].designElevation);  // bit for bit
-        QVERIFY(rows[k].grade == whole[k].grade);
-        QCOMPARE(rows[k].ground, whole[k].ground);
-    }
 }
 
 QTEST_MAIN(TestPointsModel)

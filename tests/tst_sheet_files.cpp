@@ -11,7 +11,7 @@
 
 #include "files/sheet_dxf.h"
 #include "files/sheet_pdf.h"
-#include "sheet_sample.h"
+#include "support/sheet_sample.h"
 
 using namespace talvenor;
 

@@ -11,8 +11,8 @@
 #include "calc/sheet/sheet_set.h"
 #include "calc/sheet/sheet_text.h"
 #include "calc/station_text.h"
-#include "profile_samples.h"
-#include "recording_sink.h"
+#include "support/profile_samples.h"
+#include "support/recording_sink.h"
 
 using namespace talvenor;
 
@@ -28,7 +28,7 @@ constexpr double kDataLeft = 53;
 
 VerticalAlignment straight(double from, double to, double startElevation, double grade)
 {
-    return profile_samples::build({{from, startElevation, 0}, {to, startElevation + grade * (to - from), 0}});
+    return buildValid({{from, startElevation, 0}, {to, startElevation + grade * (to - from), 0}});
 }
 
 // The crest sample (1.1 km) on one A1 sheet.

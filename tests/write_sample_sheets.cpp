@@ -1,5 +1,5 @@
 // Writes the sample sheets (docs/examples with the features of
-// sheet_sample.h) as PDF or DXF by the output's suffix: for the DXF read-back
+// support/sheet_sample.h) as PDF or DXF by the output's suffix: for the DXF read-back
 // test and the pictures of the sheet.
 // Usage: write_sample_sheets EXAMPLES_DIR OUT.pdf|OUT.dxf
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 
 #include "files/sheet_dxf.h"
 #include "files/sheet_pdf.h"
-#include "sheet_sample.h"
+#include "support/sheet_sample.h"
 
 int main(int argc, char* argv[])
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/elevation_range.h"
+#include "calc/exaggeration.h"
 #include "calc/round_step.h"
 #include "calc/vertical_alignment.h"
 
@@ -33,8 +34,8 @@ bool isSheetScale(double horizontalScale)
 
 bool isSheetExaggeration(int exaggeration)
 {
-    return std::find(std::begin(kSheetExaggerations), std::end(kSheetExaggerations), exaggeration)
-           != std::end(kSheetExaggerations);
+    return std::find(kExaggerationFactors.begin(), kExaggerationFactors.end(), exaggeration)
+           != kExaggerationFactors.end();
 }
 
 SheetScale sheetScale(const SheetSettings& settings)

@@ -8,9 +8,8 @@
 namespace talvenor {
 
 // The scales a sheet can be drawn at: horizontal 1:500 to 1:5000, and the
-// vertical exaggerations the profile window offers.
+// vertical exaggerations of kExaggerationFactors.
 inline constexpr double kSheetScales[] = {500, 1000, 2000, 5000};
-inline constexpr int kSheetExaggerations[] = {1, 2, 5, 10, 20, 50};
 bool isSheetScale(double horizontalScale);
 bool isSheetExaggeration(int exaggeration);
 

@@ -3,8 +3,10 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 
+#include "calc/exaggeration.h"
 #include "calc/round_step.h"
 
 namespace talvenor {
@@ -74,7 +76,7 @@ private:
     double chainageAtLeft_ = 0;
     double elevationAtBottom_ = 0;
     double metresPerUnit_ = 1;
-    double exaggeration_ = 10;
+    double exaggeration_ = kDefaultExaggeration;
 };
 
 // The index of the point nearest to `position` in painter units, if one lies

@@ -29,8 +29,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString cellText(const StationRow& row, int column) const;
-
     std::vector<StationRow> rows_;
     bool withGround_ = false;
     QStringList header_;

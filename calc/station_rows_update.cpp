@@ -1,4 +1,4 @@
-#include "ui/profile/station_rows_update.h"
+#include "calc/station_rows_update.h"
 
 #include <algorithm>
 
