@@ -12,10 +12,7 @@
 #include "files/sheet_painter_sink.h"
 
 namespace talvenor {
-namespace {
 
-// The sheet's paper, turned to landscape, without margins: a printer takes
-// the standard size it names (A3), a PDF page is that size.
 QPageLayout sheetPageLayout(const SheetSet& sheets)
 {
     const QSizeF size(sheets.paperWidth(), sheets.paperHeight());
@@ -26,8 +23,6 @@ QPageLayout sheetPageLayout(const SheetSet& sheets)
     return QPageLayout(page, size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
-
-}  // namespace
 
 int paintSheets(QPagedPaintDevice& device, const SheetSet& sheets)
 {

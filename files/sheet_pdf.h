@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -8,6 +9,10 @@ class QPagedPaintDevice;
 namespace talvenor {
 
 class SheetSet;
+
+// The page a set's sheets are printed on: their paper (a standard size where
+// it is one, so that a printer takes its tray), landscape, without margins.
+QPageLayout sheetPageLayout(const SheetSet& sheets);
 
 // Paints every sheet of a set on a printer or PDF writer, one page each, on
 // the set's paper (landscape, no margins) at true scale; gives the number of
