@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -65,6 +66,7 @@ private slots:
     void dialogFromTheMenu();
     void choicesAreKeptButNotTheProjectsNames();
     void dxfExport();
+    void pdfExport();
     void reportPutsTheSheetsFirst();
 
 private:
@@ -242,6 +244,23 @@ void TestSheetWindow::dxfExport()
     const QByteArray dxf = fileBytes(dir_.filePath("sheets.dxf"));
     QVERIFY(dxf.contains("AC1015"));
     QCOMPARE(int(dxf.count(kSheetTitleInDxf)), 3);
+    QVERIFY(messages_.shown.isEmpty());
+}
+
+void TestSheetWindow::pdfExport()
+{
+    SheetSettings settings;
+    settings.horizontalScale = 500;  // three A3 sheets
+    window_->setSheetSettings(settings, false);
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("sheets"), {}};
+    actionNamed(window_.get(), "导出 PDF…")->trigger();
+    const QString pdf = QString::fromLatin1(fileBytes(dir_.filePath("sheets.pdf")));
+    QVERIFY(pdf.startsWith("%PDF"));
+    // Three pages, each of A3 across: 420 x 297 mm, 1190.55 x 841.89 points.
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+    static const QRegularExpression a3(QStringLiteral("/MediaBox\\s*\\[0 0 119[01][.\\d]* 84[12][.\\d]*\\]"));
+    QCOMPARE(int(pdf.count(page)), 3);
+    QCOMPARE(int(pdf.count(a3)), 3);
     QVERIFY(messages_.shown.isEmpty());
 }
 
