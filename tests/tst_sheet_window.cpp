@@ -138,7 +138,8 @@ void TestSheetWindow::bandsAtTheStationInterval()
         const SheetSet& sheets = *held;
         const SheetBox band = sheets.plan().layout.band(SheetBand::Stations)->box;
         QStringList texts;
-        for (const SheetText& t : drawn(sheets).sheets[0].texts)
+        const RecordingSink sink = drawn(sheets);
+        for (const SheetText& t : sink.sheets[0].texts)
             if (t.at.y > band.bottom && t.at.y < band.top && t.at.x > sheets.plan().layout.dataLeft - 1)
                 texts << QString::fromStdString(t.text);
         return texts;
