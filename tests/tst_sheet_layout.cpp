@@ -104,6 +104,7 @@ private slots:
     void curvesInTheirBand();
     void gradeBand();
     void featuresAtTheirStations();
+    void crowdedStationsAreThinned();
     void geologyNotes();
     void textWidth_data();
     void textWidth();
@@ -556,15 +557,44 @@ void TestSheetLayout::featuresAtTheirStations()
     QCOMPARE(figureAt(SheetBand::Ground, 1600), std::string("100.000"));
     QCOMPARE(figureAt(SheetBand::FillCut, 1600), std::string("8.000"));
     QCOMPARE(figureAt(SheetBand::Design, 1660), std::string("109.800"));
-    // 50 m stations that would crowd a feature's figures are left out: K1+650
-    // is 5 mm from K1+660 at 1:2000 and stays, K1+800 is 8.75 mm from
-    // K1+817.5, and both stay; none is nearer than 3.1 mm to another.
+    // 50 m stations that would crowd a feature's figures are left out, none
+    // nearer than 1.6 text heights (4 mm) to another: K1+650 is 5 mm from
+    // K1+660 at 1:2000 and stays, K1+800 8.75 mm from K1+817.5 and stays.
     std::vector<double> xs;
     for (const SheetText& t : stations)
         xs.push_back(t.at.x);
     std::sort(xs.begin(), xs.end());
     for (std::size_t k = 1; k < xs.size(); ++k)
-        QCOMPARE_GE(xs[k] - xs[k - 1], 3.1 - kTolerance);
+        QCOMPARE_GE(xs[k] - xs[k - 1], 4 - kTolerance);
+    QVERIFY(textReading(stations, "K1+650.000"));
+    QVERIFY(textReading(stations, "K1+800.000"));
+}
+
+void TestSheetLayout::crowdedStationsAreThinned()
+{
+    // 10 m stations at 1:5000 are 2 mm apart: every other one keeps the 4 mm
+    // the figures need, K0+000, K0+020, ... K0+700, 36 in all, each in every
+    // band of figures.
+    const VerticalAlignment alignment = straight(0, 700, 100, 0.01);
+    SheetSettings settings;
+    settings.horizontalScale = 5000;
+    const SheetSet sheets({&alignment, nullptr, nullptr, 10}, settings);
+    const RecordingSink sink = drawn(sheets);
+    QCOMPARE(sink.sheets.size(), std::size_t(1));
+    // The bands right of their titles' column.
+    auto figures = [&](SheetBand band) {
+        SheetBox box = sheets.plan().layout.band(band)->box;
+        box.left = kDataLeft - 1;
+        return textsIn(sink.sheets[0], box);
+    };
+    const std::vector<SheetText> stations = figures(SheetBand::Stations);
+    QCOMPARE(stations.size(), std::size_t(36));
+    QVERIFY(textReading(stations, "K0+020.000"));
+    QVERIFY(!textReading(stations, "K0+010.000"));
+    QVERIFY(textReading(stations, "K0+700.000"));
+    const std::vector<SheetText> design = figures(SheetBand::Design);
+    QCOMPARE(design.size(), std::size_t(36));
+    QVERIFY(textReading(design, "100.200"));  // K0+020 on the 1 % grade
 }
 
 void TestSheetLayout::geologyNotes()

@@ -16,8 +16,9 @@
 namespace talvenor {
 namespace {
 
-// Upright figures at least this far apart (mm), so that none overlaps.
-constexpr double kFigureSpacing = kFigureTextHeight + 0.6;
+// Upright figures at least this far apart (mm), so that the columns of
+// figures stay apart to the eye.
+constexpr double kFigureSpacing = kFigureTextHeight * 1.6;
 constexpr double kBandTick = 1.5;  // mm down from a band's top at each written station
 
 struct BandStation {
