@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "calc/point_names.h"
+#include "calc/route_feature_check.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -60,10 +62,7 @@ public:
     }
 
 private:
-    std::string pointName(std::size_t k) const
-    {
-        return "第" + std::to_string(k + 1) + "点（" + formatStation(a_.points()[k].chainage) + "）";
-    }
+    std::string pointName(std::size_t k) const { return talvenor::pointName(k, a_.points()[k].chainage); }
 
     std::string gradeName(std::size_t k) const
     {
@@ -164,6 +163,14 @@ std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int s
     if (!limits)
         return {};
     return Checker(alignment, *limits).run();
+}
+
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const RouteFeatures& features)
+{
+    std::vector<DesignFinding> findings = checkDesign(alignment, speedKmh);
+    std::vector<DesignFinding> controls = checkRouteFeatures(alignment, features);
+    findings.insert(findings.end(), std::make_move_iterator(controls.begin()), std::make_move_iterator(controls.end()));
+    return findings;
 }
 
 }  // namespace talvenor

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/route_features.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -28,19 +29,36 @@ enum class FindingSeverity {
     BreaksLimit,   // breaks the limit (or the maximum/minimum) value
 };
 
-enum class FindingSubject { CrestRadius, SagRadius, CurveLength, Grade, GradeLength };
+enum class FindingSubject {
+    CrestRadius,
+    SagRadius,
+    CurveLength,
+    Grade,
+    GradeLength,
+    MinElevation,  // a route feature's 最低高程: the design line passes below it
+    MaxElevation,  // a route feature's 最高高程: the design line passes above it
+};
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
-    int point = -1;   // the point (index) for curve findings, the grade's first point for grade findings
-    double value = 0;     // what the alignment has (grades in percent)
+    // The point (index) for curve findings, the grade's first point for grade
+    // findings, the point governing the worst station for a route feature.
+    int point = -1;
+    int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
+    double value = 0;     // what the alignment has (grades in percent; the design elevation at the worst station)
     double required = 0;  // the value it breaks
-    std::string message;  // UTF-8 Chinese: names the point or grade, the value, the required value and the severity
+    double station = 0;   // elevation findings: the worst station, m
+    std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
 };
 
 // Every finding for an alignment at a design speed from designSpeedTable();
 // empty when the speed is not in it (callers check the speed first).
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh);
+
+// The same findings, then those of the route features' elevation limits
+// (checkRouteFeatures); those come whatever the speed.
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
+                                       const RouteFeatures& features);
 
 }  // namespace talvenor

@@ -63,10 +63,11 @@ struct StationRow {
 };
 
 // The most rows a station table has, multiples and feature stations alike;
-// the engine, the window and the command-line tool refuse a longer one. A
-// row costs some 64 bytes, and some 600 more as the report table and CSV
-// text made of it, so the command-line tool stays under 1 GB on any input;
-// and 1,000 km at 1 m is more than any one road's profile needs.
+// the engine, the window and the command-line tool refuse a longer one.
+// Why this many: the command-line tool must stay under 1 GB on any input,
+// and a row costs it some 520 bytes at the peak (the row, its report cells
+// and its CSV text), some 520 MB at the limit; and 1,000 km at 1 m is more
+// than any one road's profile asks for.
 inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
 
 // How many rows buildStationTable gives for these options: the multiples of

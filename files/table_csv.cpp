@@ -1,26 +1,9 @@
 #include "files/table_export.h"
 
 #include "calc/station_text.h"
+#include "files/csv_lines.h"
 
 namespace talvenor {
-namespace {
-
-void appendField(QByteArray& bytes, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        bytes.append(text.data(), qsizetype(text.size()));
-        return;
-    }
-    bytes += '"';
-    for (char c : text) {
-        if (c == '"')
-            bytes += '"';
-        bytes += c;
-    }
-    bytes += '"';
-}
-
-}  // namespace
 
 QByteArray tableCsv(const ReportTable& table, bool withBom)
 {
@@ -33,7 +16,7 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
     for (size_t c = 0; c < columns; ++c) {
         if (c > 0)
             bytes += ',';
-        appendField(bytes, table.header[c]);
+        appendCsvField(bytes, table.header[c]);
     }
     bytes += "\r\n";
     for (const std::vector<ReportCell>& row : table.rows) {
@@ -41,9 +24,9 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
             if (c > 0)
                 bytes += ',';
             if (const auto* text = std::get_if<std::string>(&row[c]))
-                appendField(bytes, *text);
+                appendCsvField(bytes, *text);
             else if (const auto* number = std::get_if<double>(&row[c]))
-                appendField(bytes, formatFixed3(*number));
+                appendCsvField(bytes, formatFixed3(*number));
         }
         bytes += "\r\n";
     }

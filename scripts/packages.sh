@@ -18,3 +18,5 @@ TEST_PACKAGES=(xvfb xauth xdotool xclip)
 # The profile sheets read back: PDF text and pages through poppler, DXF files
 # through ezdxf.
 TEST_PACKAGES+=(poppler-utils python3-ezdxf)
+# Written LandXML checked against the LandXML 1.2 schema.
+TEST_PACKAGES+=(libxml2-utils)

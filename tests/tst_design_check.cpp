@@ -25,6 +25,10 @@ const char* subjectName(FindingSubject s)
         return "grade";
     case FindingSubject::GradeLength:
         return "gradeLength";
+    case FindingSubject::MinElevation:
+        return "minElevation";
+    case FindingSubject::MaxElevation:
+        return "maxElevation";
     }
     return "?";
 }
