@@ -14,7 +14,9 @@
 #include <QUndoStack>
 
 #include "calc/station_table.h"
+#include "calc/sheet/sheet_set.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_sink.h"
 #include "ui/place_dialog.h"
 #include "support/scratch_files.h"
 #include "ui/profile/earthwork_tab.h"
@@ -75,6 +77,7 @@ private slots:
     void curveThroughAPlace_data();
     void curveThroughAPlace();
     void snappingIsRemembered();
+    void sheetsDrawTheJobsFeatures();
     void placeDialogTakesAStationAndAnElevation();
     void projectRoundTripThroughTheWindow();
     void everyPartOfTheJobMarksItModified_data();
@@ -445,6 +448,17 @@ void TestProfileDesign::snappingIsRemembered()
     window_->findChild<QAction*>("snapEnabled")->setChecked(true);
 }
 
+void TestProfileDesign::sheetsDrawTheJobsFeatures()
+{
+    talvenor::RouteFeaturesModel& features = window_->document().features();
+    QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Station), "K0+120"));
+    QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Name), "跨线桥"));
+    RecordingSink sink;
+    window_->sheets()->drawAll(sink);
+    QCOMPARE(sink.sheets.size(), std::size_t(1));
+    QCOMPARE(sink.sheets[0].textsReading("跨线桥").size(), std::size_t(1));
+}
+
 void TestProfileDesign::placeDialogTakesAStationAndAnElevation()
 {
     talvenor::PlaceEntryDialog dialog(nullptr, "竖曲线通过", "使第2点的竖曲线通过：", {1000, 99.4375});
@@ -473,8 +487,13 @@ void TestProfileDesign::projectRoundTripThroughTheWindow()
     window_->setDesignSpeed(60);
     window_->setStationInterval("10");
     window_->tables().earthworkTab().setShapeTexts("11", "1.75", "0.5");
+    talvenor::SheetSettings sheet = window_->sheetSettings();
+    sheet.horizontalScale = 1000;
+    sheet.projectName = "示例公路";
+    window_->setSheetSettings(sheet, true);
     auto* exaggeration = window_->findChild<QComboBox*>("exaggeration");
     exaggeration->setCurrentIndex(exaggeration->findData(5));
+    QCOMPARE(window_->sheetSettings().exaggeration, 5);  // the drawing's and the sheets' are one
     QVERIFY(window_->isWindowModified());
 
     const QString path = dir_.filePath("job.xml");
@@ -504,6 +523,9 @@ void TestProfileDesign::projectRoundTripThroughTheWindow()
     QCOMPARE(window_->findChild<QLineEdit*>("cutSlope")->text(), "0.5");
     QCOMPARE(window_->findChild<QComboBox*>("exaggeration")->currentData().toInt(), 5);
     QCOMPARE(view().exaggeration(), 5);
+    QCOMPARE(window_->sheetSettings().horizontalScale, 1000.0);
+    QCOMPARE(window_->sheetSettings().projectName, std::string("示例公路"));
+    QCOMPARE(window_->sheetSettings().exaggeration, 5);
     QCOMPARE(window_->earthworkTotalsText(), totals);
     QVERIFY(messages_.shown.isEmpty());
 }
@@ -511,9 +533,9 @@ void TestProfileDesign::projectRoundTripThroughTheWindow()
 void TestProfileDesign::everyPartOfTheJobMarksItModified_data()
 {
     QTest::addColumn<int>("part");
-    const char* parts[] = {"a point",            "the ground line",        "a route feature", "the design speed",
-                           "the station interval", "the earthwork template", "the exaggeration"};
-    for (int k = 0; k < 7; ++k)
+    const char* parts[] = {"a point",            "the ground line",        "a route feature",  "the design speed",
+                           "the station interval", "the earthwork template", "the exaggeration", "the sheet settings"};
+    for (int k = 0; k < 8; ++k)
         QTest::newRow(parts[k]) << k;
 }
 
@@ -534,6 +556,12 @@ void TestProfileDesign::changePart(int part, bool forward)
     case 4: window_->setStationInterval(forward ? "10" : "20"); break;
     case 5: window_->tables().earthworkTab().setShapeTexts(forward ? "8" : "12", "1.5", "1"); break;
     case 6: exaggeration->setCurrentIndex(exaggeration->findData(forward ? 20 : 10)); break;
+    case 7: {
+        talvenor::SheetSettings sheet = window_->sheetSettings();
+        sheet.horizontalScale = forward ? 1000 : 2000;
+        window_->setSheetSettings(sheet, true);
+        break;
+    }
     }
 }
 

@@ -132,7 +132,7 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
     QCOMPARE(actionTexts(menus[0]),
              (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…", "导出竖曲线表…",
                           "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
-                          "打印…", "导出 PDF…", "关闭"}));
+                          "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]),
              (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {

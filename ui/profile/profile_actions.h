@@ -22,8 +22,10 @@ struct ProfileActions {
     QAction* exportPoints = nullptr;
     QAction* importFeatures = nullptr;
     QAction* exportFeatures = nullptr;
+    QAction* sheetSettings = nullptr;  // 图纸设置…: how the profile sheets are drawn
     QAction* print = nullptr;
     QAction* exportPdf = nullptr;
+    QAction* exportDxf = nullptr;
     QAction* close = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;

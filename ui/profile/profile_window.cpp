@@ -22,6 +22,8 @@
 #include "calc/design_check.h"
 #include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
+#include "calc/sheet/sheet_set.h"
+#include "files/sheet_pdf.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/earthwork_table_model.h"
@@ -31,10 +33,12 @@
 #include "ui/profile/profile_clipboard.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/project_settings_binding.h"
 #include "ui/profile/route_features_tab.h"
+#include "ui/profile/sheet_settings_dialog.h"
 #include "ui/profile/snap_controls.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
@@ -224,6 +228,11 @@ void ProfileWindow::connectActions()
         if (shown_)
             document_->exportPdf(report());
     });
+    on(a.exportDxf, [this] {
+        if (shown_)
+            document_->exportDxf(*sheets());
+    });
+    on(a.sheetSettings, [this] { editSheetSettings(); });
     on(a.close, [this] { close(); });
     on(a.cut, [this] { cut(); });
     on(a.copy, [this] { copy(); });
@@ -290,10 +299,14 @@ void ProfileWindow::restoreSettings()
     tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
     if (tables_->designSpeed() == 0)
         tables_->setDesignSpeed(designSpeedTable().front().speedKmh);
-    const int exaggeration = s.value(QStringLiteral("exaggeration"), kDefaultExaggeration).toInt();
-    exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(exaggeration)));
-    profileView_->setExaggeration(exaggeration_->currentData().toInt());
     tables_->setStationInterval(s.value(QStringLiteral("interval"), QStringLiteral("20")).toString());
+    // A new job's sheets start as the last were drawn; the drawing's
+    // exaggeration is theirs.
+    ProjectSettings start = document_->settings();
+    restoreSheetPreferences(s, &start.sheet, &tablesAfterSheets_);
+    document_->startWithSettings(start);
+    exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(start.sheet.exaggeration)));
+    profileView_->setExaggeration(exaggeration_->currentData().toInt());
 }
 
 void ProfileWindow::saveSettings() const
@@ -305,8 +318,8 @@ void ProfileWindow::saveSettings() const
     s.setValue(QStringLiteral("pointsDrawingSplitter"), mainSplitter_->saveState());
     s.setValue(QStringLiteral("drawingTablesSplitter"), rightSplitter_->saveState());
     s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
-    s.setValue(QStringLiteral("exaggeration"), exaggeration_->currentData());
     s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
+    saveSheetPreferences(s, document_->settings().sheet, tablesAfterSheets_);
 }
 
 void ProfileWindow::setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source)
@@ -341,6 +354,7 @@ void ProfileWindow::updateTitle()
 }
 
 QString ProfileWindow::statusText() const { return status_->text(); }
+const SheetSettings& ProfileWindow::sheetSettings() const { return document_->settings().sheet; }
 QString ProfileWindow::earthworkTotalsText() const { return earthworkTotals_->text(); }
 
 void ProfileWindow::pointsChanged()
@@ -359,7 +373,8 @@ void ProfileWindow::pointsChanged()
     statusBar()->showMessage(model.alignment() ? QString() : status_->text());
     const auto latest = model.lastValidAlignment();
     // What is printed and exported is the profile shown; without one there is nothing.
-    for (QAction* action : {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf})
+    for (QAction* action :
+         {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf, actions_.exportDxf})
         action->setEnabled(latest != nullptr);
     actions_.exportEarthwork->setEnabled(latest != nullptr);
     actions_.exportLandXml->setEnabled(model.alignment() != nullptr);
@@ -398,12 +413,38 @@ bool ProfileWindow::curveThrough()
     return editor_->curveThrough(current.isValid() ? current.row() : -1);
 }
 
+std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
+{
+    if (!shown_)
+        return nullptr;
+    return makeSheetSet(shown_, document_->ground(), document_->features().features(), tables_->stationInterval(),
+                        sheetSettings());
+}
+
+void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
+{
+    ProjectSettings changed = document_->settings();
+    changed.sheet = settings;
+    document_->setSettings(changed);
+    settingsBinding_->show(document_->settings());
+    tablesAfterSheets_ = tablesAfter;
+}
+
+void ProfileWindow::editSheetSettings()
+{
+    SheetSettingsDialog dialog(this);
+    dialog.setSettings(sheetSettings(), tablesAfterSheets_);
+    if (dialog.exec() == QDialog::Accepted)
+        setSheetSettings(dialog.settings(), dialog.tablesAfter());
+}
+
 ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
     report.alignment = shown_;
     report.ground = document_->ground();
-    if (shown_) {
+    report.sheets = sheets();
+    if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
         report.stationTable = stationTableReport(tables_->stationModel().rows(), tables_->stationModel().withGround());
     }
@@ -417,7 +458,9 @@ void ProfileWindow::print()
         return;
     const ProfileReport printed = report();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The sheets measure true from the paper's corner.
+    printer.setFullPage(true);
+    printer.setPageLayout(sheetPageLayout(*printed.sheets));
     printer.setDocName(document_->displayName());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(document_->displayName()));

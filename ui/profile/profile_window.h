@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "calc/project.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 
@@ -32,6 +33,7 @@ class ProjectSettingsBinding;
 class QtDialogs;
 class RouteFeaturesTab;
 class SaveChangesPrompt;
+class SheetSet;
 class SnapControls;
 class StationTableModel;
 struct ProfileReport;
@@ -73,8 +75,19 @@ public:
     QString earthworkTotalsText() const;
     ProfileView& profileView() { return *profileView_; }
     ProfileTables& tables() { return *tables_; }
-    // What Print and Export PDF lay out: the profile shown, with its tables.
+    // What Print and Export PDF lay out: the profile sheets of the profile
+    // shown and, as chosen, its tables after them.
     ProfileReport report() const;
+    // The profile sheets (纵断面设计图) of the profile shown, as the sheet
+    // settings draw them, with the bands at the station table's interval.
+    std::shared_ptr<const SheetSet> sheets() const;
+    // The job's sheet settings (its project file keeps them); the sheets'
+    // exaggeration is the drawing's.
+    const SheetSettings& sheetSettings() const;
+    void setSheetSettings(const SheetSettings& settings, bool tablesAfter);
+    bool tablesAfterSheets() const { return tablesAfterSheets_; }
+    // 图纸设置…: the dialog, and the settings as it leaves them.
+    void editSheetSettings();
 
     void copy();
     void cut();
@@ -111,6 +124,7 @@ private:
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
+    bool tablesAfterSheets_ = true;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;

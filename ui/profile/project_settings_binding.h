@@ -26,9 +26,10 @@ public:
 
     // The document's settings with what the controls show now.
     ProjectSettings fromControls() const;
+    // Shows settings in the controls, taking nothing back from them.
+    void show(const ProjectSettings& settings);
 
 private:
-    void show(const ProjectSettings& settings);
     void take();
 
     ProfileDocument& document_;
