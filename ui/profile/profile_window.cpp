@@ -5,13 +5,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -285,17 +283,7 @@ void ProfileWindow::restoreSettings()
     snap_->restore();
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
-    if (!restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray())) {
-        // First use: most of the screen, centred.
-        const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        const QSize size = screen.size() * 0.9;
-        setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    }
-    restoreState(s.value(QStringLiteral("state")).toByteArray());
-    if (!mainSplitter_->restoreState(s.value(QStringLiteral("pointsDrawingSplitter")).toByteArray()))
-        mainSplitter_->setSizes({width() * 2 / 5, width() * 3 / 5});
-    if (!rightSplitter_->restoreState(s.value(QStringLiteral("drawingTablesSplitter")).toByteArray()))
-        rightSplitter_->setSizes({height() / 2, height() / 2});
+    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
     tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
     if (tables_->designSpeed() == 0)
         tables_->setDesignSpeed(designSpeedTable().front().speedKmh);
@@ -313,10 +301,7 @@ void ProfileWindow::saveSettings() const
 {
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
-    s.setValue(QStringLiteral("geometry"), saveGeometry());
-    s.setValue(QStringLiteral("state"), saveState());
-    s.setValue(QStringLiteral("pointsDrawingSplitter"), mainSplitter_->saveState());
-    s.setValue(QStringLiteral("drawingTablesSplitter"), rightSplitter_->saveState());
+    saveWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
     s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
     s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
     saveSheetPreferences(s, document_->settings().sheet, tablesAfterSheets_);
