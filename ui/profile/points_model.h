@@ -103,14 +103,15 @@ signals:
 private:
     void pushSplice(const QString& text, int first, int removeCount, std::vector<Row> rows);
     void replaceRows(int first, int removeCount, const std::vector<Row>& rows);
-    // The smallest splice that turns the current rows into `rows`: the rows
+    // The smallest splice that turns rows `from` into rows `to`: the rows
     // both share at the start and at the end stay.
     struct RowsChange {
         int first = 0;
         int removeCount = 0;
         std::vector<Row> rows;
+        bool empty() const { return removeCount == 0 && rows.empty(); }
     };
-    RowsChange changeTo(const std::vector<Row>& rows) const;
+    static RowsChange rowsChange(const std::vector<Row>& from, const std::vector<Row>& to);
     static Cell makeCell(int column, const QString& text);
     static Row rowOf(const AlignmentPoint& point);
     static std::vector<Row> rowsOf(const std::vector<AlignmentPoint>& points);

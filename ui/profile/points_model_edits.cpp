@@ -54,24 +54,24 @@ void PointsModel::pushSplice(const QString& text, int first, int removeCount, st
     undoStack_.push(new SpliceCommand(*this, text, first, std::move(removed), std::move(rows), false));
 }
 
-PointsModel::RowsChange PointsModel::changeTo(const std::vector<Row>& rows) const
+PointsModel::RowsChange PointsModel::rowsChange(const std::vector<Row>& from, const std::vector<Row>& to)
 {
-    const int before = pointCount();
-    const int after = static_cast<int>(rows.size());
+    const int before = static_cast<int>(from.size());
+    const int after = static_cast<int>(to.size());
     int head = 0;
-    while (head < before && head < after && sameFigures(rows_[head], rows[head]))
+    while (head < before && head < after && sameFigures(from[head], to[head]))
         ++head;
     int tail = 0;
-    while (tail < before - head && tail < after - head && sameFigures(rows_[before - 1 - tail], rows[after - 1 - tail]))
+    while (tail < before - head && tail < after - head && sameFigures(from[before - 1 - tail], to[after - 1 - tail]))
         ++tail;
-    return {head, before - head - tail, std::vector<Row>(rows.begin() + head, rows.end() - tail)};
+    return {head, before - head - tail, std::vector<Row>(to.begin() + head, to.end() - tail)};
 }
 
 bool PointsModel::setPointsEdited(const QString& text, const std::vector<AlignmentPoint>& points)
 {
     cancelLiveEdit();
-    RowsChange change = changeTo(rowsOf(points));
-    if (change.removeCount == 0 && change.rows.empty())
+    RowsChange change = rowsChange(rows_, rowsOf(points));
+    if (change.empty())
         return false;
     pushSplice(text, change.first, change.removeCount, std::move(change.rows));
     return true;
@@ -87,8 +87,8 @@ void PointsModel::showLive(const std::vector<AlignmentPoint>& points)
 {
     if (!liveStart_)
         return;
-    const RowsChange change = changeTo(rowsOf(points));
-    if (change.removeCount > 0 || !change.rows.empty())
+    const RowsChange change = rowsChange(rows_, rowsOf(points));
+    if (!change.empty())
         replaceRows(change.first, change.removeCount, change.rows);
 }
 
@@ -99,20 +99,11 @@ bool PointsModel::endLiveEdit(const QString& text)
     // The rows at the start give way to the rows now, as one step already made.
     const std::vector<Row> start = std::move(*liveStart_);
     liveStart_.reset();
-    int head = 0;
-    const int count = pointCount();
-    if (static_cast<int>(start.size()) != count)
-        return false;  // a live edit moves points, it never adds or removes one
-    while (head < count && sameFigures(start[head], rows_[head]))
-        ++head;
-    if (head == count)
+    RowsChange change = rowsChange(start, rows_);
+    if (change.empty())
         return false;
-    int last = count - 1;
-    while (sameFigures(start[last], rows_[last]))
-        --last;
-    std::vector<Row> removed(start.begin() + head, start.begin() + last + 1);
-    std::vector<Row> inserted(rows_.begin() + head, rows_.begin() + last + 1);
-    undoStack_.push(new SpliceCommand(*this, text, head, std::move(removed), std::move(inserted), true));
+    std::vector<Row> removed(start.begin() + change.first, start.begin() + change.first + change.removeCount);
+    undoStack_.push(new SpliceCommand(*this, text, change.first, std::move(removed), std::move(change.rows), true));
     return true;
 }
 
@@ -122,8 +113,8 @@ void PointsModel::cancelLiveEdit()
         return;
     std::vector<Row> start = std::move(*liveStart_);
     liveStart_.reset();
-    const RowsChange change = changeTo(start);
-    if (change.removeCount > 0 || !change.rows.empty())
+    const RowsChange change = rowsChange(rows_, start);
+    if (!change.empty())
         replaceRows(change.first, change.removeCount, change.rows);
     emit liveEditCancelled();
 }
