@@ -73,7 +73,7 @@ def open_face(path, family):
 ALIAS_LANGUAGES = (0x0804, 0x0404, 0x0C04, 0x1004)
 
 
-def rename(font, family, aliases):
+def rename(font, whole_family, family, aliases):
     style = font["name"].getDebugName(2) or "Regular"
     names = {1: family, 3: f"{family} {style}", 4: f"{family} {style}",
              6: f"{family.replace(' ', '')}-{style.replace(' ', '')}", 16: family}
@@ -87,6 +87,10 @@ def rename(font, family, aliases):
         sys.exit("subset_face: too many aliases")
     for alias, language in zip(aliases, ALIAS_LANGUAGES):
         table.setName(alias, 1, 3, 1, language)
+    # The faces' licences ask a changed font to say how and when it was changed.
+    table.setName(f"{family}: {whole_family} cut down to the characters of Talvenor's main "
+                  "window and renamed, its glyphs unchanged, by ui/embedded_faces/subset_face.py "
+                  "each time Talvenor is built.", 10, 3, 1, 0x409)
 
 
 def main():
@@ -110,7 +114,7 @@ def main():
                         + ENGLISH_LETTERS)
     subsetter.subset(font)
     font["head"].flags = flags
-    rename(font, new_family, aliases)
+    rename(font, family, new_family, aliases)
     font.save(output)
 
 
