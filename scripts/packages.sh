@@ -11,5 +11,6 @@ RUNTIME_PACKAGES=(fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-micr
 # clang, its sanitizer and libFuzzer runtimes, and the symbolizer for reports.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 # Only for the tests: a virtual display and real key, mouse and clipboard
-# events for the run of the real program (tests/gui/).
-TEST_PACKAGES=(xvfb xauth xdotool xclip)
+# events for the run of the real program (tests/gui/), and man to render the
+# manual pages.
+TEST_PACKAGES=(xvfb xauth xdotool xclip man-db groff-base)
