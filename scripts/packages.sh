@@ -14,3 +14,6 @@ SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 # events for the run of the real program (tests/gui/), and man to render the
 # manual pages.
 TEST_PACKAGES=(xvfb xauth xdotool xclip man-db groff-base)
+# Only for the package check (scripts/package-check.sh): the package build
+# (dpkg-shlibdeps needs file), lintian and the validators.
+PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db groff-base)
