@@ -2,6 +2,7 @@
 
 #include "ui/embedded_faces/embedded_faces.h"
 #include "ui/file_argument.h"
+#include "ui/font_configuration.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/qt_file_dialog.h"
@@ -9,7 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    talvenor::FontConfigurationLoader fontConfiguration;
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     talvenor::installFontSubstitutes();
     talvenor::installEmbeddedFaces();
     talvenor::installQtChineseTranslation();
