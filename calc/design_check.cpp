@@ -158,7 +158,7 @@ const DesignSpeedLimits* limitsForSpeed(int speedKmh)
     return nullptr;
 }
 
-std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh)
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const GroundLine*)
 {
     const DesignSpeedLimits* limits = limitsForSpeed(speedKmh);
     if (!limits)

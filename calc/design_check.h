@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -41,6 +42,7 @@ struct DesignFinding {
 
 // Every finding for an alignment at a design speed from designSpeedTable();
 // empty when the speed is not in it (callers check the speed first).
-std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh);
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
+                                      const GroundLine* ground = nullptr);
 
 }  // namespace talvenor

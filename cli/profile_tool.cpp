@@ -47,6 +47,9 @@ private:
 
     // Loads and builds the alignment; nothing (with the problems written) on failure.
     std::optional<VerticalAlignment> loadAlignment(const QString& path, GroundLine* ground = nullptr);
+    // Replaces `ground` with the file --ground names, if any; false (with
+    // the problems written) when that file cannot be read.
+    bool loadGroundOption(GroundLine& ground);
     int writeTable(const ReportTable& table, const QString& sheetName);
 
     int table();
@@ -136,6 +139,24 @@ std::optional<VerticalAlignment> Tool::loadAlignment(const QString& path, Ground
     return std::get<VerticalAlignment>(std::move(built));
 }
 
+bool Tool::loadGroundOption(GroundLine& ground)
+{
+    if (!parser_.isSet(QStringLiteral("ground")))
+        return true;
+    const QString path = parser_.value(QStringLiteral("ground"));
+    if (!alignmentFormatOf(path))
+        throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
+    LoadedGround loaded = loadGroundFile(path);
+    if (!loaded.errors.isEmpty()) {
+        problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
+        for (const QString& e : loaded.errors)
+            problem(QStringLiteral("  ") + e);
+        return false;
+    }
+    ground = std::move(loaded.ground);
+    return true;
+}
+
 bool Tool::writeOutput(const QByteArray& bytes)
 {
     bool written = out_.write(bytes) == bytes.size();
@@ -185,21 +206,8 @@ int Tool::table()
 
     GroundLine ground;
     const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
-    if (!alignment)
+    if (!alignment || !loadGroundOption(ground))
         return kToolFileOrAlignmentError;
-    if (parser_.isSet(QStringLiteral("ground"))) {
-        const QString path = parser_.value(QStringLiteral("ground"));
-        if (!alignmentFormatOf(path))
-            throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
-        LoadedGround loaded = loadGroundFile(path);
-        if (!loaded.errors.isEmpty()) {
-            problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
-            for (const QString& e : loaded.errors)
-                problem(QStringLiteral("  ") + e);
-            return kToolFileOrAlignmentError;
-        }
-        ground = std::move(loaded.ground);
-    }
     const double from = options.from.value_or(alignment->startChainage());
     const double to = options.to.value_or(alignment->endChainage());
     if (from > to)
@@ -212,7 +220,8 @@ int Tool::table()
 
     const std::vector<StationRow> rows =
         buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);
-    return writeTable(stationTableReport(rows, !ground.empty()), QStringLiteral("逐桩设计高程表"));
+    return writeTable(stationTableReport(*alignment, rows, ground.empty() ? nullptr : &ground),
+                      QStringLiteral("逐桩设计高程表"));
 }
 
 int Tool::curves()
@@ -227,7 +236,7 @@ int Tool::curves()
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed")}, 1);
+    parse(arguments_, {valueOption("speed"), valueOption("ground")}, 1);
     if (!parser_.isSet(QStringLiteral("speed")))
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
     const QString text = parser_.value(QStringLiteral("speed"));
@@ -235,11 +244,12 @@ int Tool::check()
     const int speed = text.trimmed().toInt(&ok);
     if (!ok || !limitsForSpeed(speed))
         throw UsageError{QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
-    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0]);
-    if (!alignment)
+    GroundLine ground;
+    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
+    if (!alignment || !loadGroundOption(ground))
         return kToolFileOrAlignmentError;
 
-    const std::vector<DesignFinding> findings = checkDesign(*alignment, speed);
+    const std::vector<DesignFinding> findings = checkDesign(*alignment, speed, ground.empty() ? nullptr : &ground);
     int broken = 0;
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查：\n").arg(speed);
     for (const DesignFinding& f : findings) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "calc/exact_figures.h"
+#include "calc/station_text.h"
 #include "files/plain_decimal.h"
 
 namespace talvenor {
@@ -26,6 +28,30 @@ std::optional<double> metresPerUnit(QStringView unit)
         if (unit == QLatin1StringView(u.name))
             return u.metres;
     return std::nullopt;
+}
+
+// The radius of a curve whose length a file gives, in metres. Files hold
+// lengths rounded to some decimals (this program writes six), and a length
+// rounded so stands for a range of radii: the radius read is the one with the
+// fewest decimals (three at most) whose length rounds to the length given,
+// so R 8000 over a change of 1/30, written 266.666667, reads as 8000, not
+// 8000.00001. Failing that, a radius within a micrometre of one with three
+// decimals is that one; any other is taken as it comes.
+double radiusOfLength(double lengthInUnits, double gradeChange, double metresPerUnit)
+{
+    const double length = lengthInUnits * metresPerUnit;
+    const double radius = length / gradeChange;
+    const double tolerance = 5e-7 * metresPerUnit + 1e-12 * length;
+    double scale = 1;
+    for (int decimals = 0; decimals <= 3; ++decimals, scale *= 10) {
+        const double candidate = std::round(radius * scale) / scale;
+        if (std::abs(candidate * gradeChange - length) <= tolerance)
+            return candidate;
+    }
+    const Fixed3 figure = roundedDecimal(radius);
+    if (!figure.isOverflow() && std::abs(radius - figure.value()) <= 1e-6)
+        return figure.value();
+    return radius;
 }
 
 // A grade change point as the file gives it, in the file's units.
@@ -324,10 +350,11 @@ LandXmlResult LandXmlParser::run()
         const double gradeIn = (b.elevation - a.elevation) / (b.chainage - a.chainage);
         const double gradeOut = (c.elevation - b.elevation) / (c.chainage - b.chainage);
         const double change = std::abs(gradeOut - gradeIn);
-        const double radius = r.size * f / change;
+        const double radius = radiusOfLength(r.size, change, f);
         // Equal grades take no curve; chainages out of order are reported by
         // the alignment's own check.
-        points[k].radius = (r.size > 0 && std::isfinite(radius)) ? radius : 0.0;
+        const bool curve = r.size > 0 && std::isfinite(radius) && !gradesEqual(gradeIn, gradeOut);
+        points[k].radius = curve ? radius : 0.0;
     }
     if (!errors_.isEmpty()) {
         result.errors = errors_;
@@ -343,7 +370,9 @@ LandXmlResult LandXmlParser::run()
     return result;
 }
 
-QString decimal(double value) { return QString::fromStdString(plainDecimal(value)); }
+// LandXML figures: six decimals at most, so no binary noise is written.
+constexpr int kLandXmlDecimals = 6;
+QString decimal(double value) { return QString::fromStdString(decimalText(value, kLandXmlDecimals)); }
 
 }  // namespace
 
@@ -390,7 +419,8 @@ QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
     xml.writeStartElement(QStringLiteral("Alignments"));
     xml.writeStartElement(QStringLiteral("Alignment"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeAttribute(QStringLiteral("length"), decimal(alignment.endChainage() - alignment.startChainage()));
+    xml.writeAttribute(QStringLiteral("length"), QString::fromStdString(differenceText(
+                                                      alignment.endChainage(), alignment.startChainage(), kLandXmlDecimals)));
     xml.writeAttribute(QStringLiteral("staStart"), decimal(alignment.startChainage()));
     xml.writeStartElement(QStringLiteral("Profile"));
     xml.writeAttribute(QStringLiteral("name"), title);
@@ -398,11 +428,13 @@ QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
     xml.writeAttribute(QStringLiteral("name"), title);
     const std::vector<AlignmentPoint>& points = alignment.points();
     const std::vector<PointCurve>& curves = alignment.curves();
+    const ProfileFigures figures(alignment);
     for (size_t k = 0; k < points.size(); ++k) {
         const QString content = decimal(points[k].chainage) + QLatin1Char(' ') + decimal(points[k].elevation);
         if (curves[k].hasCurve()) {
             xml.writeStartElement(QStringLiteral("ParaCurve"));
-            xml.writeAttribute(QStringLiteral("length"), decimal(curves[k].L));
+            xml.writeAttribute(QStringLiteral("length"),
+                               QString::fromStdString(figures.curveLengthText(k, kLandXmlDecimals)));
         } else {
             xml.writeStartElement(QStringLiteral("PVI"));
         }

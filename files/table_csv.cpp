@@ -1,104 +1,105 @@
 #include "files/table_export.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 
 namespace talvenor {
 namespace {
 
-// What formatFixed3 gives, appended straight to the bytes without a string
-// per cell: three decimals rounded half away from zero, a leading zero, no
-// "-0.000", "溢出" for a value that is not finite. The rounding is the
-// calculator's: to_chars rounds the exact binary value, and a value exactly
-// half-way (an odd number of sixteenths) is rounded up by hand.
-void appendFixed3(QByteArray& bytes, double value)
+// Bytes written straight into a buffer that grows ahead of each row, so that
+// a cell costs no allocation and no size check of its own.
+class CsvBuffer {
+public:
+    explicit CsvBuffer(qsizetype expected) { bytes_.resize(std::max<qsizetype>(expected, 64)); }
+
+    // Room for at least `count` more bytes.
+    void reserve(qsizetype count)
+    {
+        if (bytes_.size() - used_ >= count)
+            return;
+        bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+    }
+    char* end() { return bytes_.data() + used_; }
+    void advance(char* to) { used_ = to - bytes_.data(); }
+    void append(std::string_view text)
+    {
+        std::copy(text.begin(), text.end(), end());
+        used_ += qsizetype(text.size());
+    }
+    void append(char c) { bytes_[used_++] = c; }
+    QByteArray take()
+    {
+        bytes_.truncate(used_);
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype used_ = 0;
+};
+
+// The most bytes a cell can take: a figure, or a text quoted with every
+// character doubled.
+qsizetype cellRoom(const ReportCell& cell)
 {
-    if (!std::isfinite(value)) {
-        bytes += "溢出";
-        return;
-    }
-    const double magnitude = std::fabs(value);
-    char buffer[400];
-    char* end;
-    const bool halfWay = std::fmod(magnitude * 16, 2.0) == 1.0;
-    if (halfWay) {
-        end = std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 4).ptr - 1;
-        char* k = end;
-        while (true) {
-            --k;
-            if (k == buffer) {  // carried past the first digit
-                *k = '1';
-                break;
-            }
-            if (*k == '.')
-                continue;
-            if (*k != '9') {
-                ++*k;
-                break;
-            }
-            *k = '0';
-        }
-        const char* begin = k == buffer ? buffer : buffer + 1;
-        bool zero = true;
-        for (const char* p = begin; p != end; ++p)
-            zero = zero && (*p == '0' || *p == '.');
-        if (std::signbit(value) && !zero)
-            bytes += '-';
-        bytes.append(begin, end - begin);
-        return;
-    }
-    end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 3).ptr;
-    bool zero = true;
-    for (const char* p = buffer; p != end; ++p)
-        zero = zero && (*p == '0' || *p == '.');
-    if (std::signbit(value) && !zero)
-        bytes += '-';
-    bytes.append(buffer, end - buffer);
+    if (const auto* text = std::get_if<std::string>(&cell))
+        return qsizetype(text->size()) * 2 + 2;
+    return qsizetype(Fixed3::kMaxChars);
 }
 
-void appendField(QByteArray& bytes, std::string_view text)
+void appendField(CsvBuffer& bytes, std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        bytes.append(text.data(), qsizetype(text.size()));
+        bytes.append(text);
         return;
     }
-    bytes += '"';
+    bytes.append('"');
     for (char c : text) {
         if (c == '"')
-            bytes += '"';
-        bytes += c;
+            bytes.append('"');
+        bytes.append(c);
     }
-    bytes += '"';
+    bytes.append('"');
+}
+
+void appendCell(CsvBuffer& bytes, const ReportCell& cell)
+{
+    if (const auto* figure = std::get_if<Fixed3>(&cell))
+        bytes.advance(figure->write(bytes.end()));
+    else if (const auto* text = std::get_if<std::string>(&cell))
+        appendField(bytes, *text);
 }
 
 }  // namespace
 
 QByteArray tableCsv(const ReportTable& table, bool withBom)
 {
-    QByteArray bytes;
-    // About ten bytes a cell; one reservation keeps a big table to one allocation.
+    // About ten bytes a cell; the buffer grows if a table needs more.
     const size_t columns = table.header.size();
-    bytes.reserve(qsizetype(16 + (table.rows.size() + 1) * (columns * 10 + 2)));
+    CsvBuffer bytes(qsizetype(16 + (table.rows.size() + 1) * (columns * 10 + 2)));
+    bytes.reserve(3);
     if (withBom)
-        bytes += "\xEF\xBB\xBF";
+        bytes.append("\xEF\xBB\xBF");
     for (size_t c = 0; c < columns; ++c) {
+        bytes.reserve(qsizetype(table.header[c].size()) * 2 + 5);
         if (c > 0)
-            bytes += ',';
+            bytes.append(',');
         appendField(bytes, table.header[c]);
     }
-    bytes += "\r\n";
     for (const std::vector<ReportCell>& row : table.rows) {
+        qsizetype room = 2 + qsizetype(row.size());
+        for (const ReportCell& cell : row)
+            room += cellRoom(cell);
+        bytes.reserve(room + 2);
+        bytes.append("\r\n");
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
-                bytes += ',';
-            if (const auto* text = std::get_if<std::string>(&row[c]))
-                appendField(bytes, *text);
-            else if (const auto* number = std::get_if<double>(&row[c]))
-                appendFixed3(bytes, *number);
+                bytes.append(',');
+            appendCell(bytes, row[c]);
         }
-        bytes += "\r\n";
     }
-    return bytes;
+    bytes.reserve(2);
+    bytes.append("\r\n");
+    return bytes.take();
 }
 
 }  // namespace talvenor

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cmath>
 #include <filesystem>
 
 #include <xlsxwriter.h>
@@ -77,11 +76,13 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
         for (const std::vector<ReportCell>& row : table.rows) {
             for (size_t c = 0; c < row.size(); ++c) {
                 const ReportCell& cell = row[c];
+                // A figure's cell holds the decimal shown, which is what its
+                // double's shortest text reads.
                 if (const auto* text = std::get_if<std::string>(&cell))
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), text->c_str(), nullptr));
-                else if (const auto* number = std::get_if<double>(&cell); number && std::isfinite(*number))
-                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), *number, fixed3));
-                else if (number)
+                else if (const auto* figure = std::get_if<Fixed3>(&cell); figure && !figure->isOverflow())
+                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), figure->value(), fixed3));
+                else if (figure)
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), cellText(cell).c_str(), nullptr));
             }
             ++r;

@@ -1,5 +1,5 @@
 # Debian packages the project builds and runs with; sourced by the scripts.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libbenchmark-dev libxlsxwriter-dev)
+BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)

@@ -81,12 +81,13 @@ void TestCli::exitStatus_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("用法：talvenor-profile") << QString();
     QTest::newRow("table to standard output, no BOM")
         << QStringList{"table", example} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
         << QString();
     QTest::newRow("table with ground, range and step in K notation")
         << QStringList{"table", example, "--ground", ground, "--from", "K3+700", "--to", "3720", "--step", "10"} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,填挖,备注\r\n"
-                          "K3+700.000,3700.000,2.100,162.900,-0.900,162.000,")
+        // 120 m into the curve from K3+580 at R 8000: slope 2.1 % - 120 / 8000.
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,备注\r\n"
+                          "K3+700.000,3700.000,0.600,162.900,-0.900,162.000,")
         << QString();
     QTest::newRow("curves") << QStringList{"curves", example} << 0 << QStringLiteral("序号,桩号,高程,类型,") << QString();
     QTest::newRow("check passes") << QStringList{"check", example, "--speed", "80"} << 0
@@ -178,8 +179,9 @@ void TestCli::convertRoundTrip()
 {
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QCOMPARE(run({"convert", example, "{dir}/a.xml"}).status, 0);
-    // Lengths keep every digit, so that the radii read back within 1e-9 m.
-    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
+    // Lengths are the exact decimals (R 8000 over a 3.5 % change is 280), and
+    // the radii read back as typed.
+    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"280\">3720 163.32</ParaCurve>"));
     QCOMPARE(run({"convert", "{dir}/a.xml", "{dir}/a.txt"}).status, 0);
     const AlignmentCsvResult original =
         readAlignmentCsv(fileBytes(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
@@ -189,7 +191,7 @@ void TestCli::convertRoundTrip()
     for (size_t k = 0; k < back.points.size(); ++k) {
         QCOMPARE(back.points[k].chainage, original.points[k].chainage);
         QCOMPARE(back.points[k].elevation, original.points[k].elevation);
-        QVERIFY(std::abs(back.points[k].radius - original.points[k].radius) < 1e-9);
+        QVERIFY2(back.points[k].radius == original.points[k].radius, qPrintable(QString::number(k)));
     }
     // The tables of the converted file are those of the original.
     QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);

@@ -188,18 +188,20 @@ void TestLandXml::writesUnitsAndCurves()
 
 void TestLandXml::roundTripThroughCsv()
 {
-    // Seeded random alignments whose curves fit between their neighbours:
-    // CSV -> LandXML -> CSV keeps every point within 1e-9 m.
+    // Seeded random alignments typed to the millimetre whose curves fit
+    // between their neighbours: CSV -> LandXML -> CSV keeps every point as
+    // typed, radii included, although lengths are written with six decimals.
     QRandomGenerator random(7);
+    const auto typed = [](double metres) { return std::round(metres * 1000) / 1000; };
     for (int round = 0; round < 50; ++round) {
         Points points;
-        double s = random.bounded(100000.0);
-        double z = 100 + random.bounded(900.0);
+        double s = typed(random.bounded(100000.0));
+        double z = typed(100 + random.bounded(900.0));
         const int count = 2 + random.bounded(30);
         for (int k = 0; k < count; ++k) {
             points.push_back({s, z, 0});
-            s += 50 + random.bounded(900.0);
-            z += (random.bounded(12.0) - 6) / 100 * 500;
+            s = typed(s + 50 + random.bounded(900.0));
+            z = typed(z + (random.bounded(12.0) - 6) / 100 * 500);
         }
         for (int k = 1; k + 1 < count; ++k) {
             const double gIn = (points[k].elevation - points[k - 1].elevation) / (points[k].chainage - points[k - 1].chainage);
@@ -216,7 +218,7 @@ void TestLandXml::roundTripThroughCsv()
         QCOMPARE(xml.errors, QStringList());
         const AlignmentCsvResult back = readAlignmentCsv(writeAlignmentCsv(xml.points));
         QCOMPARE(back.errors, QStringList());
-        QVERIFY2(near(back.points, points, 1e-9), qPrintable(QString::number(round)));
+        QVERIFY2(near(back.points, points, 0), qPrintable(QString::number(round)));
     }
 }
 

@@ -70,7 +70,8 @@ CalcState solveAsTyped(const VerticalAlignment& a, std::size_t k, double c)
     s.bGc = pts[k].elevation;
     s.i1 = grade(k == 0 ? 0 : k - 1);
     s.i2 = grade(k == last ? last - 1 : k);
-    s.R = (k == 0 || k == last) ? 0 : pts[k].radius;
+    // Grades equal to within 1e-12 are one grade: the point takes no curve.
+    s.R = (k == 0 || k == last || std::fabs(s.i2 - s.i1) <= 1e-12) ? 0 : pts[k].radius;
     s.jLc = c;
     solve(s);
     return s;
@@ -142,7 +143,7 @@ void TestVerticalAlignment::textbookElements()
     const PointCurve& c = a.curves()[1];
     QCOMPARE(c.kind, CurveKind::Crest);
     QCOMPARE(formatFixed3(c.T), std::string("90.000"));
-    QCOMPARE(formatFixed3(c.E), std::string("-2.025"));  // signed as the solver signs a crest
+    QCOMPARE(formatFixed3(c.E), std::string("2.025"));  // positive: the kind says it is a crest
     QCOMPARE(formatFixed3(c.L), std::string("180.000"));
     QCOMPARE(formatStation(c.bvc), std::string("K4+940.000"));
     QCOMPARE(formatStation(c.evc), std::string("K5+120.000"));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/exact_figures.h"
 #include "calc/vertical_alignment.h"
 
 class QUndoStack;
@@ -86,6 +87,7 @@ private:
     std::vector<Row> rows_;
     std::vector<std::array<QString, kEditableColumns>> cellProblems_;
     std::shared_ptr<const VerticalAlignment> lastValid_;
+    std::unique_ptr<ProfileFigures> lastValidFigures_;
     bool valid_ = false;
     QString problemText_;
     int problemCount_ = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/exact_figures.h"
 #include "calc/station_text.h"
 #include "ui/profile/profile_painter.h"
 
@@ -37,6 +38,7 @@ bool inSight(const VerticalAlignment& alignment, const ProfileMapping& mapping)
 
 struct ProfileView::State {
     std::optional<VerticalAlignment> alignment;
+    std::unique_ptr<ProfileFigures> figures;  // of the alignment, for the readout
     GroundLine ground;
     ProfileMapping mapping;
     int selected = -1;
@@ -68,10 +70,13 @@ ProfileView::~ProfileView() = default;
 void ProfileView::setAlignment(const VerticalAlignment* alignment)
 {
     const bool hadNone = !d_->alignment;
-    if (alignment)
+    d_->figures.reset();
+    if (alignment) {
         d_->alignment = *alignment;
-    else
+        d_->figures = std::make_unique<ProfileFigures>(*d_->alignment);
+    } else {
         d_->alignment.reset();
+    }
     if (d_->alignment && d_->selected >= int(d_->alignment->points().size()))
         d_->selected = -1;
     if (d_->alignment && (hadNone || d_->followsWhole || !inSight(*d_->alignment, d_->mapping)))
@@ -137,10 +142,13 @@ QString ProfileView::readoutText() const
     const auto value = readout();
     if (!value)
         return {};
+    // The figures of the station shown, to the millimetre.
+    const Fixed3 station = roundedDecimal(value->chainage);
+    const StationFigures figures = d_->figures->station(decimalOrigin(station), station.value());
     return QStringLiteral("桩号 %1    设计高程 %2 m    坡度 %3 %")
-        .arg(QString::fromStdString(formatStation(value->chainage)),
-             QString::fromStdString(formatFixed3(value->elevation)),
-             QString::fromStdString(formatFixed3(value->grade * 100)));
+        .arg(QString::fromStdString(formatStation(figures.chainage)),
+             QString::fromStdString(figures.designElevation.text()),
+             QString::fromStdString(figures.gradePercent.text()));
 }
 
 int ProfileView::lastPaintEvaluations() const

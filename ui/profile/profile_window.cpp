@@ -204,8 +204,7 @@ void ProfileWindow::createActions()
     saveAsAction_ = make(QStringLiteral("另存为…"), [this] { document_->saveAs(); }, QKeySequence::SaveAs);
     importGroundAction_ = make(QStringLiteral("导入地面线…"), [this] { document_->importGround(); });
     exportStationsAction_ = make(QStringLiteral("导出逐桩高程表…"), [this] {
-        document_->exportTable(stationTableReport(stationModel_->rows(), stationModel_->withGround()),
-                               QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
+        document_->exportTable(stationModel_->table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
     });
     exportCurvesAction_ = make(QStringLiteral("导出竖曲线表…"), [this] {
         document_->exportTable(curveModel_->table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
@@ -556,7 +555,7 @@ void ProfileWindow::setStationRange(const QString& from, const QString& to)
 void ProfileWindow::refreshStationTable(const VerticalAlignment* before)
 {
     if (!shown_) {
-        stationModel_->setRows({}, false);
+        stationModel_->setRows({}, nullptr);
         stationStatus_->clear();
         return;
     }
@@ -579,14 +578,14 @@ void ProfileWindow::refreshStationTable(const VerticalAlignment* before)
     const bool sameTable = before && stationModel_->rowCount() > 0 && stationModel_->withGround() == !ground.empty()
                            && stationTableOptions_ && stationTableOptions_->from == options.from
                            && stationTableOptions_->to == options.to && stationTableOptions_->interval == options.interval;
+    auto figures = std::make_shared<const ProfileFigures>(shown_, ground);
     if (sameTable) {
         if (auto splice = stationRowsAfterEdit(stationModel_->rows(), *before, *shown_, options, groundLine)) {
-            if (splice->removeCount > 0 || !splice->rows.empty())
-                stationModel_->spliceRows(splice->first, splice->removeCount, std::move(splice->rows));
+            stationModel_->spliceRows(splice->first, splice->removeCount, std::move(splice->rows), std::move(figures));
             return;
         }
     }
-    stationModel_->setRows(buildStationTable(*shown_, options, groundLine), !ground.empty());
+    stationModel_->setRows(buildStationTable(*shown_, options, groundLine), std::move(figures));
     stationTableOptions_ = options;
     stationStatus_->setText(QStringLiteral("共 %1 行").arg(stationModel_->rowCount()));
 }
@@ -604,7 +603,8 @@ void ProfileWindow::refreshChecks()
         return;
     }
     const int speed = speed_->currentData().toInt();
-    std::vector<DesignFinding> found = checkDesign(*shown_, speed);
+    const GroundLine& ground = document_->ground();
+    std::vector<DesignFinding> found = checkDesign(*shown_, speed, ground.empty() ? nullptr : &ground);
     const std::size_t count = found.size();
     findingsModel_->setFindings(std::move(found), shown_.get());
     checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
@@ -701,7 +701,7 @@ ProfileReport ProfileWindow::report() const
     report.ground = document_->ground();
     if (shown_) {
         report.curveTable = curveTableReport(*shown_);
-        report.stationTable = stationTableReport(stationModel_->rows(), stationModel_->withGround());
+        report.stationTable = stationModel_->table();
     }
     report.fileName = document_->filePath().isEmpty() ? QString() : QFileInfo(document_->filePath()).fileName();
     return report;

@@ -1,8 +1,5 @@
 #include "ui/profile/station_table_model.h"
 
-#include "calc/report_tables.h"
-#include "calc/station_text.h"
-
 #include <algorithm>
 
 namespace talvenor {
@@ -12,21 +9,26 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-void StationTableModel::setRows(std::vector<StationRow> rows, bool withGround)
+void StationTableModel::setRows(std::vector<StationRow> rows, std::shared_ptr<const ProfileFigures> figures)
 {
     beginResetModel();
-    rows_ = std::move(rows);
-    if (header_.isEmpty() || withGround != withGround_) {
+    if (!figures)
+        rows.clear();
+    const bool withGround = figures && figures->hasGround();
+    if (header_.isEmpty() || withGround != this->withGround()) {
         header_.clear();
-        for (const std::string& name : stationTableReport({}, withGround).header)
+        for (const std::string& name : stationTableHeader(withGround))
             header_ << qs(name);
     }
-    withGround_ = withGround;
+    rows_ = std::move(rows);
+    figures_ = std::move(figures);
     endResetModel();
 }
 
-void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows)
+void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows,
+                                   std::shared_ptr<const ProfileFigures> figures)
 {
+    figures_ = std::move(figures);
     const int inserted = static_cast<int>(rows.size());
     const int common = std::min(removeCount, inserted);
     std::move(rows.begin(), rows.begin() + common, rows_.begin() + first);
@@ -42,6 +44,11 @@ void StationTableModel::spliceRows(int first, int removeCount, std::vector<Stati
         rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
         endRemoveRows();
     }
+}
+
+ReportTable StationTableModel::table() const
+{
+    return figures_ ? stationTableReport(*figures_, rows_) : ReportTable{};
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const
@@ -63,31 +70,14 @@ QVariant StationTableModel::headerData(int section, Qt::Orientation orientation,
     return header_.value(section);
 }
 
-// Columns: 桩号, 里程(m), 坡度(%), 切线高程, 竖距, 设计高程, [地面高程, 填挖,] 备注.
-QString StationTableModel::cellText(const StationRow& row, int column) const
-{
-    if (!withGround_ && column >= 6)
-        column += 2;
-    switch (column) {
-    case 0: return qs(formatStation(row.chainage));
-    case 1: return qs(formatFixed3(row.chainage));
-    case 2: return qs(formatFixed3(row.grade * 100));
-    case 3: return qs(formatFixed3(row.tangentElevation));
-    case 4: return qs(formatFixed3(row.ordinate));
-    case 5: return qs(formatFixed3(row.designElevation));
-    case 6: return row.ground ? qs(formatFixed3(*row.ground)) : QString();
-    case 7: return row.ground ? qs(formatFixed3(row.designElevation - *row.ground)) : QString();
-    case 8: return qs(featureRemarks(row.features));
-    default: return {};
-    }
-}
-
 QVariant StationTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return cellText(rows_[index.row()], index.column());
+    if (role == Qt::DisplayRole) {
+        const auto column = static_cast<std::size_t>(index.column());
+        return qs(cellText(stationTableCell(*figures_, rows_[index.row()], column)));
+    }
     if (role == Qt::TextAlignmentRole) {
         const bool remarks = index.column() == columnCount() - 1;
         return QVariant::fromValue(remarks ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
