@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,8 +10,14 @@
 
 namespace talvenor {
 
+// 最大坡长: the longest a grade of this steepness may run.
+struct GradeLengthLimit {
+    double gradePercent = 0;
+    double maxLength = 0;  // m; zero ends a list
+};
+
 // The minimums and maximums of the highway route design standard for one
-// design speed; `table` fields name the standard's tables they come from.
+// design speed; the data table names the standard's tables they come from.
 struct DesignSpeedLimits {
     int speedKmh = 0;
     double maxGradePercent = 0;   // 最大纵坡
@@ -18,30 +25,71 @@ struct DesignSpeedLimits {
     double crestRadiusGeneral = 0, crestRadiusLimit = 0;  // 凸形竖曲线半径 一般值 / 极限值, m
     double sagRadiusGeneral = 0, sagRadiusLimit = 0;      // 凹形竖曲线半径 一般值 / 极限值, m
     double curveLengthGeneral = 0, curveLengthMin = 0;    // 竖曲线长度 一般值 / 最小值, m
+    // 最大坡长 of the grades listed, gentlest first. A grade below the
+    // gentlest has no limit; one steeper than the steepest takes its length;
+    // one between two listed grades takes the length interpolated linearly.
+    std::array<GradeLengthLimit, 7> maxGradeLengths{};
+};
+
+// The rules of the profile chapter that do not depend on the design speed.
+struct ProfileRules {
+    // Grades steeper than this in one direction, one after the other, may
+    // add up to no more than their maximum lengths (the sum of each length
+    // over its maximum at most 1) unless an easing grade (缓和坡段) separates
+    // them: a grade no steeper than easingGradeMaxPercent and at least the
+    // minimum grade length long.
+    double steepGradePercent = 0;
+    double easingGradeMaxPercent = 0;
+    // A grade in cut gentler than this drains badly (general level).
+    double drainageMinGradePercent = 0;
+    // 平均纵坡, at design speeds up to averageGradeMaxSpeedKmh, where the
+    // profile climbs (or falls) averageGradeMinRise metres or more in one
+    // direction: at most averageGradeMaxPercent for a rise up to
+    // averageGradeHighRise, averageGradeHighMaxPercent above it, and
+    // averageGradeWindowMaxPercent over any averageGradeWindow metres.
+    int averageGradeMaxSpeedKmh = 0;
+    double averageGradeMinRise = 0, averageGradeHighRise = 0;
+    double averageGradeMaxPercent = 0, averageGradeHighMaxPercent = 0;
+    double averageGradeWindow = 0, averageGradeWindowMaxPercent = 0;
 };
 
 // 120, 100, 80, 60, 40, 30, 20 km/h, fastest first.
 std::span<const DesignSpeedLimits> designSpeedTable();
 const DesignSpeedLimits* limitsForSpeed(int speedKmh);
+const ProfileRules& profileRules();
 
 enum class FindingSeverity {
     BelowGeneral,  // meets the limit value but not the general value
     BreaksLimit,   // breaks the limit (or the maximum/minimum) value
 };
 
-enum class FindingSubject { CrestRadius, SagRadius, CurveLength, Grade, GradeLength };
+enum class FindingSubject {
+    CrestRadius,
+    SagRadius,
+    CurveLength,
+    Grade,
+    GradeLength,
+    MissingCurve,    // a grade change without a vertical curve
+    MaxGradeLength,  // a grade longer than its maximum length
+    SteepGrades,     // steep grades in one direction without an easing grade between
+    DrainageGrade,   // a gentle grade in cut
+    AverageGrade,    // 平均纵坡 of a long climb
+};
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
     int point = -1;   // the point (index) for curve findings, the grade's first point for grade findings
-    double value = 0;     // what the alignment has (grades in percent)
+    double value = 0;     // what the alignment has (grades in percent), as the message shows it
     double required = 0;  // the value it breaks
     std::string message;  // UTF-8 Chinese: names the point or grade, the value, the required value and the severity
 };
 
-// Every finding for an alignment at a design speed from designSpeedTable();
-// empty when the speed is not in it (callers check the speed first).
+// Every finding for an alignment at a design speed from designSpeedTable(),
+// in the order of the points; empty when the speed is not in it (callers
+// check the speed first). The drainage check needs the ground line. Every
+// comparison is exact on the typed values: a grade of exactly 5 % meets a 5 %
+// maximum, a length of exactly 700 m meets a 700 m one.
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
                                       const GroundLine* ground = nullptr);
 

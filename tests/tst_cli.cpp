@@ -31,6 +31,7 @@ private slots:
     void fullStandardOutputFails();
     void tablesToFiles();
     void convertRoundTrip();
+    void checkReadsTheGroundLine();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -48,6 +49,9 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
     writeFileBytes(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
     writeFileBytes(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
+    // A 0.2 % grade under ground that stands 2 to 3 m above it.
+    writeFileBytes(dir_.filePath("gentle.csv"), "0,100,0\n1000,102,0\n");
+    writeFileBytes(dir_.filePath("cut.csv"), "0,103\n500,103.5\n1000,104\n");
 }
 
 Run TestCli::run(QStringList arguments, const QString& outputFile)
@@ -103,6 +107,9 @@ void TestCli::exitStatus_data()
                                        << QStringLiteral("纵断面有错误");
     QTest::newRow("ground file missing") << QStringList{"table", example, "--ground", "{dir}/none.csv"} << 1 << QString()
                                          << QStringLiteral("地面线");
+    QTest::newRow("check: ground file missing")
+        << QStringList{"check", example, "--speed", "80", "--ground", "{dir}/none.csv"} << 1 << QString()
+        << QStringLiteral("地面线");
     QTest::newRow("output folder missing") << QStringList{"curves", example, "-o", "{dir}/no/t.csv"} << 1 << QString()
                                            << QStringLiteral("无法写入");
 
@@ -195,6 +202,18 @@ void TestCli::convertRoundTrip()
     }
     // The tables of the converted file are those of the original.
     QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);
+}
+
+// The drainage check runs only with a ground line, given by --ground.
+void TestCli::checkReadsTheGroundLine()
+{
+    const Run withGround = run({"check", "{dir}/gentle.csv", "--speed", "80", "--ground", "{dir}/cut.csv"});
+    QCOMPARE(withGround.status, 0);  // a finding at the general level only
+    QVERIFY2(withGround.out.contains("纵坡 0.200% 小于排水最小纵坡 0.3%") && withGround.out.contains("挖深 3.000 m"),
+             withGround.out.constData());
+    const Run without = run({"check", "{dir}/gentle.csv", "--speed", "80"});
+    QCOMPARE(without.status, 0);
+    QVERIFY2(without.out.contains("全部满足规范要求"), without.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
