@@ -2,9 +2,10 @@
 
 #include "ui/embedded_faces/embedded_faces.h"
 #include "ui/file_argument.h"
+#include "ui/file_commands.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/qt_translation.h"
 
 int main(int argc, char* argv[])
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
     const QString fileArgument = app.arguments().value(1);
     talvenor::PresetFileDialog dialog(fileArgument);
     talvenor::Form1 window(&dialog);
-    talvenor::QtFileDialog platformDialog(&window);
+    talvenor::QtDialogs platformDialog(&window, talvenor::FileCommands::kTitle);
     dialog.setFallback(&platformDialog);
     window.show();
     talvenor::openFileArgument(window, dialog, fileArgument);

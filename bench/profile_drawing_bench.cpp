@@ -87,7 +87,7 @@ void BM_RepaintSteepProfileWhole(benchmark::State& state) { repaint(state, 0, th
 void BM_ReportPdf(benchmark::State& state)
 {
     ProfileReport report;
-    report.alignment = &thousandPoints();
+    report.alignment = std::make_shared<const VerticalAlignment>(thousandPoints());
     report.curveTable = curveTableReport(thousandPoints());
     StationTableOptions options;
     options.interval = 20;

@@ -105,6 +105,95 @@ double nearestDouble(std::int64_t mantissa, int exponent)
     return value;
 }
 
+// The multiples of the interval in a table's range and its feature stations.
+struct StationGrid {
+    StationOrigin step;      // the decimal the interval stands for
+    std::int64_t first = 0;  // the multiples first × step ... last × step
+    std::int64_t last = -1;
+    std::vector<FeatureStation> features;
+
+    std::int64_t multiples() const { return last >= first ? last - first + 1 : 0; }
+};
+
+// Nothing for options no table can be built with: from > to, a bound or
+// interval that is not finite, an interval that is not positive, or
+// multiples beyond the integers a double holds exactly.
+std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const StationTableOptions& options)
+{
+    const double from = options.from.value_or(alignment.startChainage());
+    const double to = options.to.value_or(alignment.endChainage());
+    const double interval = options.interval;
+    if (!std::isfinite(from) || !std::isfinite(to) || !(from <= to) || !std::isfinite(interval)
+        || !(interval > 0))
+        return std::nullopt;
+
+    // The multiples k × step of the decimal step the interval stands for
+    // that lie in the range of the decimals from and to stand for.
+    StationGrid grid;
+    grid.step = decimalOrigin(interval);
+    const mpq_class stepValue = exact::decimalValue(grid.step.mantissa, grid.step.exponent);
+    const mpq_class fromRatio = exact::decimalValue(from) / stepValue;
+    const mpq_class toRatio = exact::decimalValue(to) / stepValue;
+    mpz_class firstQuotient, lastQuotient;
+    mpz_cdiv_q(firstQuotient.get_mpz_t(), fromRatio.get_num_mpz_t(), fromRatio.get_den_mpz_t());
+    mpz_fdiv_q(lastQuotient.get_mpz_t(), toRatio.get_num_mpz_t(), toRatio.get_den_mpz_t());
+    // Quotients beyond 2^53, and multiples whose digits would not fit the
+    // station's decimal, make no table.
+    const mpz_class kLargestQuotient = mpz_class(1) << 53;
+    const mpz_class kLargestMantissa = mpz_class(1) << 62;
+    if (abs(firstQuotient) >= kLargestQuotient || abs(lastQuotient) >= kLargestQuotient
+        || abs(firstQuotient) * grid.step.mantissa >= kLargestMantissa
+        || abs(lastQuotient) * grid.step.mantissa >= kLargestMantissa)
+        return std::nullopt;
+    grid.first = static_cast<std::int64_t>(firstQuotient.get_si());
+    grid.last = static_cast<std::int64_t>(lastQuotient.get_si());
+
+    const ProfileFigures figures(alignment);
+    grid.features = featureStations(figures);
+    std::erase_if(grid.features, [&](const FeatureStation& f) {
+        return figures.compare(f.origin, f.chainage, from) < 0 || figures.compare(f.origin, f.chainage, to) > 0;
+    });
+    return grid;
+}
+
+// Calls visit(chainage, features, origin) for each row of the grid's table
+// in order: the multiples and the feature stations merged, a multiple that
+// prints as a feature station once, as the feature station.
+template <typename Visit>
+void forEachStation(const StationGrid& grid, Visit visit)
+{
+    const std::vector<FeatureStation>& features = grid.features;
+    auto visitFeature = [&](const FeatureStation& f) { visit(f.chainage, f.features, f.origin); };
+    std::size_t f = 0;
+    std::int64_t k = grid.first;
+    while (k <= grid.last || f < features.size()) {
+        if (k > grid.last) {
+            visitFeature(features[f++]);
+            continue;
+        }
+        StationOrigin multiple;
+        multiple.mantissa = k * grid.step.mantissa;
+        multiple.exponent = grid.step.exponent;
+        const Fixed3 figure = roundedDecimal(multiple);
+        if (f < features.size() && features[f].figure == figure) {
+            visitFeature(features[f++]);
+            ++k;
+        } else if (f < features.size() && features[f].figure < figure) {
+            visitFeature(features[f++]);
+        } else {
+            visit(nearestDouble(multiple.mantissa, multiple.exponent), std::uint8_t{0}, normalised(multiple));
+            ++k;
+        }
+    }
+}
+
+std::size_t rowCount(const StationGrid& grid)
+{
+    std::size_t rows = 0;
+    forEachStation(grid, [&rows](double, std::uint8_t, const StationOrigin&) { ++rows; });
+    return rows;
+}
+
 }  // namespace
 
 StationOrigin decimalOrigin(double chainage)
@@ -201,50 +290,32 @@ std::string featureRemarks(std::uint8_t features)
     return text;
 }
 
+std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options)
+{
+    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    if (!grid)
+        return 0;
+    // Past the limit the multiples alone tell that the table is refused.
+    if (grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
+        return static_cast<std::size_t>(grid->multiples());
+    return rowCount(*grid);
+}
+
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
                                           const GroundLine* ground)
 {
-    const double from = options.from.value_or(alignment.startChainage());
-    const double to = options.to.value_or(alignment.endChainage());
-    const double interval = options.interval;
-    if (!std::isfinite(from) || !std::isfinite(to) || !(from <= to) || !std::isfinite(interval)
-        || !(interval > 0))
+    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    if (!grid || grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
         return {};
-
-    // The multiples k × step of the decimal step the interval stands for
-    // that lie in the range of the decimals from and to stand for.
-    const StationOrigin step = decimalOrigin(interval);
-    const mpq_class stepValue = exact::decimalValue(step.mantissa, step.exponent);
-    mpz_class firstQuotient, lastQuotient;
-    const mpq_class fromRatio = exact::decimalValue(from) / stepValue;
-    const mpq_class toRatio = exact::decimalValue(to) / stepValue;
-    mpz_cdiv_q(firstQuotient.get_mpz_t(), fromRatio.get_num_mpz_t(), fromRatio.get_den_mpz_t());
-    mpz_fdiv_q(lastQuotient.get_mpz_t(), toRatio.get_num_mpz_t(), toRatio.get_den_mpz_t());
-    // Quotients beyond 2^53 (and multiples whose digits would not fit the
-    // station's decimal) are refused like too many rows.
-    const mpz_class kLargestQuotient = mpz_class(1) << 53;
-    const mpz_class kLargestMantissa = mpz_class(1) << 62;
-    if (abs(firstQuotient) >= kLargestQuotient || abs(lastQuotient) >= kLargestQuotient
-        || abs(firstQuotient) * step.mantissa >= kLargestMantissa
-        || abs(lastQuotient) * step.mantissa >= kLargestMantissa)
+    const std::size_t count = rowCount(*grid);
+    if (count == 0 || count > kMaxStationTableRows)
         return {};
-    const auto first = static_cast<std::int64_t>(firstQuotient.get_si());
-    const auto last = static_cast<std::int64_t>(lastQuotient.get_si());
-    const std::int64_t multiples = last >= first ? last - first + 1 : 0;
-    if (multiples > static_cast<std::int64_t>(kMaxStationTableRows))
-        return {};
-
-    const ProfileFigures figures(alignment);
-    std::vector<FeatureStation> features = featureStations(figures);
-    std::erase_if(features, [&](const FeatureStation& f) {
-        return figures.compare(f.origin, f.chainage, from) < 0 || figures.compare(f.origin, f.chainage, to) > 0;
-    });
 
     std::vector<StationRow> rows;
-    rows.reserve(static_cast<std::size_t>(multiples) + features.size());
+    rows.reserve(count);
     AlignmentSweep sweep(alignment);
-    auto addRow = [&](double chainage, std::uint8_t flags, const StationOrigin& origin) {
+    forEachStation(*grid, [&](double chainage, std::uint8_t flags, const StationOrigin& origin) {
         const CalcState s = sweep.evaluate(chainage);
         StationRow row;
         row.chainage = chainage;
@@ -257,30 +328,7 @@ std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
         row.features = flags;
         row.origin = origin;
         rows.push_back(row);
-    };
-    auto addFeature = [&](const FeatureStation& f) { addRow(f.chainage, f.features, f.origin); };
-
-    std::size_t f = 0;
-    std::int64_t k = first;
-    while (k <= last || f < features.size()) {
-        if (k > last) {
-            addFeature(features[f++]);
-            continue;
-        }
-        StationOrigin multiple;
-        multiple.mantissa = k * step.mantissa;
-        multiple.exponent = step.exponent;
-        const Fixed3 figure = roundedDecimal(multiple);
-        if (f < features.size() && features[f].figure == figure) {
-            addFeature(features[f++]);
-            ++k;
-        } else if (f < features.size() && features[f].figure < figure) {
-            addFeature(features[f++]);
-        } else {
-            addRow(nearestDouble(multiple.mantissa, multiple.exponent), 0, normalised(multiple));
-            ++k;
-        }
-    }
+    });
     return rows;
 }
 

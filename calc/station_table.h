@@ -88,16 +88,26 @@ struct StationRow {
     StationOrigin origin;         // what the station exactly is
 };
 
-// The most multiples of the interval a table is built with (some 600 MB of
-// rows); a range and interval that would give more give no rows.
-inline constexpr std::size_t kMaxStationTableRows = 10'000'000;
+// The most rows a station table has, multiples and feature stations alike;
+// the engine, the window and the command-line tool refuse a longer one. A
+// row costs some 80 bytes, and some 600 more as the report table and CSV
+// text made of it, so the command-line tool stays under 1 GB on any input;
+// and 1,000 km at 1 m is more than any one road's profile needs.
+inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
+
+// How many rows buildStationTable gives for these options: the multiples of
+// the interval and the feature stations in range, none twice. 0 for options
+// it cannot build with. Beyond kMaxStationTableRows the count may be the
+// multiples' alone.
+std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options);
 
 // The stations from `from` to `to`: every multiple of the interval in that
 // range and every feature station in it, in order, none twice (a multiple or
 // feature station that prints as another feature station is one row with both
 // remarks). A multiple is k times the decimal the interval stands for, and the
 // range is that of the decimals `from` and `to` stand for, compared exactly.
-// Needs from <= to and a positive finite interval; otherwise gives no rows.
+// Needs from <= to and a positive finite interval, and at most
+// kMaxStationTableRows rows; otherwise gives no rows.
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
                                           const GroundLine* ground = nullptr);

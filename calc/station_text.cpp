@@ -4,77 +4,37 @@
 #include <charconv>
 #include <cmath>
 
-#include "calc/field_text.h"
-#include "calc/full_width.h"
+#include "calc/number_text.h"
 #include "calc/result_format.h"
 
 namespace talvenor {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimBlanks(std::string_view s)
+// The strict readers' policy: blanks around the text, one sign, then the
+// whole rest a decimal number or, where allowed, a station; a finite value.
+std::optional<double> strictNumber(std::string_view text, bool stationAllowed)
 {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const auto first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::size_t skipDigits(std::string_view s, std::size_t pos)
-{
-    while (pos < s.size() && isDigit(s[pos]))
-        ++pos;
-    return pos;
-}
-
-// digits [. digits] | . digits, then an optional exponent; the whole text.
-bool isPlainDecimal(std::string_view s)
-{
-    std::size_t pos = skipDigits(s, 0);
-    bool anyDigit = pos > 0;
-    if (pos < s.size() && s[pos] == '.') {
-        const std::size_t fracEnd = skipDigits(s, pos + 1);
-        anyDigit = anyDigit || fracEnd > pos + 1;
-        pos = fracEnd;
+    std::string folded;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        folded = foldNumberText(text);
+        text = folded;
     }
-    if (!anyDigit)
-        return false;
-    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
-        std::size_t e = pos + 1;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-'))
-            ++e;
-        const std::size_t expEnd = skipDigits(s, e);
-        if (expEnd == e)
-            return false;
-        pos = expEnd;
+    std::string_view s = trimNumberBlanks(text);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
     }
-    return pos == s.size();
-}
-
-// K<km>+<metres>[.<decimals>] with the metres below 1000.
-bool isKNotation(std::string_view s)
-{
-    if (s.empty() || (s[0] != 'K' && s[0] != 'k'))
-        return false;
-    const std::size_t kmEnd = skipDigits(s, 1);
-    if (kmEnd == 1 || kmEnd >= s.size() || s[kmEnd] != '+')
-        return false;
-    const std::size_t mStart = kmEnd + 1;
-    const std::size_t mEnd = skipDigits(s, mStart);
-    if (mEnd == mStart)
-        return false;
-    const std::string_view metres = s.substr(mStart, mEnd - mStart);
-    const std::size_t significant = metres.find_first_not_of('0');
-    if (significant != std::string_view::npos && metres.size() - significant > 3)
-        return false;
-    if (mEnd == s.size())
-        return true;
-    if (s[mEnd] != '.')
-        return false;
-    const std::size_t fracEnd = skipDigits(s, mEnd + 1);
-    return fracEnd > mEnd + 1 && fracEnd == s.size();
+    double magnitude = 0;
+    if (!s.empty() && decimalLength(s, PointRule::MayEndDigits) == s.size())
+        magnitude = decimalValue(s);
+    else if (stationAllowed && !s.empty() && stationLength(s, true) == s.size())
+        magnitude = stationValue(s);
+    else
+        return std::nullopt;
+    if (!std::isfinite(magnitude))
+        return std::nullopt;
+    return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -211,20 +171,12 @@ std::string formatStation(double metres)
 
 std::optional<double> parseStation(std::string_view text)
 {
-    const std::string folded = foldFullWidth(text);
-    std::string_view s = trimBlanks(folded);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (!isPlainDecimal(s) && !isKNotation(s))
-        return std::nullopt;
-    // The checked text is one the calculator's conversion reads in full.
-    const double magnitude = fieldTextToNumber(s);
-    if (!std::isfinite(magnitude))
-        return std::nullopt;
-    return negative ? -magnitude : magnitude;
+    return strictNumber(text, true);
+}
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    return strictNumber(text, false);
 }
 
 }  // namespace talvenor

@@ -63,10 +63,14 @@ std::string formatStation(double metres);
 std::string formatStation(Fixed3 metres);
 
 // A chainage typed in metres (5030.5) or in K notation (K5+030.5, k5+30.5,
-// -K0+020), blanks around it allowed, full-width forms folded. Unlike the
+// -K0+020), blanks around it allowed, full-width forms and typographic
+// minus signs read as their ASCII twins (calc/number_text.h). Unlike the
 // calculator's field conversion this is strict: any other text, or a value
 // that is not finite, gives nothing.
 std::optional<double> parseStation(std::string_view text);
+// A number in plain decimal notation ("427.68", "-0.5", "+2", "1e3"), read
+// as strictly as parseStation; never K notation.
+std::optional<double> parseNumber(std::string_view text);
 
 // The text of a plain double as a figure: the decimal it stands for (see
 // roundedDecimal) with three decimals, rounded half away from zero, a leading

@@ -18,10 +18,6 @@
 namespace talvenor {
 namespace {
 
-// A bound on the station table's rows, so that a tiny --step over a long
-// range is refused instead of exhausting memory.
-constexpr double kMaxStationRows = 1e6;
-
 // Usage problems are reported as this exception and turned into exit status 2.
 struct UsageError {
     QString message;
@@ -192,8 +188,8 @@ int Tool::table()
     StationTableOptions options;
     if (parser_.isSet(QStringLiteral("step"))) {
         const QString text = parser_.value(QStringLiteral("step"));
-        const std::optional<double> step = parseStation(text.toStdString());
-        if (!step || !(*step > 0) || text.contains(QLatin1Char('K'), Qt::CaseInsensitive))
+        const std::optional<double> step = parseNumber(text.toStdString());
+        if (!step || !(*step > 0))
             throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
         options.interval = *step;
     }
@@ -214,9 +210,9 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    if ((to - from) / options.interval > kMaxStationRows)
+    if (stationTableRowCount(*alignment, options) > kMaxStationTableRows)
         throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
-                             .arg(qint64(kMaxStationRows))};
+                             .arg(qulonglong(kMaxStationTableRows))};
 
     const std::vector<StationRow> rows =
         buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);

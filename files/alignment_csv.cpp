@@ -49,7 +49,7 @@ bool readPair(const CsvLineReader& lines, double* chainage, double* elevation, C
     if (fields[0].empty()) {
         errors.add(line, QStringLiteral("缺少桩号"));
         ok = false;
-    } else if (std::optional<double> s = parseCsvChainage(fields[0])) {
+    } else if (std::optional<double> s = parseStation(fields[0])) {
         *chainage = *s;
     } else {
         errors.add(line, QStringLiteral("桩号%1不是里程（米数或 K 桩号）").arg(quoted(fields[0])));
@@ -58,7 +58,7 @@ bool readPair(const CsvLineReader& lines, double* chainage, double* elevation, C
     if (fields.size() < 2 || fields[1].empty()) {
         errors.add(line, QStringLiteral("缺少高程"));
         ok = false;
-    } else if (std::optional<double> z = parseCsvNumber(fields[1])) {
+    } else if (std::optional<double> z = parseNumber(fields[1])) {
         *elevation = *z;
     } else {
         errors.add(line, QStringLiteral("高程%1不是数字").arg(quoted(fields[1])));
@@ -109,7 +109,7 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes)
             return std::nullopt;
         const auto& fields = lines.fields();
         if (fields.size() >= 3 && !fields[2].empty()) {
-            if (std::optional<double> r = parseCsvNumber(fields[2])) {
+            if (std::optional<double> r = parseNumber(fields[2])) {
                 point.radius = *r;
             } else {
                 errors.add(lines.lineNumber(), QStringLiteral("半径%1不是数字").arg(quoted(fields[2])));

@@ -1,9 +1,5 @@
 #include "files/csv_lines.h"
 
-#include <charconv>
-#include <cmath>
-
-#include "calc/station_text.h"
 #include "files/text_decoding.h"
 
 namespace talvenor {
@@ -51,28 +47,6 @@ char separatorOf(std::string_view line)
             semicolon = true;
     }
     return semicolon ? ';' : ',';
-}
-
-std::optional<double> fromChars(std::string_view s)
-{
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-')
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-bool hasStationLetter(std::string_view s)
-{
-    // K, k and their full-width forms (U+FF2B, U+FF4B).
-    return s.find_first_of("Kk") != std::string_view::npos ||
-           s.find("\xEF\xBC\xAB") != std::string_view::npos ||
-           s.find("\xEF\xBD\x8B") != std::string_view::npos;
 }
 
 }  // namespace
@@ -175,22 +149,6 @@ bool CsvLineReader::hasNoDigit() const
             return false;
     }
     return true;
-}
-
-std::optional<double> parseCsvNumber(std::string_view field)
-{
-    if (std::optional<double> value = fromChars(field))
-        return value;
-    if (hasStationLetter(field))
-        return std::nullopt;
-    return parseStation(field);
-}
-
-std::optional<double> parseCsvChainage(std::string_view field)
-{
-    if (std::optional<double> value = fromChars(field))
-        return value;
-    return parseStation(field);
 }
 
 void CsvErrors::add(int line, const QString& what)

@@ -49,13 +49,6 @@ private:
     bool quoteLeftOpen_ = false;
 };
 
-// A number in plain decimal notation ("427.68", "-0.5", "+2", "1e3"), blanks
-// already trimmed, full-width digits allowed; never K notation. Nothing for
-// any other text or a value that is not finite.
-std::optional<double> parseCsvNumber(std::string_view field);
-// A chainage: a plain number or K notation.
-std::optional<double> parseCsvChainage(std::string_view field);
-
 // Collects line errors up to a bound, so a huge file of garbage cannot make
 // a list that outgrows the file; then one line says how many more there were.
 class CsvErrors {

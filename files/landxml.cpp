@@ -32,21 +32,28 @@ std::optional<double> metresPerUnit(QStringView unit)
 
 // The radius of a curve whose length a file gives, in metres. Files hold
 // lengths rounded to some decimals (this program writes six), and a length
-// rounded so stands for a range of radii: the radius read is the one with the
-// fewest decimals (three at most) whose length rounds to the length given,
-// so R 8000 over a change of 1/30, written 266.666667, reads as 8000, not
-// 8000.00001. Failing that, a radius within a micrometre of one with three
-// decimals is that one; any other is taken as it comes.
+// so rounded stands for the radii whose lengths round to it: the radius read
+// is the one of them with the fewest significant digits (and at most three
+// decimals), so R 8000 over a change of 1/30, written 266.666667, reads as
+// 8000, not 8000.00001. Failing that, a radius within a micrometre of one
+// with three decimals is that one; any other is taken as it comes.
 double radiusOfLength(double lengthInUnits, double gradeChange, double metresPerUnit)
 {
     const double length = lengthInUnits * metresPerUnit;
     const double radius = length / gradeChange;
     const double tolerance = 5e-7 * metresPerUnit + 1e-12 * length;
-    double scale = 1;
-    for (int decimals = 0; decimals <= 3; ++decimals, scale *= 10) {
-        const double candidate = std::round(radius * scale) / scale;
-        if (std::abs(candidate * gradeChange - length) <= tolerance)
-            return candidate;
+    if (std::isfinite(radius) && radius > 0) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(radius)));
+        // The nearest radius with `digits` significant digits is the first
+        // candidate of that length to fall within the lengths' rounding.
+        for (int digits = 1; digits - 1 - magnitude <= 3 && digits <= 17; ++digits) {
+            const int decimals = digits - 1 - magnitude;
+            const double scale = std::pow(10.0, std::abs(decimals));  // exact up to 10^22
+            const double candidate = decimals >= 0 ? std::round(radius * scale) / scale
+                                                   : std::round(radius / scale) * scale;
+            if (std::abs(candidate * gradeChange - length) <= tolerance)
+                return candidate;
+        }
     }
     const Fixed3 figure = roundedDecimal(radius);
     if (!figure.isOverflow() && std::abs(radius - figure.value()) <= 1e-6)

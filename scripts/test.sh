@@ -4,6 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 "$root/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DTALVENOR_WERROR=ON
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "files/alignment_csv.h"
-#include "test_files.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 

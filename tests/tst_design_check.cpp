@@ -4,6 +4,7 @@
 #include "calc/station_table.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -13,14 +14,6 @@ Q_DECLARE_METATYPE(Points)
 Q_DECLARE_METATYPE(Ground)
 
 namespace {
-
-VerticalAlignment buildValid(const Points& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 const char* subjectName(FindingSubject s)
 {

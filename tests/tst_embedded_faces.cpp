@@ -9,7 +9,7 @@
 
 #include "calc/calculate.h"
 #include "calc/result_format.h"
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "ui/embedded_faces/embedded_faces.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"

@@ -10,30 +10,23 @@
 #include <unistd.h>
 #endif
 
-#include "fake_dialogs.h"
-#include "files/file_commands.h"
-#include "test_files.h"
+#include "support/fake_dialogs.h"
+#include "ui/file_commands.h"
+#include "support/fixtures.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 
 namespace {
 
-const ProfileTexts kCrest{"1000", "100", "2", "-1", "10", "1100", "98.875"};
-const ProfileTexts kSag{"500", "50", "-1", "1", "10", "450", "50.625"};
+const CaseTexts kCrest{"1000", "100", "2", "-1", "10", "1100", "98.875"};
+const CaseTexts kSag{"500", "50", "-1", "1", "10", "450", "50.625"};
 const QByteArray kCrestBytes("1000,100,2,-1,10\r\n1100\r\n98.875\r\n");
 const QByteArray kSagBytes("500,50,-1,1,10\r\n450\r\n50.625\r\n");
 
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
-{
-    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii)
-        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
-    return bytes;
 }
 
 // Makes a FIFO or a character device node at `path`; false when this system
@@ -192,7 +185,7 @@ void TestFileCommands::openFailuresAreReported_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("missing file") << "missing.txt" << QByteArray() << QString::fromUtf8("无法打开");
     QTest::newRow("a folder") << "folder" << QByteArray() << QString::fromUtf8("无法");
-    QTest::newRow("huge file") << "huge.txt" << QByteArray(kMaxProfileBytes * 4, '7')
+    QTest::newRow("huge file") << "huge.txt" << QByteArray(kMaxCaseFileBytes * 4, '7')
                                << QString::fromUtf8("文件过大");
     QTest::newRow("empty file") << "empty.txt" << QByteArray("") << QString::fromUtf8("七个数值");
     QTest::newRow("FIFO without a writer") << "fifo" << QByteArray() << QString::fromUtf8("命名管道");
@@ -311,7 +304,7 @@ void TestFileCommands::opensWhatEditorsSave_data()
     // Within the bound, so it reads; but nothing this program writes.
     const QByteArray items = "1000,100,2,-1,10\r\n1100\r\n98.875";
     QTest::newRow("seventh item ending at the 64 KiB bound, CR LF after")
-        << QByteArray(kMaxProfileBytes - items.size(), ' ') + items + "\r\n" << false;
+        << QByteArray(kMaxCaseFileBytes - items.size(), ' ') + items + "\r\n" << false;
 }
 
 void TestFileCommands::opensWhatEditorsSave()
@@ -329,17 +322,14 @@ void TestFileCommands::opensWhatEditorsSave()
     QCOMPARE(messages_.notes.size(), becomesCurrent ? 0 : 1);
 }
 
-// A file that reads but is not in the data file's shape fills the fields;
+// A file that reads but is not in the case file's shape fills the fields;
 // the next Save asks for a name instead of replacing it or the file that
 // was current before.
 void TestFileCommands::foreignFileIsShownButNeverReplacedUnasked_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("texts");
-    QByteArray rows = "chainage,elevation\r\n";
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
-    QTest::newRow("thousand-row CSV") << rows
+    QTest::newRow("thousand-row CSV") << thousandRowCsv()
                                       << QStringList{"chainage", "elevation", "1000", "100", "1020", "100.25", "1040"};
     QTest::newRow("eight items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875,7\r\n")
                                  << QStringList(kCrest.begin(), kCrest.end());

@@ -12,22 +12,12 @@
 
 #include "files/file_io.h"
 #include "files/text_decoding.h"
-#include "test_files.h"
+#include "support/fixtures.h"
+#include "support/scratch_files.h"
 
 using namespace talvenor;
 
 namespace {
-
-QByteArray utf16(const QString& text, QSysInfo::Endian order)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-        bytes += order == QSysInfo::LittleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1}
-                                                 : QByteArray{&high, 1} + QByteArray{&low, 1};
-    }
-    return bytes;
-}
 
 }  // namespace
 
@@ -68,14 +58,14 @@ void TestFileIo::decodesAsEditorsSave_data()
     QTest::newRow("ASCII") << QByteArray("1000,100\r\n") << true << "1000,100\r\n";
     QTest::newRow("UTF-8") << chinese.toUtf8() << true << chinese;
     QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + chinese.toUtf8() << true << chinese;
-    QTest::newRow("UTF-16 LE with BOM") << "\xFF\xFE" + utf16(chinese, QSysInfo::LittleEndian) << true << chinese;
-    QTest::newRow("UTF-16 BE with BOM") << "\xFE\xFF" + utf16(chinese, QSysInfo::BigEndian) << true << chinese;
+    QTest::newRow("UTF-16 LE with BOM") << utf16(chinese, QSysInfo::LittleEndian) << true << chinese;
+    QTest::newRow("UTF-16 BE with BOM") << utf16(chinese, QSysInfo::BigEndian) << true << chinese;
     QTest::newRow("GB18030") << QByteArray("\xC0\xEF\xB3\xCC 1000") << true << QString::fromUtf8("里程 1000");
     QTest::newRow("UTF-8 cut inside its last character")
         << QByteArray("1000,\xE6\xBA\xA2\xE5\x87") << true << QString::fromUtf8("1000,溢\uFFFD");
     QTest::newRow("empty") << QByteArray() << true << QString();
     QTest::newRow("NUL bytes") << QByteArray("1000\0,100", 9) << false << QString();
-    QTest::newRow("UTF-16 without BOM is binary") << utf16("1000", QSysInfo::LittleEndian) << false << QString();
+    QTest::newRow("UTF-16 without BOM is binary") << utf16("1000", QSysInfo::LittleEndian, false) << false << QString();
     QTest::newRow("program header") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10) << false << QString();
 }
 

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QTextLayout>
 
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
+#include "support/fixtures.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
@@ -18,7 +19,6 @@ using talvenor::Form1;
 namespace {
 
 const QString kResultArea = QString::fromUtf8("结果显示区");
-const QStringList kInputs{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"};
 const QStringList kResults{"Text7", "Text8", "Text9", "Text10"};
 
 // Families that draw Chinese here: the real faces or their free stand-ins.
@@ -93,7 +93,7 @@ void TestForm1::cleanup()
 void TestForm1::type(const QStringList& texts)
 {
     for (int k = 0; k < texts.size(); ++k)
-        field(kInputs[k])->setText(texts[k]);
+        field(kInputFieldNames[k])->setText(texts[k]);
 }
 
 // Object name, rectangle in logical pixels (twips / 15), caption, tooltip.
@@ -220,7 +220,7 @@ void TestForm1::chineseIsDrawnWithChineseFaces()
 void TestForm1::startState()
 {
     QCOMPARE(window_->windowTitle(), QString("Talvenor"));
-    for (const QString& name : kInputs + kResults)
+    for (const QString& name : kInputFieldNames + kResults)
         QVERIFY2(field(name)->text().isEmpty(), qPrintable(name));
     QCOMPARE(child<QLabel>("Label9")->text(), kResultArea);
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
@@ -237,7 +237,7 @@ void TestForm1::startState()
 
 void TestForm1::fonts()
 {
-    for (const QString& name : kInputs + kResults) {
+    for (const QString& name : kInputFieldNames + kResults) {
         QCOMPARE(field(name)->font().pointSizeF(), 14.0);
         QCOMPARE(field(name)->font(), talvenor::fieldFont(14));
     }
@@ -313,7 +313,7 @@ void TestForm1::enterCalculatesFromEveryInput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
-    for (const QString& name : kInputs)
+    for (const QString& name : kInputFieldNames)
         QTest::newRow(qPrintable(name + " Return")) << name << int(Qt::Key_Return);
     QTest::newRow("Text6 keypad Enter") << "Text6" << int(Qt::Key_Enter);
     QTest::newRow("result field Return") << "Text8" << int(Qt::Key_Return);

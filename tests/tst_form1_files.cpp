@@ -6,15 +6,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
+#include "support/fixtures.h"
+#include "ui/file_commands.h"
 #include "ui/form1.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/qt_translation.h"
 
 #include <QDialogButtonBox>
 
 using talvenor::Form1;
-using talvenor::QtFileDialog;
+using talvenor::QtDialogs;
 
 class TestForm1Files : public QObject {
     Q_OBJECT
@@ -34,9 +36,8 @@ private:
     void click(const char* button) { QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton); }
     void type(const QStringList& texts)
     {
-        const QStringList names{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"};
         for (int k = 0; k < texts.size(); ++k)
-            field(names[k])->setText(texts[k]);
+            field(kInputFieldNames[k])->setText(texts[k]);
     }
 
     QTemporaryDir dir_;
@@ -106,13 +107,11 @@ void TestForm1Files::failedOpenLeavesTheWindowAlone()
     QCOMPARE(window_->windowTitle(), QString("Talvenor"));
 }
 
-// A spreadsheet export fills the fields but stays no data file: the title
+// A spreadsheet export fills the fields but stays no case file: the title
 // keeps naming none, and 保 存 asks rather than overwriting the export.
 void TestForm1Files::foreignFileIsShownButSaveAsks()
 {
-    QByteArray rows = "chainage,elevation\r\n";
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.25 * k) + "\r\n";
+    const QByteArray rows = thousandRowCsv();
     const QString csv = dir_.filePath("survey.csv");
     QFile out(csv);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -137,17 +136,17 @@ void TestForm1Files::foreignFileIsShownButSaveAsks()
 
 void TestForm1Files::dialogSetUp_data()
 {
-    QTest::addColumn<QtFileDialog::Purpose>("purpose");
-    QTest::newRow("open") << QtFileDialog::Purpose::Open;
-    QTest::newRow("save") << QtFileDialog::Purpose::Save;
+    QTest::addColumn<QtDialogs::Purpose>("purpose");
+    QTest::newRow("open") << QtDialogs::Purpose::Open;
+    QTest::newRow("save") << QtDialogs::Purpose::Save;
 }
 
 void TestForm1Files::dialogSetUp()
 {
-    QFETCH(QtFileDialog::Purpose, purpose);
+    QFETCH(QtDialogs::Purpose, purpose);
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QtFileDialog::configure(dialog, purpose, dir_.path());
+    QtDialogs::configure(dialog, purpose, talvenor::FileCommands::dialogChoice(dir_.path()));
     QCOMPARE(dialog.directory().absolutePath(), QDir(dir_.path()).absolutePath());
     const QStringList filters = dialog.nameFilters();
     QCOMPARE(filters.size(), 2);
@@ -159,7 +158,7 @@ void TestForm1Files::dialogSetUp()
     QVERIFY(dialog.selectedNameFilter().startsWith("Text"));  // the text-file entry, preselected
     QVERIFY(dialog.testOption(QFileDialog::HideNameFilterDetails));
     QVERIFY(dialog.selectedFiles().value(0, dir_.path()).startsWith(QDir(dir_.path()).absolutePath()));
-    if (purpose == QtFileDialog::Purpose::Save) {
+    if (purpose == QtDialogs::Purpose::Save) {
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.defaultSuffix(), QString("txt"));
         QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));

@@ -2,9 +2,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 
 #include "files/alignment_csv.h"
 #include "files/landxml.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -191,35 +193,41 @@ void TestLandXml::roundTripThroughCsv()
     // Seeded random alignments typed to the millimetre whose curves fit
     // between their neighbours: CSV -> LandXML -> CSV keeps every point as
     // typed, radii included, although lengths are written with six decimals.
-    QRandomGenerator random(7);
+    // Typing moves grades a little: a radius is kept to what still fits, and
+    // an alignment whose touching curves now overlap is left out. Grade
+    // changes under 0.5 % take no curve: a length written with six decimals
+    // tells the radius only to 5e-7 m over the change (a tenth of a
+    // millimetre at 0.5 %), and the generator's nearly equal grades would
+    // leave it open by metres.
+    std::mt19937_64 random(7);
     const auto typed = [](double metres) { return std::round(metres * 1000) / 1000; };
-    for (int round = 0; round < 50; ++round) {
-        Points points;
-        double s = typed(random.bounded(100000.0));
-        double z = typed(100 + random.bounded(900.0));
-        const int count = 2 + random.bounded(30);
-        for (int k = 0; k < count; ++k) {
-            points.push_back({s, z, 0});
-            s = typed(s + 50 + random.bounded(900.0));
-            z = typed(z + (random.bounded(12.0) - 6) / 100 * 500);
+    int checked = 0;
+    for (int round = 0; round < 60; ++round) {
+        Points points = randomAlignmentPoints(random);
+        for (AlignmentPoint& p : points) {
+            p.chainage = typed(p.chainage);
+            p.elevation = typed(p.elevation);
         }
-        for (int k = 1; k + 1 < count; ++k) {
-            const double gIn = (points[k].elevation - points[k - 1].elevation) / (points[k].chainage - points[k - 1].chainage);
-            const double gOut = (points[k + 1].elevation - points[k].elevation) / (points[k + 1].chainage - points[k].chainage);
-            const double room = std::min(points[k].chainage - points[k - 1].chainage,
-                                         points[k + 1].chainage - points[k].chainage) * 0.45;
-            points[k].radius = std::floor(random.bounded(1.0) * 2 * room / std::abs(gOut - gIn));
+        for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+            const AlignmentPoint &a = points[k - 1], &b = points[k], &c = points[k + 1];
+            const double change = std::abs((c.elevation - b.elevation) / (c.chainage - b.chainage)
+                                           - (b.elevation - a.elevation) / (b.chainage - a.chainage));
+            const double room = 0.9 * std::min(b.chainage - a.chainage, c.chainage - b.chainage);
+            points[k].radius = change < 0.005 ? 0 : std::min(points[k].radius, std::floor(room / change));
         }
         const AlignmentCsvResult csv = readAlignmentCsv(writeAlignmentCsv(points));
         QCOMPARE(csv.errors, QStringList());
         auto built = VerticalAlignment::build(csv.points);
-        QVERIFY(std::holds_alternative<VerticalAlignment>(built));
+        if (!std::holds_alternative<VerticalAlignment>(built))
+            continue;
+        ++checked;
         const LandXmlResult xml = readLandXml(writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("r")));
         QCOMPARE(xml.errors, QStringList());
         const AlignmentCsvResult back = readAlignmentCsv(writeAlignmentCsv(xml.points));
         QCOMPARE(back.errors, QStringList());
         QVERIFY2(near(back.points, points, 0), qPrintable(QString::number(round)));
     }
+    QVERIFY(checked >= 50);
 }
 
 QTEST_GUILESS_MAIN(TestLandXml)

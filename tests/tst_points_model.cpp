@@ -3,8 +3,6 @@
 #include <QUndoStack>
 
 #include "ui/profile/points_model.h"
-#include "ui/profile/station_rows_update.h"
-#include "ui/profile/station_table_model.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::PointsModel;
@@ -36,9 +34,6 @@ private slots:
     void insertedPointsLieOnTheGradeLine_data();
     void insertedPointsLieOnTheGradeLine();
     void removedRowsComeBackOnUndo();
-    void stationRowsFormattedOnDemand();
-    void stationRowsAfterAnEditMatchTheWholeTable_data();
-    void stationRowsAfterAnEditMatchTheWholeTable();
 
 private:
     QString text(int row, int column) const { return model_->index(row, column).data().toString(); }
@@ -192,8 +187,9 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(set(1, PointsModel::Elevation, "100"));
     QVERIFY(set(2, PointsModel::Chainage, "900"));
     QVERIFY(!model_->alignment());
-    QVERIFY(model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid()
-            || model_->index(1, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
+    // The point whose chainage goes back is marked, not the one before it.
+    QVERIFY(model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!model_->index(1, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model_->problemText().isEmpty());
     QCOMPARE(model_->lastValidAlignment()->points(), kCrest);
 
@@ -239,87 +235,6 @@ void TestPointsModel::removedRowsComeBackOnUndo()
     QVERIFY(!model_->index(0, PointsModel::Radius).data(Qt::BackgroundRole).isValid());  // blank radius is 0
     undo_->undo();
     QCOMPARE(model_->points()->at(0), (AlignmentPoint{0, 10, 0}));
-}
-
-void TestPointsModel::stationRowsFormattedOnDemand()
-{
-    // -1 % then +1 % through K1+100 at 99 m, R = 5000 m: a sag from K1+050 to K1+150.
-    const auto alignment = std::make_shared<const talvenor::VerticalAlignment>(
-        std::get<talvenor::VerticalAlignment>(talvenor::VerticalAlignment::build({{1000, 100, 0}, {1100, 99, 5000},
-                                                                                   {1200, 100, 0}})));
-    const auto rows = talvenor::buildStationTable(*alignment, {1040.0, 1080.0, 40.0});
-    QCOMPARE(rows.size(), std::size_t(3));  // K1+040, the curve start, K1+080
-    talvenor::StationTableModel stations;
-    stations.setRows(rows, std::make_shared<const talvenor::ProfileFigures>(alignment, talvenor::GroundLine()));
-    QCOMPARE(stations.columnCount(), 7);
-    QCOMPARE(stations.headerData(0, Qt::Horizontal).toString(), "桩号");
-    // At K1+080, 30 m into the curve: slope -1 % + 30 / 5000 = -0.4 %, tangent
-    // 100 - 0.8, ordinate (50 - 20)^2 / 10000.
-    const QStringList expected{"K1+080.000", "1080.000", "-0.400", "99.200", "0.090", "99.290", ""};
-    for (int c = 0; c < 7; ++c)
-        QCOMPARE(stations.index(2, c).data().toString(), expected[c]);
-    QCOMPARE(stations.index(1, 6).data().toString(), "竖曲线起点");
-
-    // Ground from 98 m at K1+000 to 100 m at K1+200.
-    stations.setRows(rows, std::make_shared<const talvenor::ProfileFigures>(
-                               alignment, talvenor::GroundLine({{1000, 98}, {1200, 100}})));
-    QCOMPARE(stations.columnCount(), 10);
-    QCOMPARE(stations.index(2, 6).data().toString(), "98.800");
-    QCOMPARE(stations.index(2, 7).data().toString(), "0.490");  // fill: design above ground
-    QCOMPARE(stations.index(2, 8).data().toString(), "");       // no cut
-    QCOMPARE(stations.index(1, 9).data().toString(), "竖曲线起点");
-    QCOMPARE(stations.table().rows.size(), std::size_t(3));
-    stations.setRows(rows, nullptr);
-    QCOMPARE(stations.rowCount(), 0);
-}
-
-void TestPointsModel::stationRowsAfterAnEditMatchTheWholeTable_data()
-{
-    QTest::addColumn<int>("point");
-    QTest::addColumn<AlignmentPoint>("edited");
-    QTest::addColumn<double>("interval");
-    QTest::addColumn<bool>("partial");
-    // Points 400 m apart, grades of about 2 %, R 4000 m: T about 80 m.
-    QTest::newRow("elevation") << 4 << AlignmentPoint{1600, 41, 4000} << 20.0 << true;
-    QTest::newRow("chainage moved, high point moves") << 4 << AlignmentPoint{1650, 48, 4000} << 20.0 << true;
-    QTest::newRow("curve taken away") << 3 << AlignmentPoint{1200, 32, 0} << 1.0 << true;
-    QTest::newRow("odd interval") << 5 << AlignmentPoint{2000, 38, 9000} << 7.3 << true;
-    QTest::newRow("next to the start: whole table") << 1 << AlignmentPoint{400, 45, 4000} << 20.0 << false;
-}
-
-void TestPointsModel::stationRowsAfterAnEditMatchTheWholeTable()
-{
-    QFETCH(int, point);
-    QFETCH(AlignmentPoint, edited);
-    QFETCH(double, interval);
-    QFETCH(bool, partial);
-    Points points;
-    for (int k = 0; k < 9; ++k)
-        points.push_back({k * 400.0, k % 2 ? 40.0 : 32.0, k == 0 || k == 8 ? 0.0 : 4000.0});
-    const auto before = std::get<talvenor::VerticalAlignment>(talvenor::VerticalAlignment::build(points));
-    points[point] = edited;
-    const auto after = std::get<talvenor::VerticalAlignment>(talvenor::VerticalAlignment::build(points));
-    const talvenor::GroundLine ground({{-10, 30}, {1000, 45}, {3300, 35}});
-    talvenor::StationTableOptions options;
-    options.interval = interval;
-
-    auto rows = talvenor::buildStationTable(before, options, &ground);
-    const auto whole = talvenor::buildStationTable(after, options, &ground);
-    const auto splice = talvenor::stationRowsAfterEdit(rows, before, after, options, &ground);
-    QCOMPARE(splice.has_value(), partial);
-    if (!splice)
-        return;
-    QVERIFY(splice->removeCount < static_cast<int>(rows.size()) / 2);  // only a stretch is computed
-    rows.erase(rows.begin() + splice->first, rows.begin() + splice->first + splice->removeCount);
-    rows.insert(rows.begin() + splice->first, splice->rows.begin(), splice->rows.end());
-    QCOMPARE(rows.size(), whole.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        QCOMPARE(rows[k].chainage, whole[k].chainage);
-        QCOMPARE(rows[k].features, whole[k].features);
-        QVERIFY(rows[k].designElevation == whole[k].designElevation);  // bit for bit
-        QVERIFY(rows[k].grade == whole[k].grade);
-        QCOMPARE(rows[k].ground, whole[k].ground);
-    }
 }
 
 QTEST_MAIN(TestPointsModel)

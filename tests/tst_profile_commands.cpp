@@ -2,12 +2,11 @@
 
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
-#include "fake_profile_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "calc/report_tables.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
-#include "test_files.h"
+#include "support/scratch_files.h"
 
 using talvenor::AlignmentPoint;
 using talvenor::ProfileDocument;
@@ -48,7 +47,7 @@ private:
         QString path() const { return temp.path(); }
     };
     std::unique_ptr<Folder> folder_;
-    FakeProfileFileDialog dialog_;
+    FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileDocument> doc_;
@@ -83,7 +82,7 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
     edit();
     QVERIFY(doc_->isModified());
     QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
-    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath(typed), filter};
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), filter};
     QVERIFY(doc_->saveAs());
     QCOMPARE(dialog_.filters.last(), ProfileDocument::kAlignmentSaveFilters);
     QCOMPARE(doc_->filePath(), folder_->filePath(written));
@@ -103,7 +102,7 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
 void TestProfileCommands::saveWritesTheCurrentFileWithoutAsking()
 {
     const QString path = folder_->filePath("p.csv");
-    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
     QVERIFY(doc_->save());  // no file yet: asks
     edit();
     QVERIFY(doc_->save());
@@ -127,7 +126,7 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
     QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
     QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
     talvenor::ProfileReport report;
-    report.alignment = doc_->points().alignment();
+    report.alignment = doc_->points().lastValidAlignment();
     bool done = true;
     switch (command) {
     case 0:
@@ -178,16 +177,16 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt()
         done = doc_->openPath(path);
     } else if (kind == "save nowhere") {
         path = folder_->filePath("no/such/folder/p.csv");
-        dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+        dialog_.answers << FakeFileDialog::Answer{path, {}};
         done = doc_->saveAs();
     } else if (kind == "save invalid xml") {
         path = existing.chopped(4) + ".xml";
         doc_->points().setData(doc_->points().index(2, 0), "900");  // goes back: a problem
-        dialog_.answers << FakeProfileFileDialog::Answer{path, ProfileDocument::kAlignmentSaveFilters[1]};
+        dialog_.answers << FakeFileDialog::Answer{path, ProfileDocument::kAlignmentSaveFilters[1]};
         done = doc_->saveAs();
     } else {
         path = folder_->filePath("no/such/folder/t.csv");
-        dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+        dialog_.answers << FakeFileDialog::Answer{path, {}};
         done = doc_->exportTable(talvenor::curveTableReport(*doc_->points().alignment()), "导出竖曲线表", "竖曲线表");
     }
     QVERIFY(!done);
@@ -221,7 +220,7 @@ void TestProfileCommands::unsavedChangesPrompt()
     QVERIFY(prompt_.asked.isEmpty());
     doc_->points().paste("0\t10\n100\t11\n", 0, 0, talvenor::PointsModel::PasteMode::Overwrite);
     prompt_.answers << answer;
-    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
     QCOMPARE(doc_->newProfile(kCrest), goesOn);
     QCOMPARE(prompt_.asked, QStringList{"未命名"});
     QCOMPARE(QFile::exists(path), saved);
@@ -247,7 +246,7 @@ void TestProfileCommands::tablesExportByFilterOrSuffix()
     QFETCH(QString, filter);
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
-    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath(typed), filter};
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), filter};
     const auto table = talvenor::curveTableReport(*doc_->points().alignment());
     QVERIFY(doc_->exportTable(table, "导出竖曲线表", "竖曲线表"));
     const QByteArray bytes = fileBytes(folder_->filePath(written));
@@ -262,7 +261,7 @@ void TestProfileCommands::groundLineImport()
 {
     const QString path = folder_->filePath("ground.csv");
     writeFileBytes(path, "桩号,地面高程\n700,94\n1300,99\n");
-    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
     QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
     QVERIFY(doc_->importGround());
     QCOMPARE(groundChanged.count(), 1);
@@ -271,7 +270,7 @@ void TestProfileCommands::groundLineImport()
     QVERIFY(!doc_->isModified());
 
     writeFileBytes(path, "桩号,地面高程\n700,94\n600,99\n");  // going back
-    dialog_.answers << FakeProfileFileDialog::Answer{path, {}};
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
     QVERIFY(!doc_->importGround());
     QCOMPARE(messages_.shown.size(), 1);
     QCOMPARE(doc_->ground().points().size(), 2u);
@@ -280,9 +279,9 @@ void TestProfileCommands::groundLineImport()
 void TestProfileCommands::pdfExport()
 {
     talvenor::ProfileReport report;
-    report.alignment = doc_->points().alignment();
+    report.alignment = doc_->points().lastValidAlignment();
     report.curveTable = talvenor::curveTableReport(*report.alignment);
-    dialog_.answers << FakeProfileFileDialog::Answer{folder_->filePath("report"), {}};
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath("report"), {}};
     QVERIFY(doc_->exportPdf(report));
     QVERIFY(fileBytes(folder_->filePath("report.pdf")).startsWith("%PDF"));
     QVERIFY(messages_.shown.isEmpty());

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "calc/station_table.h"
-#include "profile_samples.h"
+#include "support/profile_samples.h"
 #include "ui/profile/profile_mapping.h"
 #include "ui/profile/profile_painter.h"
 #include "ui/profile/profile_sheets.h"

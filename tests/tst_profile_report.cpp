@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "calc/report_tables.h"
-#include "profile_samples.h"
+#include "support/profile_samples.h"
 #include "ui/profile/profile_report.h"
 
 using namespace talvenor;
@@ -57,7 +57,7 @@ struct Report {
     Report(VerticalAlignment a, double interval, double horizontalScale = 2000, double verticalScale = 200)
         : alignment(std::move(a))
     {
-        report.alignment = &alignment;
+        report.alignment = std::make_shared<const VerticalAlignment>(alignment);
         report.curveTable = curveTableReport(alignment);
         if (interval > 0) {
             StationTableOptions options;

@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 
 #include "calc/station_text.h"
-#include "profile_samples.h"
+#include "support/profile_samples.h"
 #include "ui/profile/profile_view.h"
 
 using namespace talvenor;

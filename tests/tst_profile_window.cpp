@@ -15,8 +15,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "fake_dialogs.h"
-#include "fake_profile_dialogs.h"
+#include "support/fake_dialogs.h"
+#include "support/fixtures.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
@@ -83,9 +83,6 @@ private slots:
     void newProfileStartsFromTheCase();
     void closingTheMainWindowAsksAboutChanges_data();
     void closingTheMainWindowAsksAboutChanges();
-    void fileArgumentKind_data();
-    void fileArgumentKind();
-    void fileArgumentOpensWhereItBelongs();
 
 private:
     PointsModel& points() { return window_->pointsModel(); }
@@ -93,7 +90,7 @@ private:
 
     QTemporaryDir dir_;
     QTemporaryDir settingsDir_;
-    FakeProfileFileDialog dialog_;
+    FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileWindow> window_;
@@ -157,7 +154,7 @@ void TestProfileWindow::titleNamesTheFileAndMarksChanges()
     QVERIFY(!window_->isWindowModified());
     points().setData(points().index(1, 1), "101");
     QVERIFY(window_->isWindowModified());
-    dialog_.answers << FakeProfileFileDialog::Answer{dir_.filePath("road"), {}};
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("road"), {}};
     QVERIFY(window_->document().saveAs());
     QCOMPARE(window_->windowTitle(), "road.csv[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());
@@ -325,9 +322,8 @@ std::unique_ptr<Form1> TestProfileWindow::openMainWindow(const QStringList& fiel
     static FakeMessageBox boxes;
     auto form = std::make_unique<Form1>(&files, &boxes);
     form->profileLauncher().setDialogs(&dialog_, &prompt_, &messages_);
-    const QStringList names{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"};
     for (int k = 0; k < fields.size(); ++k)
-        form->findChild<QLineEdit*>(names[k])->setText(fields[k]);
+        form->findChild<QLineEdit*>(kInputFieldNames[k])->setText(fields[k]);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
@@ -445,70 +441,6 @@ void TestProfileWindow::closingTheMainWindowAsksAboutChanges()
         QVERIFY(opened && opened->isVisible());
     if (opened)
         opened->document().undoStack().setClean();
-}
-
-void TestProfileWindow::fileArgumentKind_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("alignment");
-    QTest::newRow("one-case file as Save writes it") << "case.txt" << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << false;
-    QTest::newRow("alignment CSV saved as .txt") << "road.txt" << QByteArray("0,10,0\n500,12,3000\n900,11,0\n") << true;
-    QTest::newRow("alignment CSV with header") << "road.txt" << QByteArray("桩号,高程,半径\n0,10,0\n") << true;
-    QTest::newRow(".csv") << "road.csv" << QByteArray("1000,100,2,-1,10\n") << true;
-    QTest::newRow(".xml") << "road.XML" << QByteArray("<LandXML/>") << true;
-    QTest::newRow("any other suffix") << "case.dat" << QByteArray("0,10,0\n") << false;
-}
-
-void TestProfileWindow::fileArgumentKind()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, content);
-    QFETCH(bool, alignment);
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    QCOMPARE(talvenor::classifyFileArgument(path) == talvenor::FileArgumentKind::Alignment, alignment);
-}
-
-void TestProfileWindow::fileArgumentOpensWhereItBelongs()
-{
-    window_.reset();
-    const QString caseFile = dir_.filePath("one.txt"), roadFile = dir_.filePath("two.txt");
-    for (const auto& [path, bytes] : {std::pair{caseFile, QByteArray("500,50,-1,1,10\r\n450\r\n50.5\r\n")},
-                                      std::pair{roadFile, QByteArray("0,10,0\n500,12,3000\n900,11,0\n")}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    FakeFileDialog fallback;
-    FakeMessageBox boxes;
-    {
-        talvenor::PresetFileDialog dialog(caseFile);
-        dialog.setFallback(&fallback);
-        Form1 form(&dialog, &boxes);
-        talvenor::openFileArgument(form, dialog, caseFile);
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "500");
-        QCOMPARE(form.findChild<QLineEdit*>("Text7")->text(), "50.5");
-        QVERIFY(!form.profileLauncher().window());
-        QVERIFY(fallback.asked.isEmpty());
-    }
-    {
-        talvenor::PresetFileDialog dialog(roadFile);
-        dialog.setFallback(&fallback);
-        Form1 form(&dialog, &boxes);
-        form.profileLauncher().setDialogs(&dialog_, &prompt_, &messages_);
-        talvenor::openFileArgument(form, dialog, roadFile);
-        QVERIFY(form.profileLauncher().window());
-        QCOMPARE(form.profileLauncher().window()->pointsModel().pointCount(), 3);
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "");
-        // The main window's own Open then asks the user again.
-        form.openFile();
-        QCOMPARE(fallback.asked, QStringList{"open"});
-    }
-    QVERIFY(boxes.shown.isEmpty() && messages_.shown.isEmpty());
 }
 
 QTEST_MAIN(TestProfileWindow)

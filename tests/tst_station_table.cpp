@@ -9,6 +9,7 @@
 #include "calc/station_table.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -23,14 +24,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool same(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
-
-VerticalAlignment buildValid(const Points& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (!std::holds_alternative<VerticalAlignment>(built))
-        qFatal("a test alignment was refused");
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 // +5 % then -4 % through K5+030 at 427.68 m with R = 2000 m (T = 90).
 Points textbookPoints()
@@ -65,13 +58,6 @@ QStringList texts(const std::vector<ReportCell>& cells)
 class TestStationTable : public QObject {
     Q_OBJECT
 private slots:
-    void formatStation_data();
-    void formatStation();
-    void formatFixed3_data();
-    void formatFixed3();
-    void parseStation_data();
-    void parseStation();
-    void stationTextRoundTrips();
     void featureStations_data();
     void featureStations();
     void multiplesAreDecimals();
@@ -83,103 +69,6 @@ private slots:
     void fillAndCutAreTwoColumns();
     void curveReport();
 };
-
-void TestStationTable::formatStation_data()
-{
-    QTest::addColumn<double>("metres");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "K0+000.000";
-    QTest::newRow("metres padded") << 5030.0 << "K5+030.000";
-    QTest::newRow("all digits") << 12345.678 << "K12+345.678";
-    QTest::newRow("rounding carries into the kilometres") << 5999.9996 << "K6+000.000";
-    QTest::newRow("half-way rounds away from zero") << 0.0625 << "K0+000.063";
-    QTest::newRow("many kilometres") << 1234567.5 << "K1234+567.500";
-    QTest::newRow("negative") << -20.0 << "-K0+020.000";
-    QTest::newRow("negative rounding to zero") << -0.0004 << "K0+000.000";
-    QTest::newRow("not finite") << kInf << "溢出";
-}
-
-void TestStationTable::formatStation()
-{
-    QFETCH(double, metres);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(talvenor::formatStation(metres)), text);
-}
-
-void TestStationTable::formatFixed3_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("leading zero") << 0.5 << "0.500";
-    QTest::newRow("negative with leading zero") << -0.125 << "-0.125";
-    QTest::newRow("never minus zero") << -0.0004 << "0.000";
-    QTest::newRow("half-way up") << 0.0625 << "0.063";
-    QTest::newRow("half-way down") << -0.0625 << "-0.063";
-    QTest::newRow("large") << 1234567.891 << "1234567.891";
-    QTest::newRow("not finite") << -kInf << "溢出";
-}
-
-void TestStationTable::formatFixed3()
-{
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(talvenor::formatFixed3(value)), text);
-}
-
-void TestStationTable::parseStation_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<OptionalDouble>("metres");
-    const OptionalDouble none;
-    QTest::newRow("metres") << "5030.5" << OptionalDouble(5030.5);
-    QTest::newRow("negative metres") << "-12.25" << OptionalDouble(-12.25);
-    QTest::newRow("exponent") << "1.5e3" << OptionalDouble(1500.0);
-    QTest::newRow("K notation") << "K5+030.5" << OptionalDouble(5030.5);
-    QTest::newRow("lower-case k, short metres") << "k5+30.5" << OptionalDouble(5030.5);
-    QTest::newRow("formed in decimal") << "K12+345.678" << OptionalDouble(12345.678);
-    QTest::newRow("negative K notation") << "-K0+020" << OptionalDouble(-20.0);
-    QTest::newRow("blanks around") << " \tK1+000 " << OptionalDouble(1000.0);
-    QTest::newRow("full-width forms") << "　ｋ５＋０３０．５　" << OptionalDouble(5030.5);
-    QTest::newRow("empty") << "" << none;
-    QTest::newRow("words") << "abc" << none;
-    QTest::newRow("trailing text") << "5030m" << none;
-    QTest::newRow("blank inside") << "5 030" << none;
-    QTest::newRow("K without metres") << "K5" << none;
-    QTest::newRow("K with empty metres") << "K5+" << none;
-    QTest::newRow("K without kilometres") << "K+030" << none;
-    QTest::newRow("metres of a kilometre or more") << "K5+1030" << none;
-    QTest::newRow("point without decimals") << "K5+030." << none;
-    QTest::newRow("two signs") << "--5" << none;
-    QTest::newRow("beyond the double range") << "1e400" << none;
-    QTest::newRow("not a number") << "nan" << none;
-    QTest::newRow("infinity") << "inf" << none;
-}
-
-void TestStationTable::parseStation()
-{
-    QFETCH(QString, text);
-    QFETCH(OptionalDouble, metres);
-    const OptionalDouble got = talvenor::parseStation(text.toStdString());
-    QCOMPARE(got.has_value(), metres.has_value());
-    if (metres)
-        QVERIFY2(same(*got, *metres), qPrintable(QString::number(*got, 'g', 17)));
-}
-
-// What is written reads back as the chainage to the millimetre, carries included.
-void TestStationTable::stationTextRoundTrips()
-{
-    std::mt19937_64 random(5030);
-    std::uniform_real_distribution<double> metres(-2e4, 2e6);
-    std::uniform_int_distribution<int> whole(0, 5000);
-    for (int n = 0; n < 20000; ++n) {
-        // Every other value just below a whole kilometre, where rounding carries.
-        const double chainage = n % 2 ? metres(random) : whole(random) * 1000.0 - 0.0004;
-        const std::string text = talvenor::formatStation(chainage);
-        const OptionalDouble back = talvenor::parseStation(text);
-        QVERIFY2(back && std::fabs(*back - chainage) <= 0.0005 + 1e-9, text.c_str());
-        QCOMPARE(talvenor::formatStation(*back), text);
-    }
-}
 
 void TestStationTable::featureStations_data()
 {

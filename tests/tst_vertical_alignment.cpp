@@ -8,6 +8,7 @@
 #include "calc/solver.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "support/alignments.h"
 
 using namespace talvenor;
 
@@ -18,17 +19,6 @@ Q_DECLARE_METATYPE(talvenor::PointField)
 namespace {
 
 bool same(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
-
-VerticalAlignment buildValid(const Points& points)
-{
-    auto built = VerticalAlignment::build(points);
-    if (auto* problems = std::get_if<std::vector<AlignmentProblem>>(&built)) {
-        for (const auto& p : *problems)
-            qWarning("%s", p.message.c_str());
-        qFatal("a test alignment was refused");
-    }
-    return std::get<VerticalAlignment>(std::move(built));
-}
 
 // Grade change point K5+030.00 at 427.68 m, +5 % then -4 %, R = 2000 m, with
 // a start 130 m before it and an end 170 m after it.
@@ -81,41 +71,6 @@ bool sameResults(const CalcState& a, const CalcState& b)
 {
     return same(a.jGc, b.jGc) && same(a.QXD, b.QXD) && same(a.EE, b.EE) && same(a.i, b.i)
         && same(a.T, b.T) && same(a.E, b.E);
-}
-
-// A random alignment whose curves leave room between them, with now and then
-// a plain grade break, equal grades, or two curves touching.
-Points randomPoints(std::mt19937_64& random)
-{
-    std::uniform_int_distribution<int> count(2, 40);
-    std::uniform_real_distribution<double> gap(5, 800);
-    std::uniform_real_distribution<double> grade(-0.09, 0.09);
-    std::uniform_real_distribution<double> unit(0, 1);
-    const int n = count(random);
-    Points pts;
-    double s = std::uniform_real_distribution<double>(-1000, 90000)(random);
-    double z = std::uniform_real_distribution<double>(-50, 3000)(random);
-    for (int k = 0; k < n; ++k) {
-        pts.push_back({s, z, 0});
-        const double g = (k > 0 && unit(random) < 0.1)
-            ? (pts[k].elevation - pts[k - 1].elevation) / (pts[k].chainage - pts[k - 1].chainage)
-            : grade(random);
-        const double length = gap(random);
-        s += length;
-        z += g * length;
-    }
-    // Radii so that each curve takes at most 45 % of either neighbouring grade.
-    for (int k = 1; k + 1 < n; ++k) {
-        if (unit(random) < 0.15)
-            continue;
-        const double gIn = (pts[k].elevation - pts[k - 1].elevation) / (pts[k].chainage - pts[k - 1].chainage);
-        const double gOut = (pts[k + 1].elevation - pts[k].elevation) / (pts[k + 1].chainage - pts[k].chainage);
-        const double room = 0.45 * std::min(pts[k].chainage - pts[k - 1].chainage,
-                                            pts[k + 1].chainage - pts[k].chainage);
-        const double change = std::fabs(gOut - gIn);
-        pts[k].radius = change > 0 ? std::floor(2 * room * unit(random) / change) : 1000;
-    }
-    return pts;
 }
 
 }  // namespace
@@ -223,7 +178,7 @@ void TestVerticalAlignment::agreesWithSolveOnRandomAlignments()
     std::mt19937_64 random(7030);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int n = 0; n < 300; ++n) {
-        const VerticalAlignment a = buildValid(randomPoints(random));
+        const VerticalAlignment a = buildValid(randomAlignmentPoints(random));
         const double span = a.endChainage() - a.startChainage();
         // Feature stations, where the governing point changes, and random ones.
         std::vector<double> chainages;
@@ -251,7 +206,7 @@ void TestVerticalAlignment::sweepMatchesEvaluate()
     std::mt19937_64 random(4401);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int n = 0; n < 50; ++n) {
-        const VerticalAlignment a = buildValid(randomPoints(random));
+        const VerticalAlignment a = buildValid(randomAlignmentPoints(random));
         std::vector<double> chainages;
         for (const PointCurve& c : a.curves())
             chainages.insert(chainages.end(), {c.bvc, c.bvc, c.evc});

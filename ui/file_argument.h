@@ -2,18 +2,18 @@
 
 #include <QString>
 
-#include "files/file_dialog.h"
+#include "ui/dialogs.h"
 
 namespace talvenor {
 
 class Form1;
 
 // What a file named on the command line is. .xml and .csv files are
-// alignments; a .txt file is a one-case data file when its first line holds
+// alignments; a .txt file is a case file when its first line holds
 // the five comma-separated inputs that Save writes there, else an alignment
-// CSV (whose lines hold at most three values); any other file is a one-case
-// data file, as the main window's Open would take it.
-enum class FileArgumentKind { Alignment, OneCase };
+// CSV (whose lines hold at most three values); any other file is a case
+// file, as the main window's Open would take it.
+enum class FileArgumentKind { Alignment, CaseFile };
 FileArgumentKind classifyFileArgument(const QString& path);
 
 // A file dialog whose first Open answers with a given path and which hands
@@ -24,16 +24,16 @@ public:
     void setFallback(FileDialog* fallback) { fallback_ = fallback; }
     void clearPreset() { preset_.clear(); }
 
-    QString chooseFileToOpen(const QString& folder) override;
-    QString chooseFileToSave(const QString& folder) override;
+    QString chooseFileToOpen(const FileChoice& choice) override;
+    QString chooseFileToSave(const FileChoice& choice, QString* chosenFilter = nullptr) override;
 
 private:
     QString preset_;
     FileDialog* fallback_ = nullptr;
 };
 
-// Opens the file argument: an alignment in the profile window, a one-case
-// data file in the main window through its Open command (`dialog` must be
+// Opens the file argument: an alignment in the profile window, a case
+// file in the main window through its Open command (`dialog` must be
 // the main window's dialog, preset with the path).
 void openFileArgument(Form1& window, PresetFileDialog& dialog, const QString& path);
 

@@ -6,13 +6,13 @@
 #include <QLineEdit>
 
 #include "calc/calculate.h"
-#include "files/file_commands.h"
+#include "ui/file_commands.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/input_field.h"
 #include "ui/outlined_label.h"
 #include "ui/profile/profile_launcher.h"
-#include "ui/qt_file_dialog.h"
+#include "ui/qt_dialogs.h"
 #include "ui/twips.h"
 
 namespace talvenor {
@@ -58,13 +58,12 @@ void showFromStart(QLineEdit* field, const QString& text)
 
 Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidget(parent)
 {
-    if (!dialog) {
-        ownDialog_ = std::make_unique<QtFileDialog>(this);
-        dialog = ownDialog_.get();
-    }
-    if (!messages) {
-        ownMessages_ = std::make_unique<QtMessageBox>(this);
-        messages = ownMessages_.get();
+    if (!dialog || !messages) {
+        ownDialogs_ = std::make_unique<QtDialogs>(this, FileCommands::kTitle);
+        if (!dialog)
+            dialog = ownDialogs_.get();
+        if (!messages)
+            messages = ownDialogs_.get();
     }
     commands_ = std::make_unique<FileCommands>(*dialog, *messages);
 
@@ -255,7 +254,7 @@ void Form1::calculate()
     setResultCaption(QString::fromStdString(out.kindCaption));
 }
 
-ProfileTexts Form1::profileTexts() const
+CaseTexts Form1::profileTexts() const
 {
     return {input_[0]->text(), input_[1]->text(), input_[2]->text(), input_[3]->text(),
             input_[4]->text(), input_[5]->text(), result_[0]->text()};

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "calc/calc_state.h"
-#include "files/profile_format.h"
+#include "files/case_file.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +18,7 @@ class FileDialog;
 class InputField;
 class MessageBox;
 class ProfileLauncher;
+class QtDialogs;
 
 // The calculator's one window: six input fields, four result fields, the
 // result caption and four command buttons, laid out at fixed positions.
@@ -56,10 +57,9 @@ private:
     CommandButton* addButton(const char* name, const QString& caption, const QString& accessibleName,
                              const QRect& rect);
 
-    ProfileTexts profileTexts() const;
+    CaseTexts profileTexts() const;
 
-    std::unique_ptr<FileDialog> ownDialog_;
-    std::unique_ptr<MessageBox> ownMessages_;
+    std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<FileCommands> commands_;
     CalcState calcState_;
     InputField* input_[6] = {};   // Text1..Text6

@@ -6,7 +6,7 @@
 
 namespace talvenor {
 
-std::optional<std::vector<AlignmentPoint>> profileOfCase(const ProfileTexts& texts)
+std::optional<std::vector<AlignmentPoint>> profileOfCase(const CaseTexts& texts)
 {
     for (int k = 0; k < 5; ++k)
         if (texts[k].trimmed().isEmpty())

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "calc/vertical_alignment.h"
-#include "files/profile_format.h"
+#include "files/case_file.h"
 
 namespace talvenor {
 
@@ -13,6 +13,6 @@ namespace talvenor {
 // and an end point T + 100 m after it, both on their grade lines. Nothing
 // when the chainage, elevation, grades and radius are not all filled in, or
 // when they give no finite figures.
-std::optional<std::vector<AlignmentPoint>> profileOfCase(const ProfileTexts& texts);
+std::optional<std::vector<AlignmentPoint>> profileOfCase(const CaseTexts& texts);
 
 }  // namespace talvenor

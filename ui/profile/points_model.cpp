@@ -12,6 +12,7 @@
 #include <set>
 
 #include "calc/report_tables.h"
+#include "calc/number_text.h"
 #include "calc/station_text.h"
 #include "ui/profile/selection_text.h"
 
@@ -62,16 +63,12 @@ PointsModel::Row rowOf(const AlignmentPoint& point)
 
 std::optional<double> readPointCell(int column, const QString& text)
 {
-    const QString folded = text.normalized(QString::NormalizationForm_KC).trimmed();
+    const std::string utf8 = text.toStdString();
     if (column == PointsModel::Chainage)
-        return parseStation(folded.toStdString());
-    if (folded.isEmpty())
-        return column == PointsModel::Radius ? std::optional<double>(0.0) : std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(folded, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+        return parseStation(utf8);
+    if (column == PointsModel::Radius && trimNumberBlanks(foldNumberText(utf8)).empty())
+        return 0.0;
+    return parseNumber(utf8);
 }
 
 PointsModel::PointsModel(QUndoStack& undoStack, QObject* parent)

@@ -1,26 +1,22 @@
 #include "ui/profile/profile_document.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "files/alignment_csv.h"
 #include "files/alignment_files.h"
-#include "files/file_dialog.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
 #include "files/table_export.h"
-#include "ui/profile/profile_dialogs.h"
+#include "ui/dialogs.h"
+#include "ui/file_paths.h"
 #include "ui/profile/profile_report.h"
 
 namespace talvenor {
 namespace {
-
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A long list of problems is cut short; the first ones say what is wrong.
 QString reasons(const QStringList& errors)
@@ -63,7 +59,7 @@ QString withFilterSuffix(const QString& path, const QString& filter)
     return path + QLatin1Char('.') + suffixes.front();
 }
 
-ProfileDocument::ProfileDocument(ProfileFileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
+ProfileDocument::ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                                  QObject* parent)
     : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_)
 {
@@ -79,14 +75,13 @@ QString ProfileDocument::displayName() const
     return path_.isEmpty() ? QStringLiteral("未命名") : QFileInfo(path_).fileName();
 }
 
-QString ProfileDocument::startFolder() const
+FileChoice ProfileDocument::choice(const QString& caption, const QStringList& filters) const
 {
-    if (!path_.isEmpty())
-        return QFileInfo(path_).absolutePath();
-    if (!lastFolder_.isEmpty())
-        return lastFolder_;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    FileChoice choice;
+    choice.caption = caption;
+    choice.folder = startFolder(path_, lastFolder_);
+    choice.filters = filters;
+    return choice;
 }
 
 bool ProfileDocument::maybeSave()
@@ -118,7 +113,7 @@ bool ProfileDocument::open()
 {
     if (!maybeSave())
         return false;
-    const QString path = dialog_.chooseFileToOpen(QStringLiteral("打开纵断面"), startFolder(), kAlignmentOpenFilters);
+    const QString path = dialog_.chooseFileToOpen(choice(QStringLiteral("打开纵断面"), kAlignmentOpenFilters));
     return !path.isEmpty() && openPath(path);
 }
 
@@ -126,13 +121,12 @@ bool ProfileDocument::openPath(const QString& path)
 {
     lastFolder_ = QFileInfo(path).absolutePath();
     if (!alignmentFormatOf(path)) {
-        messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：只能打开 CSV（.csv、.txt）或 LandXML（.xml）纵断面文件。")
-                                .arg(shown(path)));
+        messages_.showError(openFailedText(path, QStringLiteral("只能打开 CSV（.csv、.txt）或 LandXML（.xml）纵断面文件。")));
         return false;
     }
     LoadedAlignment loaded = loadAlignmentFile(path);
     if (!loaded.errors.isEmpty()) {
-        messages_.showError(QStringLiteral("无法打开文件：\n%1\n\n原因：%2").arg(shown(path), reasons(loaded.errors)));
+        messages_.showError(openFailedText(path, reasons(loaded.errors)));
         return false;
     }
     undoStack_.clear();
@@ -146,7 +140,7 @@ bool ProfileDocument::openPath(const QString& path)
 
 void ProfileDocument::reportSaveFailure(const QString& path, const QString& reason)
 {
-    messages_.showError(QStringLiteral("无法保存文件：\n%1\n\n原有文件未被改动。\n原因：%2").arg(shown(path), reason));
+    messages_.showError(saveFailedText(path, reason));
 }
 
 bool ProfileDocument::writeBytes(const QString& path, const QByteArray& bytes)
@@ -163,12 +157,10 @@ bool ProfileDocument::save()
     return path_.isEmpty() ? saveAs() : saveTo(path_);
 }
 
-QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters, const QString& baseName)
+QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
 {
     QString filter;
-    const QString folder = startFolder();
-    const QString suggested = baseName.isEmpty() ? folder : QDir(folder).filePath(baseName);
-    const QString path = dialog_.chooseFileToSave(caption, suggested, filters, &filter);
+    const QString path = dialog_.chooseFileToSave(choice(caption, filters), &filter);
     if (path.isEmpty())
         return {};
     lastFolder_ = QFileInfo(path).absolutePath();
@@ -177,7 +169,7 @@ QString ProfileDocument::chooseSavePath(const QString& caption, const QStringLis
 
 bool ProfileDocument::saveAs()
 {
-    const QString path = chooseSavePath(QStringLiteral("另存为"), kAlignmentSaveFilters, {});
+    const QString path = chooseSavePath(QStringLiteral("另存为"), kAlignmentSaveFilters);
     return !path.isEmpty() && saveTo(path);
 }
 
@@ -205,13 +197,13 @@ bool ProfileDocument::saveTo(const QString& path)
 
 bool ProfileDocument::importGround()
 {
-    const QString path = dialog_.chooseFileToOpen(QStringLiteral("导入地面线"), startFolder(), kGroundFilters);
+    const QString path = dialog_.chooseFileToOpen(choice(QStringLiteral("导入地面线"), kGroundFilters));
     if (path.isEmpty())
         return false;
     lastFolder_ = QFileInfo(path).absolutePath();
     LoadedGround loaded = loadGroundFile(path);
     if (!loaded.errors.isEmpty()) {
-        messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shown(path), reasons(loaded.errors)));
+        messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded.errors)));
         return false;
     }
     ground_ = std::move(loaded.ground);
@@ -221,7 +213,7 @@ bool ProfileDocument::importGround()
 
 bool ProfileDocument::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)
 {
-    const QString path = chooseSavePath(caption, kTableFilters, {});
+    const QString path = chooseSavePath(caption, kTableFilters);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0) {
@@ -237,7 +229,7 @@ bool ProfileDocument::exportTable(const ReportTable& table, const QString& capti
 bool ProfileDocument::exportLandXml()
 {
     const VerticalAlignment* alignment = points_.alignment();
-    const QString path = chooseSavePath(QStringLiteral("导出 LandXML"), kLandXmlFilters, {});
+    const QString path = chooseSavePath(QStringLiteral("导出 LandXML"), kLandXmlFilters);
     if (path.isEmpty())
         return false;
     if (!alignment) {
@@ -250,7 +242,7 @@ bool ProfileDocument::exportLandXml()
 
 bool ProfileDocument::exportPdf(const ProfileReport& report)
 {
-    const QString path = chooseSavePath(QStringLiteral("导出 PDF"), kPdfFilters, {});
+    const QString path = chooseSavePath(QStringLiteral("导出 PDF"), kPdfFilters);
     if (path.isEmpty())
         return false;
     QByteArray bytes;

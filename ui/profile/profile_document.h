@@ -8,12 +8,12 @@
 
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
+#include "ui/dialogs.h"
 #include "ui/profile/points_model.h"
 
 namespace talvenor {
 
 class MessageBox;
-class ProfileFileDialog;
 class SaveChangesPrompt;
 struct ProfileReport;
 
@@ -25,7 +25,7 @@ class ProfileDocument : public QObject {
     Q_OBJECT
 public:
     // The dialogs must outlive the document.
-    ProfileDocument(ProfileFileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
+    ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                     QObject* parent = nullptr);
     ~ProfileDocument() override;
 
@@ -65,13 +65,13 @@ signals:
     void groundChanged();
 
 private:
-    QString startFolder() const;
+    FileChoice choice(const QString& caption, const QStringList& filters) const;
     bool saveTo(const QString& path);
     bool writeBytes(const QString& path, const QByteArray& bytes);
     void reportSaveFailure(const QString& path, const QString& reason);
-    QString chooseSavePath(const QString& caption, const QStringList& filters, const QString& baseName);
+    QString chooseSavePath(const QString& caption, const QStringList& filters);
 
-    ProfileFileDialog& dialog_;
+    FileDialog& dialog_;
     SaveChangesPrompt& prompt_;
     MessageBox& messages_;
     QUndoStack undoStack_;

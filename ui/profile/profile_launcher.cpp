@@ -9,7 +9,7 @@
 
 namespace talvenor {
 
-ProfileLauncher::ProfileLauncher(QWidget& mainWindow, std::function<ProfileTexts()> caseTexts)
+ProfileLauncher::ProfileLauncher(QWidget& mainWindow, std::function<CaseTexts()> caseTexts)
     : QObject(&mainWindow), mainWindow_(mainWindow), caseTexts_(std::move(caseTexts))
 {
     action_ = new QAction(kActionText, &mainWindow);
@@ -30,7 +30,7 @@ ProfileLauncher::~ProfileLauncher()
     delete window_.data();
 }
 
-void ProfileLauncher::setDialogs(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages)
+void ProfileLauncher::setDialogs(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages)
 {
     dialog_ = dialog;
     prompt_ = prompt;

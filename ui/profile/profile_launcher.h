@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "files/profile_format.h"
+#include "files/case_file.h"
 #include "ui/profile/profile_window.h"
 
 class QAction;
@@ -13,8 +13,8 @@ class QWidget;
 
 namespace talvenor {
 
+class FileDialog;
 class MessageBox;
-class ProfileFileDialog;
 class SaveChangesPrompt;
 
 // Opens the profile window from the main window: F2 and the one entry of the
@@ -28,7 +28,7 @@ public:
     static inline const QString kActionText = QStringLiteral("纵断面与逐桩高程表…  F2");
 
     // `caseTexts` gives the main window's seven field texts.
-    ProfileLauncher(QWidget& mainWindow, std::function<ProfileTexts()> caseTexts);
+    ProfileLauncher(QWidget& mainWindow, std::function<CaseTexts()> caseTexts);
     ~ProfileLauncher() override;
 
     QAction* action() const { return action_; }
@@ -39,7 +39,7 @@ public:
     bool openFile(const QString& path);
     // Dialog stand-ins for windows made from now on (tests); they must
     // outlive those windows.
-    void setDialogs(ProfileFileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
+    void setDialogs(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,10 +48,10 @@ private:
     ProfileWindow* ensureWindow();
 
     QWidget& mainWindow_;
-    std::function<ProfileTexts()> caseTexts_;
+    std::function<CaseTexts()> caseTexts_;
     QAction* action_ = nullptr;
     QPointer<ProfileWindow> window_;
-    ProfileFileDialog* dialog_ = nullptr;
+    FileDialog* dialog_ = nullptr;
     SaveChangesPrompt* prompt_ = nullptr;
     MessageBox* messages_ = nullptr;
 };

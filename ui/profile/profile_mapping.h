@@ -3,9 +3,14 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 
 namespace talvenor {
+
+// The vertical exaggerations the drawing offers, and the one it starts with.
+inline constexpr std::array<int, 6> kExaggerationFactors{1, 2, 5, 10, 20, 50};
+inline constexpr int kDefaultExaggeration = 10;
 
 class VerticalAlignment;
 class GroundLine;
@@ -76,7 +81,7 @@ private:
     double chainageAtLeft_ = 0;
     double elevationAtBottom_ = 0;
     double metresPerUnit_ = 1;
-    double exaggeration_ = 10;
+    double exaggeration_ = kDefaultExaggeration;
 };
 
 // The index of the point nearest to `position` in painter units, if one lies

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
@@ -15,7 +17,7 @@ namespace talvenor {
 // curve table and the station table, A4, header rows repeated on each page,
 // page numbers and the file name on every page, Chinese text embedded.
 struct ProfileReport {
-    const VerticalAlignment* alignment = nullptr;
+    std::shared_ptr<const VerticalAlignment> alignment;  // none: the tables alone
     GroundLine ground;
     ReportTable curveTable;
     ReportTable stationTable;

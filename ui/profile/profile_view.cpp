@@ -24,7 +24,6 @@ constexpr double kKeyZoom = 1.25;   // one + or - press
 constexpr double kWheelZoom = 1.25; // one wheel notch
 constexpr double kKeyPan = 0.1;     // an arrow press moves a tenth of the drawing
 constexpr double kHitRadius = 6;    // pixels around a point that select it
-constexpr int kExaggerations[] = {1, 2, 5, 10, 20, 50};
 
 // Whether any of the alignment's chainages are in the mapping's view (a
 // different profile opened while zoomed in may lie wholly elsewhere).
@@ -42,7 +41,7 @@ struct ProfileView::State {
     GroundLine ground;
     ProfileMapping mapping;
     int selected = -1;
-    int exaggeration = 10;
+    int exaggeration = kDefaultExaggeration;
     bool followsWhole = true;  // fits again on changes until the user zooms or pans
     bool pressed = false;
     bool dragging = false;
@@ -102,7 +101,7 @@ void ProfileView::setSelectedPoint(int index)
 
 void ProfileView::setExaggeration(int factor)
 {
-    if (std::find(std::begin(kExaggerations), std::end(kExaggerations), factor) == std::end(kExaggerations))
+    if (std::find(kExaggerationFactors.begin(), kExaggerationFactors.end(), factor) == kExaggerationFactors.end())
         return;
     d_->exaggeration = factor;
     d_->mapping.setExaggeration(factor);

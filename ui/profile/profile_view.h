@@ -28,7 +28,7 @@ public:
     void setAlignment(const VerticalAlignment* alignment);
     void setGround(const GroundLine& ground);
     void setSelectedPoint(int index);  // -1 for none
-    void setExaggeration(int factor);  // 1, 2, 5, 10, 20, 50
+    void setExaggeration(int factor);  // one of kExaggerationFactors
     int exaggeration() const;
     void showWhole();                  // fit the whole profile
 

@@ -4,50 +4,51 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "ui/profile/profile_actions.h"
 
-class QAction;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QSplitter;
 class QTableView;
-class QTabWidget;
+class QToolBar;
 
 namespace talvenor {
 
 class CurveTableModel;
+class FileDialog;
 class FindingsModel;
 class MessageBox;
-class ProfileDocument;
-class ProfileFileDialog;
-class ProfileView;
 class PointsModel;
-class QtProfileDialogs;
+class ProfileClipboard;
+class ProfileDocument;
+class ProfileTables;
+class ProfileView;
+class QtDialogs;
 class SaveChangesPrompt;
 class StationTableModel;
 struct ProfileReport;
 
-// The profile window: the points table, the drawing, and the station table,
-// curve table and design check under it; file, print and edit commands.
+// The profile window: the points table, the drawing, and under it the
+// tables (ProfileTables); it wires them to the document, the actions
+// (ProfileActions) and the clipboard (ProfileClipboard), and keeps its
+// layout and choices between sessions.
 class ProfileWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Dialog stand-ins (for tests) must outlive the window; by default the
     // platform's own are used.
-    explicit ProfileWindow(ProfileFileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
+    explicit ProfileWindow(FileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
                            MessageBox* messages = nullptr, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
     ProfileDocument& document() { return *document_; }
     PointsModel& pointsModel();
-    StationTableModel& stationModel() { return *stationModel_; }
-    CurveTableModel& curveModel() { return *curveModel_; }
-    FindingsModel& findingsModel() { return *findingsModel_; }
+    StationTableModel& stationModel();
+    CurveTableModel& curveModel();
+    FindingsModel& findingsModel();
 
     // Where 新建 takes its points from (the main window's case); none: empty.
     void setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source);
@@ -61,6 +62,7 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
+    // What Print and Export PDF lay out: the profile shown, with its tables.
     ProfileReport report() const;
 
     void copy();
@@ -73,28 +75,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createActions();
-    void createMenusAndToolBar();
-    QWidget* createStationTab();
-    QWidget* createCurveTab();
-    QWidget* createCheckTab();
+    QWidget* createPointsPane();
+    void connectActions();
+    void addExaggerationChooser(QToolBar* tools);
     void restoreSettings();
     void saveSettings() const;
 
     void updateTitle();
     void fitPointColumns();
     void pointsChanged();
-    void refreshTables(const VerticalAlignment* before);
-    void refreshStationTable(const VerticalAlignment* before = nullptr);
-    void refreshChecks();
     void selectPoint(int index);
+    void nextPane();
     void print();
-    void exportPdf();
 
-    std::unique_ptr<QtProfileDialogs> ownDialogs_;
+    std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<ProfileDocument> document_;
+    std::unique_ptr<ProfileClipboard> clipboard_;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;
+    ProfileActions actions_;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
@@ -102,41 +101,7 @@ private:
     QLabel* status_ = nullptr;
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
-    StationTableModel* stationModel_ = nullptr;
-    QTableView* stationView_ = nullptr;
-    QComboBox* interval_ = nullptr;
-    QLineEdit* from_ = nullptr;
-    QLineEdit* to_ = nullptr;
-    QLabel* stationStatus_ = nullptr;
-    double stationInterval_ = 20;
-    std::optional<double> stationFrom_, stationTo_;
-    std::optional<StationTableOptions> stationTableOptions_;  // what the shown table was built with
-    CurveTableModel* curveModel_ = nullptr;
-    QTableView* curveView_ = nullptr;
-    QComboBox* speed_ = nullptr;
-    QLabel* checkSummary_ = nullptr;
-    FindingsModel* findingsModel_ = nullptr;
-    QTableView* findings_ = nullptr;
-
-    QAction* newAction_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
-    QAction* importGroundAction_ = nullptr;
-    QAction* exportStationsAction_ = nullptr;
-    QAction* exportCurvesAction_ = nullptr;
-    QAction* exportLandXmlAction_ = nullptr;
-    QAction* printAction_ = nullptr;
-    QAction* exportPdfAction_ = nullptr;
-    QAction* closeAction_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* redoAction_ = nullptr;
-    QAction* cutAction_ = nullptr;
-    QAction* copyAction_ = nullptr;
-    QAction* pasteAction_ = nullptr;
-    QAction* insertRowAction_ = nullptr;
-    QAction* deleteRowsAction_ = nullptr;
+    ProfileTables* tables_ = nullptr;
 };
 
 }  // namespace talvenor

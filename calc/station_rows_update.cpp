@@ -1,4 +1,4 @@
-#include "ui/profile/station_rows_update.h"
+#include "calc/station_rows_update.h"
 
 #include <algorithm>
 
@@ -57,7 +57,10 @@ std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationR
     splice.first = static_cast<int>(lower - rows.begin());
     splice.removeCount = static_cast<int>(upper - lower) + 1;
     splice.rows = buildStationTable(after, stretch, ground);
-    if (splice.rows.empty())
+    // The stretch's ends are the rows it replaces, as the decimals of their
+    // doubles give them; a multiple too long for a double's digits is not.
+    if (splice.rows.empty() || !(splice.rows.front().origin == lower->origin)
+        || !(splice.rows.back().origin == upper->origin))
         return std::nullopt;
     return splice;
 }

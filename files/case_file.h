@@ -8,40 +8,40 @@
 
 namespace talvenor {
 
-// A profile data file keeps the six inputs and the elevation last shown, in
+// A case file keeps the six inputs and the elevation last shown, in
 // the user's units: chainage, elevation, left grade, right grade, radius on
 // the first line, the calculation point's chainage on the second, its
 // elevation on the third; each line ended by CR LF.
-inline constexpr int kProfileValueCount = 7;
-using ProfileValues = std::array<double, kProfileValueCount>;
-using ProfileTexts = std::array<QString, kProfileValueCount>;
+inline constexpr int kCaseValueCount = 7;
+using CaseValues = std::array<double, kCaseValueCount>;
+using CaseTexts = std::array<QString, kCaseValueCount>;
 
-// A file whose seven items do not lie within this many bytes is no profile
-// data file; what follows the seventh item does not matter.
-inline constexpr qsizetype kMaxProfileBytes = 64 * 1024;
-// How much of a file's head readProfile looks at: the bound and one UTF-16
+// A file whose seven items do not lie within this many bytes is no case
+// file; what follows the seventh item does not matter.
+inline constexpr qsizetype kMaxCaseFileBytes = 64 * 1024;
+// How much of a file's head readCaseFile looks at: the bound and one UTF-16
 // character after it, which tells whether an item ending at the bound goes on.
-inline constexpr qsizetype kProfileHeadBytes = kMaxProfileBytes + 2;
+inline constexpr qsizetype kCaseFileHeadBytes = kMaxCaseFileBytes + 2;
 
-QByteArray writeProfile(const ProfileValues& values);
+QByteArray writeCaseFile(const CaseValues& values);
 
 // The values Save writes for the field texts: each text as the field text
 // conversion reads it, except that an elevation showing the overflow text
 // is written as an infinity, which reads back as the overflow text again.
-ProfileValues profileValues(const ProfileTexts& fieldTexts);
+CaseValues caseValues(const CaseTexts& fieldTexts);
 
-enum class ProfileReadError {
+enum class CaseFileReadError {
     None,
     TooFewItems,  // the file ends before the seventh item
-    TooLarge,     // the seven items do not lie within kMaxProfileBytes
+    TooLarge,     // the seven items do not lie within kMaxCaseFileBytes
     NotText,      // the file holds binary content
 };
 
-struct ProfileReadResult {
-    ProfileReadError error = ProfileReadError::None;
+struct CaseFileReadResult {
+    CaseFileReadError error = CaseFileReadError::None;
     // The field texts: a numeric item as its plain decimal text (an infinite
     // elevation as the overflow text), any other item as its own text.
-    ProfileTexts texts;
+    CaseTexts texts;
     // Whether the file is in the shape this program writes: exactly seven
     // numeric items (blanks, quotes and line ends as the reader allows) and
     // nothing after them but blanks and line ends.
@@ -50,8 +50,8 @@ struct ProfileReadResult {
 
 // Reads the first seven items of a file's leading bytes, decoded as text
 // editors save it (UTF-8 with or without BOM, UTF-16 with BOM, or GB18030).
-// Pass at most kProfileHeadBytes: bytes beyond kMaxProfileBytes tell that
+// Pass at most kCaseFileHeadBytes: bytes beyond kMaxCaseFileBytes tell that
 // the file goes on.
-ProfileReadResult readProfile(QByteArrayView bytes);
+CaseFileReadResult readCaseFile(QByteArrayView bytes);
 
 }  // namespace talvenor

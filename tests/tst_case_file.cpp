@@ -7,21 +7,14 @@
 
 #include "calc/field_text.h"
 #include "files/plain_decimal.h"
-#include "files/profile_format.h"
+#include "files/case_file.h"
+#include "support/fixtures.h"
 
 using namespace talvenor;
 
-Q_DECLARE_METATYPE(talvenor::ProfileReadError)
+Q_DECLARE_METATYPE(talvenor::CaseFileReadError)
 
 namespace {
-
-QByteArray utf16(const QByteArray& ascii, QSysInfo::Endian order)
-{
-    QByteArray bytes = order == QSysInfo::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii)
-        bytes += order == QSysInfo::LittleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
-    return bytes;
-}
 
 // Seven items whose seventh ends exactly at the bound, blanks leading, then
 // `after`; in UTF-16 when an order is given.
@@ -29,14 +22,14 @@ QByteArray seventhEndingAtTheBound(const QByteArray& after, std::optional<QSysIn
 {
     const QByteArray items = "1,2,3,4,5\r\n6\r\n98.875";
     if (!order)
-        return QByteArray(kMaxProfileBytes - items.size(), ' ') + items + after;
-    const qsizetype units = (kMaxProfileBytes - 2) / 2;
+        return QByteArray(kMaxCaseFileBytes - items.size(), ' ') + items + after;
+    const qsizetype units = (kMaxCaseFileBytes - 2) / 2;
     return utf16(QByteArray(units - items.size(), ' ') + items + after, *order);
 }
 
 }  // namespace
 
-class TestProfileFormat : public QObject {
+class TestCaseFile : public QObject {
     Q_OBJECT
 private slots:
     void plainDecimals_data();
@@ -52,7 +45,7 @@ private slots:
     void everyFiniteDoubleSurvivesTheRoundTrip();
 };
 
-void TestProfileFormat::plainDecimals_data()
+void TestCaseFile::plainDecimals_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -70,14 +63,14 @@ void TestProfileFormat::plainDecimals_data()
     QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << "-1e999";
 }
 
-void TestProfileFormat::plainDecimals()
+void TestCaseFile::plainDecimals()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(plainDecimal(value)), text);
 }
 
-void TestProfileFormat::writer_data()
+void TestCaseFile::writer_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QByteArray>("bytes");
@@ -90,23 +83,23 @@ void TestProfileFormat::writer_data()
         << QByteArray("12345.6,0.0005,-0.35,2.5,1000000000000000000000\r\n0.001\r\n-12.3\r\n");
 }
 
-void TestProfileFormat::writer()
+void TestCaseFile::writer()
 {
     QFETCH(QList<double>, values);
     QFETCH(QByteArray, bytes);
-    ProfileValues array;
+    CaseValues array;
     std::copy(values.begin(), values.end(), array.begin());
-    QCOMPARE(writeProfile(array), bytes);
+    QCOMPARE(writeCaseFile(array), bytes);
 }
 
-void TestProfileFormat::reader_data()
+void TestCaseFile::reader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<ProfileReadError>("error");
+    QTest::addColumn<CaseFileReadError>("error");
     QTest::addColumn<QStringList>("texts");
 
     const QStringList crest{"1000", "100", "2", "-1", "10", "1100", "98.875"};
-    const auto ok = ProfileReadError::None;
+    const auto ok = CaseFileReadError::None;
     QTest::newRow("three lines") << QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << ok << crest;
     QTest::newRow("one line") << QByteArray("1000,100,2,-1,10,1100,98.875") << ok << crest;
     QTest::newRow("line feeds only") << QByteArray("1000,100,2,-1,10\n1100\n98.875\n") << ok << crest;
@@ -133,20 +126,20 @@ void TestProfileFormat::reader_data()
                                                  << QStringList{"1.50", "0", "0", "0", "0", "0", "0"};
 
     const QStringList none(7);
-    QTest::newRow("six items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n") << ProfileReadError::TooFewItems
+    QTest::newRow("six items") << QByteArray("1000,100,2,-1,10\r\n1100\r\n") << CaseFileReadError::TooFewItems
                                << none;
-    QTest::newRow("empty file") << QByteArray() << ProfileReadError::TooFewItems << none;
-    QTest::newRow("unclosed quote") << QByteArray("1,2,3,4,5,6,\"7") << ProfileReadError::TooFewItems << none;
+    QTest::newRow("empty file") << QByteArray() << CaseFileReadError::TooFewItems << none;
+    QTest::newRow("unclosed quote") << QByteArray("1,2,3,4,5,6,\"7") << CaseFileReadError::TooFewItems << none;
 
-    QByteArray huge(kMaxProfileBytes + 1, 'x');
-    QTest::newRow("one huge item") << huge << ProfileReadError::TooLarge << none;
+    QByteArray huge(kMaxCaseFileBytes + 1, 'x');
+    QTest::newRow("one huge item") << huge << CaseFileReadError::TooLarge << none;
     const QStringList oneToSeven{"1", "2", "3", "4", "5", "6", "7"};
-    QByteArray hugeButComplete = "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, '\0');
-    QTest::newRow("large file, seven items first") << hugeButComplete << ProfileReadError::NotText << none;
+    QByteArray hugeButComplete = "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxCaseFileBytes, '\0');
+    QTest::newRow("large file, seven items first") << hugeButComplete << CaseFileReadError::NotText << none;
     QTest::newRow("large file, seven items first, any text after")
-        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, 'x') << ok << oneToSeven;
+        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxCaseFileBytes, 'x') << ok << oneToSeven;
     QTest::newRow("NUL bytes are binary") << QByteArray("1,2,3,4,5\r\n6\r\n7\r\n\0", 18)
-                                          << ProfileReadError::NotText << none;
+                                          << CaseFileReadError::NotText << none;
     QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + QByteArray("1000,100,2,-1,10\r\n1100\r\n98.875\r\n") << ok
                                     << crest;
     QTest::newRow("UTF-16 LE with BOM") << utf16("1000,100,2,-1,10\r\n1100\r\n98.875\r\n", QSysInfo::LittleEndian)
@@ -159,32 +152,32 @@ void TestProfileFormat::reader_data()
     QTest::newRow("seventh ends at the bound, comma after") << seventhEndingAtTheBound(",8") << ok
                                                             << endingAtTheBound;
     QTest::newRow("seventh goes on beyond the bound") << seventhEndingAtTheBound("5\r\n")
-                                                      << ProfileReadError::TooLarge << none;
+                                                      << CaseFileReadError::TooLarge << none;
     QTest::newRow("UTF-16 LE, seventh ends at the bound, CR LF after")
         << seventhEndingAtTheBound("\r\n", QSysInfo::LittleEndian) << ok << endingAtTheBound;
     QTest::newRow("UTF-16 BE, seventh ends at the bound, CR LF after")
         << seventhEndingAtTheBound("\r\n", QSysInfo::BigEndian) << ok << endingAtTheBound;
     QTest::newRow("UTF-16 LE, seventh goes on beyond the bound")
-        << seventhEndingAtTheBound("5\r\n", QSysInfo::LittleEndian) << ProfileReadError::TooLarge << none;
+        << seventhEndingAtTheBound("5\r\n", QSysInfo::LittleEndian) << CaseFileReadError::TooLarge << none;
     QTest::newRow("infinite elevation shows the overflow text")
         << QByteArray("1e999,0,0,0,0\r\n-1e999\r\n-1e999\r\n") << ok
         << QStringList{"1e999", "0", "0", "0", "0", "-1e999", QString::fromUtf8("溢出")};
-    QByteArray cut = QByteArray(kMaxProfileBytes - 6, ' ') + "1,2,3,4,5,6,7";
-    QTest::newRow("seventh item cut by the limit") << cut << ProfileReadError::TooLarge << none;
+    QByteArray cut = QByteArray(kMaxCaseFileBytes - 6, ' ') + "1,2,3,4,5,6,7";
+    QTest::newRow("seventh item cut by the limit") << cut << CaseFileReadError::TooLarge << none;
 }
 
-void TestProfileFormat::reader()
+void TestCaseFile::reader()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(ProfileReadError, error);
+    QFETCH(CaseFileReadError, error);
     QFETCH(QStringList, texts);
-    const ProfileReadResult result = readProfile(bytes);
+    const CaseFileReadResult result = readCaseFile(bytes);
     QCOMPARE(result.error, error);
-    if (error == ProfileReadError::None)
+    if (error == CaseFileReadError::None)
         QCOMPARE(QStringList(result.texts.begin(), result.texts.end()), texts);
 }
 
-void TestProfileFormat::shape_data()
+void TestCaseFile::shape_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("ownShape");
@@ -202,26 +195,23 @@ void TestProfileFormat::shape_data()
     QTest::newRow("text after a quote") << QByteArray("1000,100,2,-1,10\r\n1100\r\n\"98.875\"m\r\n") << false;
     QTest::newRow("spreadsheet header")
         << QByteArray("chainage,elevation\r\n1000,100\r\n1020,100.4\r\n1040,100.8\r\n") << false;
-    QByteArray rows;
-    for (int k = 0; k < 1000; ++k)
-        rows += QByteArray::number(1000 + 20 * k) + "," + QByteArray::number(100 + 0.4 * k) + "\r\n";
-    QTest::newRow("thousand numeric rows") << rows << false;
+    QTest::newRow("thousand numeric rows") << thousandRowCsv(false) << false;
     QTest::newRow("large file, seven items first")
-        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxProfileBytes, ' ') + "\r\n" << false;
+        << "1,2,3,4,5\r\n6\r\n7\r\n" + QByteArray(kMaxCaseFileBytes, ' ') + "\r\n" << false;
 }
 
-void TestProfileFormat::shape()
+void TestCaseFile::shape()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, ownShape);
-    const ProfileReadResult result = readProfile(bytes.first(std::min(bytes.size(), kProfileHeadBytes)));
-    QCOMPARE(result.error, ProfileReadError::None);
+    const CaseFileReadResult result = readCaseFile(bytes.first(std::min(bytes.size(), kCaseFileHeadBytes)));
+    QCOMPARE(result.error, CaseFileReadError::None);
     QCOMPARE(result.ownShape, ownShape);
 }
 
 // An elevation shown as the overflow text is saved as a value no reader
 // takes for a real elevation, and opens as the overflow text again.
-void TestProfileFormat::overflowedElevationSurvivesTheRoundTrip_data()
+void TestCaseFile::overflowedElevationSurvivesTheRoundTrip_data()
 {
     QTest::addColumn<QString>("elevation");
     QTest::addColumn<QByteArray>("thirdLine");
@@ -234,36 +224,36 @@ void TestProfileFormat::overflowedElevationSurvivesTheRoundTrip_data()
     QTest::newRow("other text") << "abc" << QByteArray("0") << "0";
 }
 
-void TestProfileFormat::overflowedElevationSurvivesTheRoundTrip()
+void TestCaseFile::overflowedElevationSurvivesTheRoundTrip()
 {
     QFETCH(QString, elevation);
     QFETCH(QByteArray, thirdLine);
     QFETCH(QString, shownAgain);
-    const ProfileTexts fields{"1000", QString::fromUtf8("溢出"), "2", "-1", "10", "1100", elevation};
-    const QByteArray bytes = writeProfile(profileValues(fields));
+    const CaseTexts fields{"1000", QString::fromUtf8("溢出"), "2", "-1", "10", "1100", elevation};
+    const QByteArray bytes = writeCaseFile(caseValues(fields));
     QCOMPARE(bytes, "1000,0,2,-1,10\r\n1100\r\n" + thirdLine + "\r\n");  // only the elevation is special
-    const ProfileReadResult read = readProfile(bytes);
-    QCOMPARE(read.error, ProfileReadError::None);
+    const CaseFileReadResult read = readCaseFile(bytes);
+    QCOMPARE(read.error, CaseFileReadError::None);
     QVERIFY(read.ownShape);
     QCOMPARE(read.texts[6], shownAgain);
 }
 
 // Saved, opened, shown in a field and read from it again: the same double,
 // bit for bit.
-void TestProfileFormat::everyFiniteDoubleSurvivesTheRoundTrip()
+void TestCaseFile::everyFiniteDoubleSurvivesTheRoundTrip()
 {
     std::mt19937_64 random(1212);
     std::uniform_real_distribution<double> everyday(-100000, 100000);
     for (int n = 0; n < 20000; ++n) {
-        ProfileValues values;
+        CaseValues values;
         for (double& value : values) {
             do {
                 value = (n % 2) ? everyday(random) : std::bit_cast<double>(random());
             } while (!std::isfinite(value));
         }
-        const ProfileReadResult read = readProfile(writeProfile(values));
-        QCOMPARE(read.error, ProfileReadError::None);
-        for (int k = 0; k < kProfileValueCount; ++k) {
+        const CaseFileReadResult read = readCaseFile(writeCaseFile(values));
+        QCOMPARE(read.error, CaseFileReadError::None);
+        for (int k = 0; k < kCaseValueCount; ++k) {
             const double back = fieldTextToNumber(read.texts[k].toStdString());
             QVERIFY2(std::bit_cast<quint64>(back) == std::bit_cast<quint64>(values[k]),
                      qPrintable(read.texts[k]));
@@ -271,5 +261,5 @@ void TestProfileFormat::everyFiniteDoubleSurvivesTheRoundTrip()
     }
 }
 
-QTEST_APPLESS_MAIN(TestProfileFormat)
-#include "tst_profile_format.moc"
+QTEST_APPLESS_MAIN(TestCaseFile)
+#include "tst_case_file.moc"

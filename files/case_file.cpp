@@ -1,10 +1,11 @@
-#include "files/profile_format.h"
+#include "files/case_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "calc/field_text.h"
+#include "calc/number_text.h"
 #include "calc/result_format.h"
 #include "files/plain_decimal.h"
 #include "files/text_decoding.h"
@@ -15,33 +16,12 @@ namespace {
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 bool isSeparator(QChar c) { return c == u',' || isLineEnd(c); }
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Whether a whole item reads as a number: sign, digits with an optional
 // point (".5" and "5." too), optional exponent.
 bool isNumber(QStringView item)
 {
-    qsizetype k = 0;
-    if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
-        ++k;
-    qsizetype digits = 0;
-    for (; k < item.size() && isDigit(item[k]); ++k)
-        ++digits;
-    if (k < item.size() && item[k] == u'.')
-        for (++k; k < item.size() && isDigit(item[k]); ++k)
-            ++digits;
-    if (digits == 0)
-        return false;
-    if (k < item.size() && (item[k] == u'e' || item[k] == u'E')) {
-        ++k;
-        if (k < item.size() && (item[k] == u'+' || item[k] == u'-'))
-            ++k;
-        if (k == item.size() || !isDigit(item[k]))
-            return false;
-        while (k < item.size() && isDigit(item[k]))
-            ++k;
-    }
-    return k == item.size();
+    const QByteArray utf8 = item.toUtf8();
+    return isDecimalText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 double numberIn(QStringView text)
@@ -55,7 +35,7 @@ double numberIn(QStringView text)
 // inside a longer character in UTF-8; in GB18030 no comma or line end does.
 bool separatorFollowsTheBound(QByteArrayView bytes)
 {
-    const QByteArrayView after = bytes.sliced(kMaxProfileBytes);
+    const QByteArrayView after = bytes.sliced(kMaxCaseFileBytes);
     char16_t unit = 0;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         if (after.size() < 2)
@@ -71,20 +51,20 @@ bool separatorFollowsTheBound(QByteArrayView bytes)
 
 }  // namespace
 
-QByteArray writeProfile(const ProfileValues& values)
+QByteArray writeCaseFile(const CaseValues& values)
 {
     QByteArray bytes;
-    for (int k = 0; k < kProfileValueCount; ++k) {
+    for (int k = 0; k < kCaseValueCount; ++k) {
         bytes += plainDecimal(values[k]);
         bytes += (k == 4 || k == 5 || k == 6) ? "\r\n" : ",";
     }
     return bytes;
 }
 
-ProfileValues profileValues(const ProfileTexts& fieldTexts)
+CaseValues caseValues(const CaseTexts& fieldTexts)
 {
-    ProfileValues values;
-    for (int k = 0; k < kProfileValueCount; ++k)
+    CaseValues values;
+    for (int k = 0; k < kCaseValueCount; ++k)
         values[k] = numberIn(fieldTexts[k]);
     // Read as 0, an overflowed elevation would come back as a real-looking
     // one; an infinity is no plausible number to any reader.
@@ -93,23 +73,23 @@ ProfileValues profileValues(const ProfileTexts& fieldTexts)
     return values;
 }
 
-ProfileReadResult readProfile(QByteArrayView bytes)
+CaseFileReadResult readCaseFile(QByteArrayView bytes)
 {
-    ProfileReadResult result;
-    const bool fileGoesOn = bytes.size() > kMaxProfileBytes;
-    const std::optional<QString> text = decodeText(bytes.first(std::min(bytes.size(), kMaxProfileBytes)));
+    CaseFileReadResult result;
+    const bool fileGoesOn = bytes.size() > kMaxCaseFileBytes;
+    const std::optional<QString> text = decodeText(bytes.first(std::min(bytes.size(), kMaxCaseFileBytes)));
     if (!text) {
-        result.error = ProfileReadError::NotText;
+        result.error = CaseFileReadError::NotText;
         return result;
     }
     const QStringView data(*text);
-    const ProfileReadError shortOfItems =
-        fileGoesOn ? ProfileReadError::TooLarge : ProfileReadError::TooFewItems;
+    const CaseFileReadError shortOfItems =
+        fileGoesOn ? CaseFileReadError::TooLarge : CaseFileReadError::TooFewItems;
 
     qsizetype pos = 0;
     bool afterComma = false;
     bool inOwnShape = true;
-    for (int n = 0; n < kProfileValueCount; ++n) {
+    for (int n = 0; n < kCaseValueCount; ++n) {
         // Blanks before an item are skipped, and so are line ends unless a
         // comma has just ended an item: "1,\r\n" ends the line, ",," holds
         // an empty item.
@@ -145,7 +125,7 @@ ProfileReadResult readProfile(QByteArrayView bytes)
                 item.chop(1);
             // An item running into the bound may go on beyond it.
             if (pos == data.size() && fileGoesOn && !separatorFollowsTheBound(bytes)) {
-                result.error = ProfileReadError::TooLarge;
+                result.error = CaseFileReadError::TooLarge;
                 return result;
             }
         }
@@ -162,7 +142,7 @@ ProfileReadResult readProfile(QByteArrayView bytes)
             result.texts[n] = item.toString();
         } else {
             const double value = numberIn(item);
-            const bool overflowedElevation = n == kProfileValueCount - 1 && !std::isfinite(value);
+            const bool overflowedElevation = n == kCaseValueCount - 1 && !std::isfinite(value);
             result.texts[n] = overflowedElevation ? QString::fromUtf8(kOverflowText)
                                                   : QString::fromStdString(plainDecimal(value));
         }

@@ -1,0 +1,50 @@
+#include "calc/station_table_refresh.h"
+
+namespace talvenor {
+namespace {
+
+bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
+{
+    return a.from == b.from && a.to == b.to && a.interval == b.interval;
+}
+
+}  // namespace
+
+StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& shownRows, bool shownWithGround,
+                                               const VerticalAlignment* alignment, const VerticalAlignment* before,
+                                               const StationTableOptions& options, const GroundLine* ground)
+{
+    StationTableUpdate update;
+    if (!alignment)
+        return update;
+    if (ground && ground->empty())
+        ground = nullptr;
+    const double from = options.from.value_or(alignment->startChainage());
+    const double to = options.to.value_or(alignment->endChainage());
+    update.kind = StationTableUpdate::Kind::Refuse;
+    if (from > to) {
+        update.status = "起始桩号大于终止桩号";
+        return update;
+    }
+    const std::size_t count = stationTableRowCount(*alignment, options);
+    if (count > kMaxStationTableRows) {
+        update.status = "桩距过小：表将超过 " + std::to_string(kMaxStationTableRows) + " 行";
+        return update;
+    }
+    const bool sameTable = before && !shownRows.empty() && shownWithGround == (ground != nullptr) && builtWith_
+                           && sameOptions(*builtWith_, options);
+    if (sameTable) {
+        if (auto splice = stationRowsAfterEdit(shownRows, *before, *alignment, options, ground)) {
+            update.kind = StationTableUpdate::Kind::Splice;
+            update.splice = std::move(*splice);
+            return update;
+        }
+    }
+    update.kind = StationTableUpdate::Kind::Rebuild;
+    update.rows = buildStationTable(*alignment, options, ground);
+    update.status = "共 " + std::to_string(update.rows.size()) + " 行";
+    builtWith_ = options;
+    return update;
+}
+
+}  // namespace talvenor

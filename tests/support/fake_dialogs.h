@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "ui/dialogs.h"
+
+// A file dialog that answers from a script and remembers how it was asked.
+class FakeFileDialog : public talvenor::FileDialog {
+public:
+    struct Answer {
+        Answer(const QString& chosen = {}, const QString& inUse = {}) : path(chosen), filter(inUse) {}
+        Answer(const char* chosen) : path(QString::fromUtf8(chosen)) {}
+        QString path;    // "" cancels
+        QString filter;  // the filter left selected; "" for the preselected one
+    };
+    QList<Answer> answers;       // in order; none left cancels
+    QStringList asked;           // "open" or "save", per use
+    QStringList folders;         // the folder each use opened in
+    QStringList captions;        // each use's caption
+    QList<QStringList> filters;  // each use's filter list
+
+    QString chooseFileToOpen(const talvenor::FileChoice& choice) override { return next("open", choice).path; }
+    QString chooseFileToSave(const talvenor::FileChoice& choice, QString* chosenFilter) override
+    {
+        const Answer answer = next("save", choice);
+        if (chosenFilter)
+            *chosenFilter = answer.filter.isEmpty() ? choice.filters.value(choice.selectedFilter) : answer.filter;
+        return answer.path;
+    }
+
+private:
+    Answer next(const QString& kind, const talvenor::FileChoice& choice)
+    {
+        asked << kind;
+        folders << choice.folder;
+        captions << choice.caption;
+        filters << choice.filters;
+        return answers.isEmpty() ? Answer{} : answers.takeFirst();
+    }
+};
+
+class FakeMessageBox : public talvenor::MessageBox {
+public:
+    QStringList shown;  // errors
+    QStringList notes;
+    void showError(const QString& text) override { shown << text; }
+    void showNote(const QString& text) override { notes << text; }
+};
+
+class FakeSaveChangesPrompt : public talvenor::SaveChangesPrompt {
+public:
+    QList<Answer> answers;  // in order; Cancel when none is left
+    QStringList asked;      // the document names asked about
+    Answer askToSave(const QString& documentName) override
+    {
+        asked << documentName;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+};

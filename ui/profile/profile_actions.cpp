@@ -1,0 +1,105 @@
+#include "ui/profile/profile_actions.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUndoStack>
+
+namespace talvenor {
+namespace {
+
+QAction* makeAction(QMainWindow& window, const QString& text, QKeySequence::StandardKey key = QKeySequence::UnknownKey,
+                    QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+    auto* action = new QAction(text, &window);
+    if (key != QKeySequence::UnknownKey)
+        action->setShortcuts(key);
+    if (icon != QStyle::SP_CustomBase)
+        action->setIcon(window.style()->standardIcon(icon));
+    return action;
+}
+
+// The undo stack would name the step in the menu; the menu keeps its plain name.
+void keepPlainText(QAction* action, const QString& text)
+{
+    QObject::connect(action, &QAction::changed, action, [action, text] {
+        if (action->text() != text)
+            action->setText(text);
+    });
+}
+
+}  // namespace
+
+ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
+{
+    ProfileActions a;
+    a.newProfile = makeAction(window, QStringLiteral("新建"), QKeySequence::New, QStyle::SP_FileIcon);
+    a.open = makeAction(window, QStringLiteral("打开…"), QKeySequence::Open, QStyle::SP_DialogOpenButton);
+    a.save = makeAction(window, QStringLiteral("保存"), QKeySequence::Save, QStyle::SP_DialogSaveButton);
+    a.saveAs = makeAction(window, QStringLiteral("另存为…"), QKeySequence::SaveAs);
+    a.importGround = makeAction(window, QStringLiteral("导入地面线…"));
+    a.exportStations = makeAction(window, QStringLiteral("导出逐桩高程表…"));
+    a.exportCurves = makeAction(window, QStringLiteral("导出竖曲线表…"));
+    a.exportLandXml = makeAction(window, QStringLiteral("导出 LandXML…"));
+    a.print = makeAction(window, QStringLiteral("打印…"), QKeySequence::Print);
+    a.print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    a.exportPdf = makeAction(window, QStringLiteral("导出 PDF…"));
+    a.close = makeAction(window, QStringLiteral("关闭"), QKeySequence::Close);
+
+    a.undo = undoStack.createUndoAction(&window, QStringLiteral("撤销"));
+    a.undo->setShortcuts(QKeySequence::Undo);
+    a.undo->setIcon(window.style()->standardIcon(QStyle::SP_ArrowBack));
+    keepPlainText(a.undo, QStringLiteral("撤销"));
+    a.redo = undoStack.createRedoAction(&window, QStringLiteral("重做"));
+    a.redo->setShortcuts(QKeySequence::Redo);
+    a.redo->setIcon(window.style()->standardIcon(QStyle::SP_ArrowForward));
+    keepPlainText(a.redo, QStringLiteral("重做"));
+    a.cut = makeAction(window, QStringLiteral("剪切"), QKeySequence::Cut);
+    a.copy = makeAction(window, QStringLiteral("复制"), QKeySequence::Copy);
+    a.paste = makeAction(window, QStringLiteral("粘贴"), QKeySequence::Paste);
+    a.clearCells = makeAction(window, QStringLiteral("清除"), QKeySequence::Delete);
+    a.clearCells->setShortcutContext(Qt::WidgetShortcut);
+    a.insertRow = makeAction(window, QStringLiteral("插入行"));
+    a.insertRow->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    a.deleteRows = makeAction(window, QStringLiteral("删除行"));
+    a.deleteRows->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    a.nextPane = makeAction(window, QStringLiteral("下一窗格"));
+    a.nextPane->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
+    window.addAction(a.nextPane);
+    return a;
+}
+
+QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
+{
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->addActions({a.newProfile, a.open, a.save, a.saveAs});
+    file->addSeparator();
+    file->addActions({a.importGround, a.exportStations, a.exportCurves, a.exportLandXml});
+    file->addSeparator();
+    file->addActions({a.print, a.exportPdf});
+    file->addSeparator();
+    file->addAction(a.close);
+    QMenu* edit = window.menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addActions({a.undo, a.redo});
+    edit->addSeparator();
+    edit->addActions({a.cut, a.copy, a.paste});
+    edit->addSeparator();
+    edit->addActions({a.insertRow, a.deleteRows});
+
+    QToolBar* tools = window.addToolBar(QStringLiteral("工具栏"));
+    tools->setObjectName(QStringLiteral("toolBar"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->addActions({a.newProfile, a.open, a.save});
+    tools->addSeparator();
+    tools->addActions({a.undo, a.redo});
+    tools->addSeparator();
+    tools->addActions({a.insertRow, a.deleteRows});
+    tools->addSeparator();
+    tools->addActions({a.print, a.exportPdf});
+    tools->addSeparator();
+    return tools;
+}
+
+}  // namespace talvenor

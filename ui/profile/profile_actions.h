@@ -1,0 +1,43 @@
+#pragma once
+
+class QAction;
+class QMainWindow;
+class QToolBar;
+class QUndoStack;
+
+namespace talvenor {
+
+// The profile window's commands as actions, with their texts, keys and
+// icons; the window connects them.
+struct ProfileActions {
+    QAction* newProfile = nullptr;
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* saveAs = nullptr;
+    QAction* importGround = nullptr;
+    QAction* exportStations = nullptr;
+    QAction* exportCurves = nullptr;
+    QAction* exportLandXml = nullptr;
+    QAction* print = nullptr;
+    QAction* exportPdf = nullptr;
+    QAction* close = nullptr;
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    QAction* clearCells = nullptr;  // Delete, only where the points table has the focus
+    QAction* insertRow = nullptr;
+    QAction* deleteRows = nullptr;
+    QAction* nextPane = nullptr;    // F6 and Shift+F6, for the keyboard
+};
+
+// Makes the actions, owned by `window`; undo and redo follow `undoStack`
+// under their plain names.
+ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack);
+
+// The 文件 and 编辑 menus and the tool bar; returns the tool bar, for the
+// window's own controls at its end.
+QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& actions);
+
+}  // namespace talvenor

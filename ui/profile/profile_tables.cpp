@@ -1,0 +1,245 @@
+#include "ui/profile/profile_tables.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "calc/design_check.h"
+#include "calc/station_text.h"
+#include "ui/profile/curve_table_model.h"
+#include "ui/profile/findings_model.h"
+#include "ui/profile/station_table_model.h"
+#include "ui/profile/table_views.h"
+
+namespace talvenor {
+namespace {
+
+const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 210);");
+
+void markInput(QWidget* input, const QString& problem)
+{
+    input->setStyleSheet(problem.isEmpty() ? QString() : kBadInputStyle);
+    input->setToolTip(problem);
+}
+
+}  // namespace
+
+ProfileTables::ProfileTables(QWidget* parent) : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("tabs"));
+    addTab(createStationTab(), QStringLiteral("逐桩高程表"));
+    addTab(createCurveTab(), QStringLiteral("竖曲线表"));
+    addTab(createCheckTab(), QStringLiteral("设计检查"));
+}
+
+ProfileTables::~ProfileTables() = default;
+
+QWidget* ProfileTables::createStationTab()
+{
+    auto* page = new QWidget(this);
+    interval_ = new QComboBox(page);
+    interval_->setObjectName(QStringLiteral("interval"));
+    interval_->setAccessibleName(QStringLiteral("桩距(米)"));
+    interval_->setEditable(true);
+    interval_->setInsertPolicy(QComboBox::NoInsert);
+    for (int step : {5, 10, 20, 25, 50, 100})
+        interval_->addItem(QString::number(step));
+    interval_->setCurrentText(QStringLiteral("20"));
+    from_ = new QLineEdit(page);
+    from_->setObjectName(QStringLiteral("rangeFrom"));
+    from_->setAccessibleName(QStringLiteral("起始桩号"));
+    from_->setPlaceholderText(QStringLiteral("起点"));
+    to_ = new QLineEdit(page);
+    to_->setObjectName(QStringLiteral("rangeTo"));
+    to_->setAccessibleName(QStringLiteral("终止桩号"));
+    to_->setPlaceholderText(QStringLiteral("终点"));
+    stationStatus_ = new QLabel(page);
+    stationStatus_->setObjectName(QStringLiteral("stationStatus"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(buddyLabel(QStringLiteral("桩距(&I)(m)："), interval_, page));
+    bar->addWidget(interval_);
+    bar->addSpacing(12);
+    bar->addWidget(buddyLabel(QStringLiteral("范围 自(&R)："), from_, page));
+    bar->addWidget(from_);
+    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(to_);
+    bar->addSpacing(12);
+    bar->addWidget(stationStatus_, 1);
+
+    stationModel_ = new StationTableModel(this);
+    stationView_ = makeTableView(page, QStringLiteral("逐桩高程表"));
+    stationView_->setObjectName(QStringLiteral("stationView"));
+    stationView_->setModel(stationModel_);
+    stationView_->setTabKeyNavigation(false);
+    stationView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stationView_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(bar);
+    layout->addWidget(stationView_);
+
+    connect(interval_, &QComboBox::currentTextChanged, this, &ProfileTables::setStationInterval);
+    auto rangeEdited = [this] { setStationRange(from_->text(), to_->text()); };
+    connect(from_, &QLineEdit::textChanged, this, rangeEdited);
+    connect(to_, &QLineEdit::textChanged, this, rangeEdited);
+    return page;
+}
+
+QWidget* ProfileTables::createCurveTab()
+{
+    curveModel_ = new CurveTableModel(this);
+    curveView_ = makeTableView(this, QStringLiteral("竖曲线表"));
+    curveView_->setObjectName(QStringLiteral("curveView"));
+    curveView_->setModel(curveModel_);
+    curveView_->setTabKeyNavigation(false);
+    curveView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(curveView_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { emit pointActivated(index.row()); });
+    return curveView_;
+}
+
+QWidget* ProfileTables::createCheckTab()
+{
+    auto* page = new QWidget(this);
+    speed_ = new QComboBox(page);
+    speed_->setObjectName(QStringLiteral("designSpeed"));
+    speed_->setAccessibleName(QStringLiteral("设计速度"));
+    for (const DesignSpeedLimits& limits : designSpeedTable())
+        speed_->addItem(QStringLiteral("%1 km/h").arg(limits.speedKmh), limits.speedKmh);
+    checkSummary_ = new QLabel(page);
+    checkSummary_->setObjectName(QStringLiteral("checkSummary"));
+    findingsModel_ = new FindingsModel(this);
+    findings_ = makeTableView(page, QStringLiteral("设计检查结果"));
+    findings_->setObjectName(QStringLiteral("findings"));
+    findings_->setModel(findingsModel_);
+    findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    findings_->setTabKeyNavigation(false);
+    findings_->setColumnWidth(0, 96);
+    findings_->setColumnWidth(1, 150);
+    findings_->horizontalHeader()->setStretchLastSection(true);
+    // Double-click, or Enter on a finding, selects its point.
+    connect(findings_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { emit pointActivated(findingsModel_->pointOf(index.row())); });
+    connect(speed_, &QComboBox::currentIndexChanged, this, &ProfileTables::refreshChecks);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(buddyLabel(QStringLiteral("设计速度(&S)："), speed_, page));
+    bar->addWidget(speed_);
+    bar->addSpacing(12);
+    bar->addWidget(checkSummary_, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(bar);
+    layout->addWidget(findings_);
+    return page;
+}
+
+QList<QTableView*> ProfileTables::views() const { return {stationView_, curveView_, findings_}; }
+
+void ProfileTables::setAlignment(std::shared_ptr<const VerticalAlignment> alignment, const VerticalAlignment* before)
+{
+    alignment_ = std::move(alignment);
+    curveModel_->setAlignment(alignment_);
+    refreshStationTable(before);
+    refreshChecks();
+}
+
+void ProfileTables::setGround(const GroundLine& ground)
+{
+    ground_ = ground;
+    refreshStationTable();
+    refreshChecks();  // the drainage check reads the ground line
+}
+
+void ProfileTables::setStationInterval(const QString& text)
+{
+    if (interval_->currentText() != text)
+        interval_->setCurrentText(text);
+    const auto value = parseNumber(text.toStdString());
+    if (!value || *value <= 0) {
+        markInput(interval_, QStringLiteral("桩距应为正数（米）"));
+        return;
+    }
+    markInput(interval_, {});
+    stationOptions_.interval = *value;
+    refreshStationTable();
+}
+
+QString ProfileTables::stationIntervalText() const { return interval_->currentText(); }
+
+void ProfileTables::setStationRange(const QString& from, const QString& to)
+{
+    if (from_->text() != from)
+        from_->setText(from);
+    if (to_->text() != to)
+        to_->setText(to);
+    auto read = [](QLineEdit* edit, std::optional<double>& target) {
+        const QString text = edit->text().trimmed();
+        const auto value = text.isEmpty() ? std::optional<double>() : parseStation(text.toStdString());
+        const bool ok = text.isEmpty() || value;
+        markInput(edit, ok ? QString() : QStringLiteral("桩号应为米数或 K 表示，如 K1+200"));
+        if (ok)
+            target = value;
+        return ok;
+    };
+    const bool fromOk = read(from_, stationOptions_.from);
+    const bool toOk = read(to_, stationOptions_.to);
+    if (fromOk && toOk)
+        refreshStationTable();
+}
+
+void ProfileTables::refreshStationTable(const VerticalAlignment* before)
+{
+    StationTableUpdate update = stationRefresh_.update(stationModel_->rows(), stationModel_->withGround(),
+                                                       alignment_.get(), before, stationOptions_, &ground_);
+    // The figures of the rows shown are worked out from the alignment shown.
+    auto figures = [this] { return std::make_shared<const ProfileFigures>(alignment_, ground_); };
+    switch (update.kind) {
+    case StationTableUpdate::Kind::Clear:
+        stationModel_->setRows({}, nullptr);
+        stationStatus_->clear();
+        break;
+    case StationTableUpdate::Kind::Refuse:
+        stationStatus_->setText(QString::fromStdString(update.status));
+        break;
+    case StationTableUpdate::Kind::Splice:
+        stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
+                                  figures());
+        break;
+    case StationTableUpdate::Kind::Rebuild:
+        stationModel_->setRows(std::move(update.rows), figures());
+        stationStatus_->setText(QString::fromStdString(update.status));
+        break;
+    }
+}
+
+void ProfileTables::setDesignSpeed(int kmh)
+{
+    speed_->setCurrentIndex(speed_->findData(kmh));
+}
+
+int ProfileTables::designSpeed() const
+{
+    return speed_->currentIndex() < 0 ? 0 : speed_->currentData().toInt();
+}
+
+void ProfileTables::refreshChecks()
+{
+    const int speed = designSpeed();
+    if (!alignment_ || speed == 0) {
+        findingsModel_->setFindings({}, nullptr);
+        checkSummary_->clear();
+        return;
+    }
+    std::vector<DesignFinding> found = checkDesign(*alignment_, speed, ground_.empty() ? nullptr : &ground_);
+    const std::size_t count = found.size();
+    findingsModel_->setFindings(std::move(found), alignment_.get());
+    checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
+                                      : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(count));
+}
+
+}  // namespace talvenor

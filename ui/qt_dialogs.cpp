@@ -1,0 +1,81 @@
+#include "ui/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace talvenor {
+
+void QtDialogs::configure(QFileDialog& dialog, Purpose purpose, const FileChoice& choice)
+{
+    if (!choice.caption.isEmpty())
+        dialog.setWindowTitle(choice.caption);
+    dialog.setDirectory(choice.folder);
+    dialog.selectFile(QString());
+    if (purpose == Purpose::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(choice.defaultSuffix);
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails, choice.hideFilterPatterns);
+    dialog.setNameFilters(choice.filters);
+    // Qt simplifies the blanks of a description, so the entry is found by position.
+    if (choice.selectedFilter > 0)
+        dialog.selectNameFilter(dialog.nameFilters().value(choice.selectedFilter));
+}
+
+QString QtDialogs::choose(Purpose purpose, const FileChoice& choice, QString* chosenFilter)
+{
+    QFileDialog dialog(parent_);
+    configure(dialog, purpose, choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (chosenFilter) {
+        // The filter as it was offered, not as Qt simplified it.
+        const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+        *chosenFilter = choice.filters.value(index, dialog.selectedNameFilter());
+    }
+    return dialog.selectedFiles().value(0);
+}
+
+QString QtDialogs::chooseFileToOpen(const FileChoice& choice)
+{
+    return choose(Purpose::Open, choice, nullptr);
+}
+
+QString QtDialogs::chooseFileToSave(const FileChoice& choice, QString* chosenFilter)
+{
+    return choose(Purpose::Save, choice, chosenFilter);
+}
+
+void QtDialogs::showError(const QString& text)
+{
+    QMessageBox::warning(parent_, title_, text);
+}
+
+void QtDialogs::showNote(const QString& text)
+{
+    QMessageBox::information(parent_, title_, text);
+}
+
+SaveChangesPrompt::Answer QtDialogs::askToSave(const QString& documentName)
+{
+    QMessageBox box(QMessageBox::Question, title_, QStringLiteral("“%1”已修改。\n是否保存修改？").arg(documentName),
+                    QMessageBox::NoButton, parent_);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return Answer::Save;
+    if (box.clickedButton() == discard)
+        return Answer::Discard;
+    return Answer::Cancel;
+}
+
+}  // namespace talvenor
