@@ -67,7 +67,8 @@ static void BM_StationRowsToCsv100kmAt1m(benchmark::State& state)
     options.interval = 1;
     const std::vector<StationRow> rows = buildStationTable(alignment, options);
     for (auto _ : state) {
-        QByteArray csv = tableCsv(stationTableReport(alignment, rows, nullptr), true);
+        const ProfileFigures figures(alignment);
+        QByteArray csv = tableCsv(stationTableRows(figures, rows), true);
         benchmark::DoNotOptimize(csv.data());
     }
     state.counters["rows"] = double(rows.size());

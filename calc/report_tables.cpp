@@ -86,20 +86,29 @@ ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row
     return stationCell(figures.station(row), row, stationColumn(column, figures.hasGround()));
 }
 
-ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
 {
-    ReportTable table;
+    ReportRows table;
     table.header = stationTableHeader(figures.hasGround());
-    const std::size_t columns = table.header.size();
-    table.rows.reserve(rows.size());
-    for (const StationRow& row : rows) {
+    table.count = rows.size();
+    table.fill = [&figures, &rows, columns = table.header.size()](std::size_t r, std::vector<ReportCell>& cells) {
+        cells.clear();
+        const StationRow& row = rows[r];
         const StationFigures f = figures.station(row);
-        std::vector<ReportCell> cells;
-        cells.reserve(columns);
         for (std::size_t column = 0; column < columns; ++column)
             cells.push_back(stationCell(f, row, stationColumn(column, figures.hasGround())));
-        table.rows.push_back(std::move(cells));
-    }
+    };
+    return table;
+}
+
+ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+{
+    const ReportRows source = stationTableRows(figures, rows);
+    ReportTable table;
+    table.header = source.header;
+    table.rows.resize(source.count);
+    for (std::size_t r = 0; r < source.count; ++r)
+        source.fill(r, table.rows[r]);
     return table;
 }
 
@@ -150,6 +159,15 @@ ReportTable curveTableReport(const VerticalAlignment& alignment)
         table.rows.push_back(std::move(cells));
     }
     return table;
+}
+
+ReportRows reportRows(const ReportTable& table)
+{
+    ReportRows rows;
+    rows.header = table.header;
+    rows.count = table.rows.size();
+    rows.fill = [&table](std::size_t r, std::vector<ReportCell>& cells) { cells = table.rows[r]; };
+    return rows;
 }
 
 std::string cellText(const ReportCell& cell)

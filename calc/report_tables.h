@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +21,17 @@ struct ReportTable {
     std::vector<std::vector<ReportCell>> rows;
 };
 
+// A table given row by row, for a writer that keeps no whole table in
+// memory: the header, the number of rows, and what fills a row's cells
+// (the vector is cleared first, so that one vector serves every row).
+struct ReportRows {
+    std::vector<std::string> header;
+    std::size_t count = 0;
+    std::function<void(std::size_t row, std::vector<ReportCell>& cells)> fill;
+};
+// The rows of a table, which must outlive them.
+ReportRows reportRows(const ReportTable& table);
+
 // 逐桩设计高程表: 桩号, 里程(m), 纵坡(%), 切线高程, 竖距, 设计高程, then 地面高程,
 // 填高 and 挖深 with a ground line, then 备注. 纵坡 is the slope of the design
 // line; 填高 and 挖深 are never negative, the one that does not apply empty.
@@ -27,6 +39,8 @@ const std::vector<std::string>& stationTableHeader(bool withGround);
 // One cell of a row (a column of the header for figures.hasGround()), for a
 // view that formats only the cells it shows.
 ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row, std::size_t column);
+// The whole table row by row (figures and rows must outlive it), and made.
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows);
 ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows);
 ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,
                                const GroundLine* ground);

@@ -46,7 +46,7 @@ private:
     // Replaces `ground` with the file --ground names, if any; false (with
     // the problems written) when that file cannot be read.
     bool loadGroundOption(GroundLine& ground);
-    int writeTable(const ReportTable& table, const QString& sheetName);
+    int writeTable(const ReportRows& table, const QString& sheetName);
 
     int table();
     int curves();
@@ -164,7 +164,7 @@ bool Tool::writeOutput(const QByteArray& bytes)
     return written;
 }
 
-int Tool::writeTable(const ReportTable& table, const QString& sheetName)
+int Tool::writeTable(const ReportRows& table, const QString& sheetName)
 {
     const TableTarget target = tableTarget();
     if (target == TableTarget::Stdout)
@@ -216,8 +216,8 @@ int Tool::table()
 
     const std::vector<StationRow> rows =
         buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);
-    return writeTable(stationTableReport(*alignment, rows, ground.empty() ? nullptr : &ground),
-                      QStringLiteral("逐桩设计高程表"));
+    const ProfileFigures figures(*alignment, ground.empty() ? nullptr : &ground);
+    return writeTable(stationTableRows(figures, rows), QStringLiteral("逐桩设计高程表"));
 }
 
 int Tool::curves()
@@ -227,7 +227,8 @@ int Tool::curves()
     const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0]);
     if (!alignment)
         return kToolFileOrAlignmentError;
-    return writeTable(curveTableReport(*alignment), QStringLiteral("纵坡、竖曲线表"));
+    const ReportTable table = curveTableReport(*alignment);
+    return writeTable(reportRows(table), QStringLiteral("纵坡、竖曲线表"));
 }
 
 int Tool::check()

@@ -71,11 +71,11 @@ void appendCell(CsvBuffer& bytes, const ReportCell& cell)
 
 }  // namespace
 
-QByteArray tableCsv(const ReportTable& table, bool withBom)
+QByteArray tableCsv(const ReportRows& table, bool withBom)
 {
     // About ten bytes a cell; the buffer grows if a table needs more.
     const size_t columns = table.header.size();
-    CsvBuffer bytes(qsizetype(16 + (table.rows.size() + 1) * (columns * 10 + 2)));
+    CsvBuffer bytes(qsizetype(16 + (table.count + 1) * (columns * 10 + 2)));
     bytes.reserve(3);
     if (withBom)
         bytes.append("\xEF\xBB\xBF");
@@ -85,7 +85,9 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
             bytes.append(',');
         appendField(bytes, table.header[c]);
     }
-    for (const std::vector<ReportCell>& row : table.rows) {
+    std::vector<ReportCell> row;
+    for (size_t r = 0; r < table.count; ++r) {
+        table.fill(r, row);
         qsizetype room = 2 + qsizetype(row.size());
         for (const ReportCell& cell : row)
             room += cellRoom(cell);
@@ -100,6 +102,11 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
     bytes.reserve(2);
     bytes.append("\r\n");
     return bytes.take();
+}
+
+QByteArray tableCsv(const ReportTable& table, bool withBom)
+{
+    return tableCsv(reportRows(table), withBom);
 }
 
 }  // namespace talvenor
