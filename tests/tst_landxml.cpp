@@ -58,6 +58,10 @@ private slots:
     void refuses_data();
     void refuses();
     void writesUnitsAndCurves();
+    void writesNumbersAsShown_data();
+    void writesNumbersAsShown();
+    void readsTheRadiusMeant_data();
+    void readsTheRadiusMeant();
     void roundTripThroughCsv();
 };
 
@@ -186,6 +190,64 @@ void TestLandXml::writesUnitsAndCurves()
     const LandXmlResult read = readLandXml(xml);
     QCOMPARE(read.errors, QStringList());
     QCOMPARE(read.profileName, QStringLiteral("主线"));
+}
+
+// No binary noise and at most six decimals: lengths are the exact decimals
+// of the typed values, rounded; equal grades are a plain PVI.
+void TestLandXml::writesNumbersAsShown_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QByteArray>("written");
+    // 2.1 % then -1.4 %, R 8000: 0.035 × 8000 is 280, which doubles make 279.9999999999997.
+    QTest::newRow("a whole length") << Points{{3200, 152.4, 0}, {3720, 163.32, 8000}, {4310, 155.06, 0}}
+                                    << QByteArray("<ParaCurve length=\"280\">3720 163.32</ParaCurve>");
+    // A change of 1/30 at R 8000: 266.666... m.
+    QTest::newRow("six decimals") << Points{{0, 100, 0}, {300, 110, 8000}, {600, 110, 0}}
+                                  << QByteArray("<ParaCurve length=\"266.666667\">300 110</ParaCurve>");
+    QTest::newRow("a typed value with more decimals")
+        << Points{{0, 100.1234567, 0}, {300, 110, 0}} << QByteArray("<PVI>0 100.123457</PVI>");
+    // 100.1, 101.2, 102.3 every 110 m: one grade, however the doubles fall.
+    QTest::newRow("equal grades") << Points{{0, 100.1, 0}, {110, 101.2, 8000}, {220, 102.3, 0}}
+                                  << QByteArray("<PVI>110 101.2</PVI>");
+}
+
+void TestLandXml::writesNumbersAsShown()
+{
+    QFETCH(Points, points);
+    QFETCH(QByteArray, written);
+    const QByteArray xml = writeLandXml(buildValid(points), QStringLiteral("a"));
+    QVERIFY2(xml.contains(written), xml.constData());
+    QVERIFY(!xml.contains("99999") && !xml.contains("00001\""));
+}
+
+// A length rounded to some decimals stands for the radii whose lengths round
+// to it: the one read has the fewest digits.
+void TestLandXml::readsTheRadiusMeant_data()
+{
+    QTest::addColumn<QByteArray>("points");
+    QTest::addColumn<double>("radius");
+    // +2.1 % then -1.4 % through K1+000: R = L / 0.035.
+    auto curve = [](const QByteArray& length) {
+        return "<PVI>0 100</PVI><ParaCurve length=\"" + length + "\">1000 121</ParaCurve><PVI>2000 107</PVI>";
+    };
+    QTest::newRow("binary noise") << curve("279.9999999999997") << 8000.0;
+    QTest::newRow("a radius with decimals") << curve("280.0175") << 8000.5;
+    QTest::newRow("a radius that is what it is") << curve("280.000014") << 280.000014 / 0.035;
+    // 1/30 then level: 8000 / 30 written with six decimals gives back 8000.00001.
+    QTest::newRow("six decimals of a length")
+        << QByteArray("<PVI>0 100</PVI><ParaCurve length=\"266.666667\">300 110</ParaCurve><PVI>600 110</PVI>")
+        << 8000.0;
+}
+
+void TestLandXml::readsTheRadiusMeant()
+{
+    QFETCH(QByteArray, points);
+    QFETCH(double, radius);
+    const LandXmlResult read =
+        readLandXml(landXml(kMetres, "<Profile><ProfAlign name=\"a\">" + points + "</ProfAlign></Profile>"));
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points.size(), std::size_t(3));
+    QVERIFY2(read.points[1].radius == radius, qPrintable(QString::number(read.points[1].radius, 'g', 17)));
 }
 
 void TestLandXml::roundTripThroughCsv()

@@ -88,6 +88,8 @@ private slots:
     void extremum_data();
     void extremum();
     void curveTableLengths();
+    void equalGradesTakeNoCurve_data();
+    void equalGradesTakeNoCurve();
     void refusals_data();
     void refusals();
 };
@@ -284,6 +286,33 @@ void TestVerticalAlignment::curveTableLengths()
     QCOMPARE(formatFixed3(*c[1].straightLength), std::string("320.000"));
     QCOMPARE(formatFixed3(*c[2].straightLength), std::string("262.500"));
     QCOMPARE(formatFixed3(*c[3].straightLength), std::string("362.500"));
+}
+
+// Grades equal to within 1e-12 are one grade, whatever radius the point has.
+void TestVerticalAlignment::equalGradesTakeNoCurve_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<bool>("curve");
+    // 1.1 m over 110 m twice: equal in decimals, a unit in the last place apart in doubles.
+    QTest::newRow("equal in decimals") << Points{{0, 100.1, 0}, {110, 101.2, 8000}, {220, 102.3, 0}} << false;
+    QTest::newRow("1e-13 apart") << Points{{0, 0, 0}, {1000, 10, 8000}, {2000, 20 + 1e-10, 0}} << false;
+    QTest::newRow("1e-11 apart") << Points{{0, 0, 0}, {1000, 10, 8000}, {2000, 20 + 1e-8, 0}} << true;
+}
+
+void TestVerticalAlignment::equalGradesTakeNoCurve()
+{
+    QFETCH(Points, points);
+    QFETCH(bool, curve);
+    const VerticalAlignment a = buildValid(points);
+    const PointCurve& c = a.curves()[1];
+    QCOMPARE(c.hasCurve(), curve);
+    if (!curve) {
+        QCOMPARE(c.kind, CurveKind::StraightGrade);
+        QVERIFY(c.T == 0 && c.E == 0 && c.L == 0 && !c.extremum);
+        QVERIFY(c.bvc == points[1].chainage && c.evc == points[1].chainage);
+        // The design line is the grade line through the point.
+        QVERIFY(a.evaluate(points[1].chainage).EE == 0);
+    }
 }
 
 void TestVerticalAlignment::refusals_data()
