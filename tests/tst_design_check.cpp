@@ -179,6 +179,8 @@ void TestDesignCheck::findings_data()
     QTest::newRow("80: steeper than listed takes the steepest's length")
         << 80 << Points{{0, 0, 0}, {600, 42, 0}}
         << QStringList{"grade limit #1 7.000 5", "maxLength limit #1 600.000 500"};
+    QTest::newRow("120: a 3 % grade 1200 m long") << 120 << Points{{0, 0, 0}, {1200, 36, 0}}
+                                                 << QStringList{"maxLength limit #1 1200.000 900"};
     QTest::newRow("80: gentler than listed has no maximum") << 80 << Points{{0, 0, 0}, {5000, 145, 0}}
                                                             << QStringList{};
 
