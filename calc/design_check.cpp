@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "calc/design_checker.h"
+#include "calc/point_names.h"
+#include "calc/route_feature_check.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -69,6 +71,15 @@ std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int s
     return design::Checker(alignment, *limits, ground).run();
 }
 
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const RouteFeatures& features,
+                                       const GroundLine* ground)
+{
+    std::vector<DesignFinding> findings = checkDesign(alignment, speedKmh, ground);
+    std::vector<DesignFinding> controls = checkRouteFeatures(alignment, features);
+    findings.insert(findings.end(), std::make_move_iterator(controls.begin()), std::make_move_iterator(controls.end()));
+    return findings;
+}
+
 namespace design {
 
 using exact::rounded;
@@ -116,10 +127,7 @@ std::vector<DesignFinding> Checker::run()
     return std::move(findings_);
 }
 
-std::string Checker::pointName(std::size_t k) const
-{
-    return "第" + std::to_string(k + 1) + "点（" + formatStation(a_.points()[k].chainage) + "）";
-}
+std::string Checker::pointName(std::size_t k) const { return talvenor::pointName(k, a_.points()[k].chainage); }
 
 std::string Checker::gradeName(const GradeRun& run) const
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/route_features.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
@@ -74,15 +75,23 @@ enum class FindingSubject {
     SteepGrades,     // steep grades in one direction without an easing grade between
     DrainageGrade,   // a gentle grade in cut
     AverageGrade,    // 平均纵坡 of a long climb
+    MinElevation,    // a route feature's 最低高程: the design line passes below it
+    MaxElevation,    // a route feature's 最高高程: the design line passes above it
 };
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
-    int point = -1;   // the point (index) for curve findings, the grade's first point for grade findings
-    double value = 0;     // what the alignment has (grades in percent), as the message shows it
+    // The point (index) for curve findings, the grade's first point for grade
+    // findings, the point governing the worst station for a route feature.
+    int point = -1;
+    int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
+    // What the alignment has, as the message shows it (grades in percent; the
+    // design elevation at the worst station).
+    double value = 0;
     double required = 0;  // the value it breaks
-    std::string message;  // UTF-8 Chinese: names the point or grade, the value, the required value and the severity
+    double station = 0;   // elevation findings: the worst station, m
+    std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
 };
 
 // Every finding for an alignment at a design speed from designSpeedTable(),
@@ -92,5 +101,10 @@ struct DesignFinding {
 // maximum, a length of exactly 700 m meets a 700 m one.
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
                                       const GroundLine* ground = nullptr);
+
+// The same findings, then those of the route features' elevation limits
+// (checkRouteFeatures); those come whatever the speed.
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
+                                       const RouteFeatures& features, const GroundLine* ground = nullptr);
 
 }  // namespace talvenor

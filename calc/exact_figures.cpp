@@ -120,12 +120,6 @@ CurveFigures ProfileFigures::curve(std::size_t k) const
     });
 }
 
-std::string ProfileFigures::curveLengthText(std::size_t point, int decimals) const
-{
-    const exact::ProfileNumbers<mpq_class>& n = numbers_->exact;
-    return exact::decimalText(mpq_class(2 * n.tangentLength(point)), decimals);
-}
-
 std::string decimalText(double value, int decimals)
 {
     return exact::decimalText(exact::decimalValue(value), decimals);
@@ -134,6 +128,21 @@ std::string decimalText(double value, int decimals)
 std::string differenceText(double to, double from, int decimals)
 {
     return exact::decimalText(mpq_class(exact::decimalValue(to) - exact::decimalValue(from)), decimals);
+}
+
+std::optional<std::string> curveLengthText(const AlignmentPoint& before, const AlignmentPoint& at,
+                                           const AlignmentPoint& after, int decimals)
+{
+    const double gradeIn = (at.elevation - before.elevation) / (at.chainage - before.chainage);
+    const double gradeOut = (after.elevation - at.elevation) / (after.chainage - at.chainage);
+    if (!(at.radius > 0) || !std::isfinite(gradeIn) || !std::isfinite(gradeOut) || gradesEqual(gradeIn, gradeOut))
+        return std::nullopt;
+    using exact::decimalValue;
+    const mpq_class in = (decimalValue(at.elevation) - decimalValue(before.elevation))
+        / (decimalValue(at.chainage) - decimalValue(before.chainage));
+    const mpq_class out = (decimalValue(after.elevation) - decimalValue(at.elevation))
+        / (decimalValue(after.chainage) - decimalValue(at.chainage));
+    return exact::decimalText(mpq_class(abs(out - in) * decimalValue(at.radius)), decimals);
 }
 
 }  // namespace talvenor

@@ -69,8 +69,6 @@ public:
     // The sign of the station minus the decimal `value` stands for.
     int compare(const StationOrigin& origin, double chainage, double value) const;
     CurveFigures curve(std::size_t point) const;
-    // A curve's length L, exactly, as decimalText writes it.
-    std::string curveLengthText(std::size_t point, int decimals) const;
 
 private:
     struct Numbers;
@@ -83,5 +81,10 @@ private:
 // stands for, or the exact difference of two such decimals.
 std::string decimalText(double value, int decimals);
 std::string differenceText(double to, double from, int decimals);
+// The length L = R |Δg| of the curve at `at` between the grades from
+// `before` and to `after`, exactly, as decimalText writes it; none where the
+// point takes no curve (no radius, or grades equal by gradesEqual).
+std::optional<std::string> curveLengthText(const AlignmentPoint& before, const AlignmentPoint& at,
+                                           const AlignmentPoint& after, int decimals);
 
 }  // namespace talvenor

@@ -89,10 +89,11 @@ struct StationRow {
 };
 
 // The most rows a station table has, multiples and feature stations alike;
-// the engine, the window and the command-line tool refuse a longer one. A
-// row costs some 80 bytes, and some 600 more as the report table and CSV
-// text made of it, so the command-line tool stays under 1 GB on any input;
-// and 1,000 km at 1 m is more than any one road's profile needs.
+// the engine, the window and the command-line tool refuse a longer one.
+// Why this many: the command-line tool must stay under 1 GB on any input; a
+// row costs it some 80 bytes and its CSV text about as much (the report cells
+// are made a row at a time), some 150 MB at the limit measured with a ground
+// line; and 1,000 km at 1 m is more than any one road's profile asks for.
 inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
 
 // How many rows buildStationTable gives for these options: the multiples of

@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/point_names.h"
 #include "calc/solver.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
 namespace {
 
-// Curves may overlap by rounding, not by design.
-constexpr double kOverlapTolerance = 0.001;  // m
-
 std::string pointName(const std::vector<AlignmentPoint>& points, std::size_t k)
 {
-    std::string name = "第" + std::to_string(k + 1) + "点";
-    if (std::isfinite(points[k].chainage))
-        name += "（" + formatStation(points[k].chainage) + "）";
-    return name;
+    return talvenor::pointName(k, points[k].chainage);
 }
 
 std::string metresText(double metres) { return formatFixed3(metres) + " m"; }
@@ -145,7 +140,7 @@ private:
             const double curveEnd = points_[k].chainage + tangent[k];
             const double curveStart = points_[k + 1].chainage - tangent[k + 1];
             const double overlap = curveEnd - curveStart;
-            if (!(overlap <= kOverlapTolerance))
+            if (!(overlap <= kCurveOverlapTolerance))
                 reportOverlap(k, curveEnd, curveStart, overlap, tangent);
         }
     }

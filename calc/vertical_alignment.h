@@ -29,6 +29,9 @@ struct AlignmentProblem {
     std::string message;  // UTF-8 Chinese; names the point by number (from 1) and chainage
 };
 
+// Curves may overlap by rounding, not by design: by this much at most.
+inline constexpr double kCurveOverlapTolerance = 0.001;  // m
+
 // Every problem of a list of points (all of them, not just the first); empty
 // for a valid alignment. Two curves may touch; an overlap of more than 1 mm
 // is a problem that gives the overlap in metres.

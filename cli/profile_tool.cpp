@@ -7,12 +7,16 @@
 #include <cmath>
 
 #include "calc/design_check.h"
+#include "calc/earthwork.h"
+#include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "cli/job_inputs.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
+#include "files/project_files.h"
 #include "files/table_export.h"
 
 namespace talvenor {
@@ -38,19 +42,24 @@ private:
     // Parses the command's options and positional arguments; throws UsageError.
     void parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals);
     double stationOption(const QString& name) const;
+    // A plain number; positive, or not negative when `zeroAllowed`.
+    std::optional<double> numberOption(const QString& name, bool zeroAllowed) const;
+    std::optional<double> stepOption() const;
     enum class TableTarget { Stdout, Csv, Xlsx };
     TableTarget tableTarget() const;
 
-    // Loads and builds the alignment; nothing (with the problems written) on failure.
-    std::optional<VerticalAlignment> loadAlignment(const QString& path, GroundLine* ground = nullptr);
-    // Replaces `ground` with the file --ground names, if any; false (with
-    // the problems written) when that file cannot be read.
-    bool loadGroundOption(GroundLine& ground);
+    // Loads the job of FILE, with the ground line of --ground and the route
+    // features of --controls where the command has those options and they
+    // are given; nothing (with the problems written) on failure.
+    std::optional<JobInputs> loadJob(const QString& path);
+    void problems(const QStringList& lines);
     int writeTable(const ReportRows& table, const QString& sheetName);
+    int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
     int table();
     int curves();
     int check();
+    int earthwork();
     int convert();
 
     QIODevice& out_;
@@ -112,45 +121,63 @@ Tool::TableTarget Tool::tableTarget() const
                          .arg(parser_.value(QStringLiteral("output")))};
 }
 
-std::optional<VerticalAlignment> Tool::loadAlignment(const QString& path, GroundLine* ground)
+std::optional<double> Tool::numberOption(const QString& name, bool zeroAllowed) const
 {
-    if (!alignmentFormatOf(path))
-        throw UsageError{QStringLiteral("“%1”不是变坡点文件：应为 .csv、.txt 或 .xml").arg(path)};
-    LoadedAlignment loaded = loadAlignmentFile(path);
-    if (!loaded.errors.isEmpty()) {
-        problem(QStringLiteral("无法读取“%1”：").arg(path));
-        for (const QString& e : loaded.errors)
-            problem(QStringLiteral("  ") + e);
+    if (!parser_.isSet(name))
         return std::nullopt;
-    }
-    auto built = VerticalAlignment::build(std::move(loaded.points));
-    if (auto* problems = std::get_if<std::vector<AlignmentProblem>>(&built)) {
-        problem(QStringLiteral("“%1”中的纵断面有错误：").arg(path));
-        for (const AlignmentProblem& p : *problems)
-            problem(QStringLiteral("  ") + QString::fromStdString(p.message));
-        return std::nullopt;
-    }
-    if (ground)
-        *ground = std::move(loaded.ground);
-    return std::get<VerticalAlignment>(std::move(built));
+    const QString text = parser_.value(name);
+    const std::optional<double> value = parseNumber(text.toStdString());
+    if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
+        throw UsageError{QStringLiteral("--%1 的值“%2”应是%3 的数").arg(name, text, zeroAllowed ? "不小于 0" : "大于 0")};
+    return value;
 }
 
-bool Tool::loadGroundOption(GroundLine& ground)
+std::optional<double> Tool::stepOption() const
 {
-    if (!parser_.isSet(QStringLiteral("ground")))
-        return true;
-    const QString path = parser_.value(QStringLiteral("ground"));
+    if (!parser_.isSet(QStringLiteral("step")))
+        return std::nullopt;
+    const QString text = parser_.value(QStringLiteral("step"));
+    const std::optional<double> step = parseNumber(text.toStdString());
+    if (!step || !(*step > 0))
+        throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
+    return step;
+}
+
+void Tool::problems(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        problem(line);
+}
+
+std::optional<JobInputs> Tool::loadJob(const QString& path)
+{
     if (!alignmentFormatOf(path))
-        throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(path)};
-    LoadedGround loaded = loadGroundFile(path);
-    if (!loaded.errors.isEmpty()) {
-        problem(QStringLiteral("无法读取地面线“%1”：").arg(path));
-        for (const QString& e : loaded.errors)
-            problem(QStringLiteral("  ") + e);
-        return false;
+        throw UsageError{QStringLiteral("“%1”不是项目或变坡点文件：应为 .xml、.csv 或 .txt").arg(path)};
+    const bool withGround = parser_.optionNames().contains(QStringLiteral("ground"));
+    const bool withControls = parser_.optionNames().contains(QStringLiteral("controls"));
+    const QString groundPath = withGround ? parser_.value(QStringLiteral("ground")) : QString();
+    const QString controlsPath = withControls ? parser_.value(QStringLiteral("controls")) : QString();
+    if (withGround && !alignmentFormatOf(groundPath))
+        throw UsageError{QStringLiteral("“%1”不是地面线文件：应为 .csv、.txt 或 .xml").arg(groundPath)};
+    if (withControls && !alignmentFormatOf(controlsPath))
+        throw UsageError{QStringLiteral("“%1”不是控制点与构造物文件：应为 .csv、.txt 或项目文件 .xml").arg(controlsPath)};
+
+    QStringList found;
+    std::optional<JobInputs> job = loadJobInputs(path, &found);
+    if (job && withGround) {
+        if (std::optional<GroundLine> ground = loadGroundInput(groundPath, &found))
+            job->ground = std::move(*ground);
+        else
+            job.reset();
     }
-    ground = std::move(loaded.ground);
-    return true;
+    if (job && withControls) {
+        if (std::optional<RouteFeatures> features = loadRouteFeatureInput(controlsPath, &found))
+            job->features = std::move(*features);
+        else
+            job.reset();
+    }
+    problems(found);
+    return job;
 }
 
 bool Tool::writeOutput(const QByteArray& bytes)
@@ -185,14 +212,8 @@ int Tool::table()
     parse(arguments_,
           {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), outputOption()}, 1);
     tableTarget();  // usage problems first, before any file is read
+    const std::optional<double> step = stepOption();
     StationTableOptions options;
-    if (parser_.isSet(QStringLiteral("step"))) {
-        const QString text = parser_.value(QStringLiteral("step"));
-        const std::optional<double> step = parseNumber(text.toStdString());
-        if (!step || !(*step > 0))
-            throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
-        options.interval = *step;
-    }
     if (parser_.isSet(QStringLiteral("from")))
         options.from = stationOption(QStringLiteral("from"));
     if (parser_.isSet(QStringLiteral("to")))
@@ -200,23 +221,24 @@ int Tool::table()
     if (options.from && options.to && *options.from > *options.to)
         throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
 
-    GroundLine ground;
-    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
-    if (!alignment || !loadGroundOption(ground))
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
         return kToolFileOrAlignmentError;
-    const double from = options.from.value_or(alignment->startChainage());
-    const double to = options.to.value_or(alignment->endChainage());
+    options.interval = step.value_or(job->settings.stationInterval);
+    const double from = options.from.value_or(job->alignment.startChainage());
+    const double to = options.to.value_or(job->alignment.endChainage());
     if (from > to)
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    if (stationTableRowCount(*alignment, options) > kMaxStationTableRows)
+    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
         throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step 或缩短范围")
                              .arg(qulonglong(kMaxStationTableRows))};
 
+    const GroundLine& ground = job->ground;
     const std::vector<StationRow> rows =
-        buildStationTable(*alignment, options, ground.empty() ? nullptr : &ground);
-    const ProfileFigures figures(*alignment, ground.empty() ? nullptr : &ground);
+        buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground);
+    const ProfileFigures figures(job->alignment, ground.empty() ? nullptr : &ground);
     return writeTable(stationTableRows(figures, rows), QStringLiteral("逐桩设计高程表"));
 }
 
@@ -224,31 +246,40 @@ int Tool::curves()
 {
     parse(arguments_, {outputOption()}, 1);
     tableTarget();
-    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0]);
-    if (!alignment)
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
         return kToolFileOrAlignmentError;
-    const ReportTable table = curveTableReport(*alignment);
-    return writeTable(reportRows(table), QStringLiteral("纵坡、竖曲线表"));
+    return writeTable(curveTableReport(job->alignment), QStringLiteral("纵坡、竖曲线表"));
 }
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed"), valueOption("ground")}, 1);
-    if (!parser_.isSet(QStringLiteral("speed")))
+    parse(arguments_, {valueOption("speed"), valueOption("controls"), valueOption("ground")}, 1);
+    std::optional<int> speed;
+    if (parser_.isSet(QStringLiteral("speed"))) {
+        const QString text = parser_.value(QStringLiteral("speed"));
+        bool ok = false;
+        speed = text.trimmed().toInt(&ok);
+        if (!ok || !limitsForSpeed(*speed))
+            throw UsageError{
+                QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
+    }
+    if (!speed && alignmentFormatOf(positionals_[0]) != AlignmentFormat::LandXml)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
-    const QString text = parser_.value(QStringLiteral("speed"));
-    bool ok = false;
-    const int speed = text.trimmed().toInt(&ok);
-    if (!ok || !limitsForSpeed(speed))
-        throw UsageError{QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
-    GroundLine ground;
-    const std::optional<VerticalAlignment> alignment = loadAlignment(positionals_[0], &ground);
-    if (!alignment || !loadGroundOption(ground))
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
         return kToolFileOrAlignmentError;
+    if (!speed && !job->hasSettings)
+        throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）：“%1”中没有设计设置").arg(positionals_[0])};
+    const int kmh = speed.value_or(job->settings.designSpeed);
 
-    const std::vector<DesignFinding> findings = checkDesign(*alignment, speed, ground.empty() ? nullptr : &ground);
+    const std::vector<DesignFinding> findings =
+        checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
     int broken = 0;
-    QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查：\n").arg(speed);
+    QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
+    if (!job->features.empty())
+        report += QStringLiteral("，并检查 %1 处控制点与构造物的高程").arg(job->features.size());
+    report += QStringLiteral("：\n");
     for (const DesignFinding& f : findings) {
         report += QString::fromStdString(f.message) + QLatin1Char('\n');
         if (f.severity == FindingSeverity::BreaksLimit)
@@ -266,18 +297,59 @@ int Tool::check()
     return broken > 0 ? kToolLimitBroken : kToolOk;
 }
 
+int Tool::earthwork()
+{
+    parse(arguments_,
+          {valueOption("ground"), valueOption("width"), valueOption("fill-slope"), valueOption("cut-slope"),
+           valueOption("step"), outputOption()},
+          1);
+    tableTarget();
+    const std::optional<double> step = stepOption();
+    const std::optional<double> width = numberOption(QStringLiteral("width"), false);
+    const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), true);
+    const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), true);
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
+        return kToolFileOrAlignmentError;
+    if (job->ground.empty())
+        throw UsageError{QStringLiteral("earthwork 需要地面线：用 --ground 给出地面线文件，或用含地面线的项目文件")};
+
+    StationTableOptions options;
+    options.interval = step.value_or(job->settings.stationInterval);
+    if (stationTableRowCount(job->alignment, options) > kMaxStationTableRows)
+        throw UsageError{QStringLiteral("桩距太小：表格将超过 %1 行，请加大 --step").arg(qulonglong(kMaxStationTableRows))};
+    EarthworkTemplate shape = job->settings.earthwork;
+    shape.roadbedWidth = width.value_or(shape.roadbedWidth);
+    shape.fillSlope = fillSlope.value_or(shape.fillSlope);
+    shape.cutSlope = cutSlope.value_or(shape.cutSlope);
+
+    const EarthworkEstimate estimate(buildStationTable(job->alignment, options, &job->ground), shape);
+    return writeTable(earthworkTableReport(estimate), QStringLiteral("土方估算表"));
+}
+
 int Tool::convert()
 {
-    parse(arguments_, {}, 2);
+    parse(arguments_, {valueOption("ground"), valueOption("controls")}, 2);
     const QString in = positionals_[0];
     const QString out = positionals_[1];
-    if (!alignmentFormatOf(out))
+    const std::optional<AlignmentFormat> format = alignmentFormatOf(out);
+    if (!format)
         throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
-    const std::optional<VerticalAlignment> alignment = loadAlignment(in);
-    if (!alignment)
+    if (*format != AlignmentFormat::LandXml
+        && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))))
+        throw UsageError{QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件")};
+    const std::optional<JobInputs> job = loadJob(in);
+    if (!job)
         return kToolFileOrAlignmentError;
     QString error;
-    if (!saveAlignmentFile(out, alignment->points(), &error)) {
+    bool written = false;
+    if (*format == AlignmentFormat::LandXml) {
+        const Project project{job->alignment.points(), job->ground, job->features, job->settings};
+        written = saveProject(out, project, &error);
+    } else {
+        written = saveAlignmentFile(out, job->alignment.points(), &error);
+    }
+    if (!written) {
         problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));
         return kToolFileOrAlignmentError;
     }
@@ -305,6 +377,8 @@ int Tool::run(const QStringList& arguments)
             return curves();
         if (command == QLatin1StringView("check"))
             return check();
+        if (command == QLatin1StringView("earthwork"))
+            return earthwork();
         if (command == QLatin1StringView("convert"))
             return convert();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};

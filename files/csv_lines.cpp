@@ -4,7 +4,26 @@
 
 namespace talvenor {
 
-std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors)
+namespace {
+
+// Whether the first non-blank line separates its fields with full-width
+// commas or semicolons and has no ASCII separator.
+bool firstLineSeparatesFullWidth(const QString& text)
+{
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const bool ascii = line.contains(QLatin1Char(',')) || line.contains(QLatin1Char(';'))
+                           || line.contains(QLatin1Char('\t'));
+        return !ascii && (line.contains(QChar(0xFF0C)) || line.contains(QChar(0xFF1B)));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors,
+                                        FullWidthSeparators separators)
 {
     if (bytes.size() > maxBytes) {
         *errors << QStringLiteral("文件大于 %1 MB，未读取").arg(maxBytes / (1024 * 1024));
@@ -15,9 +34,26 @@ std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, Q
         *errors << QStringLiteral("文件不是文本文件（含有二进制内容），未读取");
         return std::nullopt;
     }
-    text->replace(QChar(0xFF0C), QLatin1Char(','));  // ，
-    text->replace(QChar(0xFF1B), QLatin1Char(';'));  // ；
+    if (separators == FullWidthSeparators::Everywhere || firstLineSeparatesFullWidth(*text)) {
+        text->replace(QChar(0xFF0C), QLatin1Char(','));  // ，
+        text->replace(QChar(0xFF1B), QLatin1Char(';'));  // ；
+    }
     return text->toUtf8();
+}
+
+void appendCsvField(QByteArray& bytes, std::string_view text)
+{
+    if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
+        bytes.append(text.data(), qsizetype(text.size()));
+        return;
+    }
+    bytes += '"';
+    for (char c : text) {
+        if (c == '"')
+            bytes += '"';
+        bytes += c;
+    }
+    bytes += '"';
 }
 
 namespace {

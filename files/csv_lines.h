@@ -13,10 +13,24 @@
 
 namespace talvenor {
 
+// Where full-width commas and semicolons, typed with a Chinese input method,
+// separate fields.
+enum class FullWidthSeparators {
+    Everywhere,       // files of numbers, where they can be nothing else
+    OnlyInsteadOfAscii,  // files with texts, where they are punctuation unless
+                         // the first line separates with them and with no ASCII one
+};
+
 // The text of a delimited file as UTF-8 bytes, or nothing (with the reason
 // in `errors`) for a file over `maxBytes` or one that is not text. Full-width
-// commas and semicolons typed with a Chinese input method become ASCII ones.
-std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors);
+// commas and semicolons that separate fields become ASCII ones.
+std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, QStringList* errors,
+                                        FullWidthSeparators separators = FullWidthSeparators::Everywhere);
+
+// Appends a field to a CSV line: as it is, or in double quotes (with "" for
+// a quote) when it holds a separator, a quote or a line break; CsvLineReader
+// takes a line's separator from what stands outside quotes.
+void appendCsvField(QByteArray& bytes, std::string_view text);
 
 // Walks the non-blank lines of UTF-8 text and splits each into fields. A
 // line's separator is a tab if it has one outside quotes (a paste from a

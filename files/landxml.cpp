@@ -1,12 +1,9 @@
 #include "files/landxml.h"
 
-#include <QDateTime>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
-#include "calc/exact_figures.h"
 #include "calc/station_text.h"
 #include "files/plain_decimal.h"
 
@@ -377,10 +374,6 @@ LandXmlResult LandXmlParser::run()
     return result;
 }
 
-// LandXML figures: six decimals at most, so no binary noise is written.
-constexpr int kLandXmlDecimals = 6;
-QString decimal(double value) { return QString::fromStdString(decimalText(value, kLandXmlDecimals)); }
-
 }  // namespace
 
 LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName)
@@ -391,70 +384,6 @@ LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName)
         return result;
     }
     return LandXmlParser(bytes, profAlignName).run();
-}
-
-QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
-{
-    const QString title = name.isEmpty() ? QStringLiteral("纵断面") : name;
-    const QDateTime now = QDateTime::currentDateTime();
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-    xml.writeDefaultNamespace(QStringLiteral("http://www.landxml.org/schema/LandXML-1.2"));
-    xml.writeStartElement(QStringLiteral("LandXML"));
-    xml.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
-    xml.writeAttribute(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("schemaLocation"),
-                       QStringLiteral("http://www.landxml.org/schema/LandXML-1.2 "
-                                      "http://www.landxml.org/schema/LandXML-1.2/LandXML-1.2.xsd"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
-    xml.writeAttribute(QStringLiteral("date"), now.toString(QStringLiteral("yyyy-MM-dd")));
-    xml.writeAttribute(QStringLiteral("time"), now.toString(QStringLiteral("HH:mm:ss")));
-
-    xml.writeStartElement(QStringLiteral("Units"));
-    xml.writeEmptyElement(QStringLiteral("Metric"));
-    xml.writeAttribute(QStringLiteral("areaUnit"), QStringLiteral("squareMeter"));
-    xml.writeAttribute(QStringLiteral("linearUnit"), QStringLiteral("meter"));
-    xml.writeAttribute(QStringLiteral("volumeUnit"), QStringLiteral("cubicMeter"));
-    xml.writeAttribute(QStringLiteral("temperatureUnit"), QStringLiteral("celsius"));
-    xml.writeAttribute(QStringLiteral("pressureUnit"), QStringLiteral("milliBars"));
-    xml.writeAttribute(QStringLiteral("angularUnit"), QStringLiteral("decimal degrees"));
-    xml.writeAttribute(QStringLiteral("directionUnit"), QStringLiteral("decimal degrees"));
-    xml.writeEndElement();  // Units
-
-    xml.writeStartElement(QStringLiteral("Alignments"));
-    xml.writeStartElement(QStringLiteral("Alignment"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeAttribute(QStringLiteral("length"), QString::fromStdString(differenceText(
-                                                      alignment.endChainage(), alignment.startChainage(), kLandXmlDecimals)));
-    xml.writeAttribute(QStringLiteral("staStart"), decimal(alignment.startChainage()));
-    xml.writeStartElement(QStringLiteral("Profile"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeStartElement(QStringLiteral("ProfAlign"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    const std::vector<AlignmentPoint>& points = alignment.points();
-    const std::vector<PointCurve>& curves = alignment.curves();
-    const ProfileFigures figures(alignment);
-    for (size_t k = 0; k < points.size(); ++k) {
-        const QString content = decimal(points[k].chainage) + QLatin1Char(' ') + decimal(points[k].elevation);
-        if (curves[k].hasCurve()) {
-            xml.writeStartElement(QStringLiteral("ParaCurve"));
-            xml.writeAttribute(QStringLiteral("length"),
-                               QString::fromStdString(figures.curveLengthText(k, kLandXmlDecimals)));
-        } else {
-            xml.writeStartElement(QStringLiteral("PVI"));
-        }
-        xml.writeCharacters(content);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();  // ProfAlign
-    xml.writeEndElement();  // Profile
-    xml.writeEndElement();  // Alignment
-    xml.writeEndElement();  // Alignments
-    xml.writeEndElement();  // LandXML
-    xml.writeEndDocument();
-    return bytes;
 }
 
 }  // namespace talvenor

@@ -13,3 +13,5 @@ SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 # Only for the tests: a virtual display and real key, mouse and clipboard
 # events for the run of the real program (tests/gui/).
 TEST_PACKAGES=(xvfb xauth xdotool xclip)
+# Written LandXML checked against the LandXML 1.2 schema.
+TEST_PACKAGES+=(libxml2-utils)

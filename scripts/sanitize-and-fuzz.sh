@@ -22,7 +22,7 @@ stage() {
 }
 
 stage "sanitizer build"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTALVENOR_BUILD_FUZZ=ON \
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTALVENOR_BUILD_FUZZ=ON -DTALVENOR_WERROR=ON \
   -DTALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -fno-omit-frame-pointer" >/dev/null
 cmake --build "$build" --parallel "$jobs"

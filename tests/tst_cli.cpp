@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "files/alignment_csv.h"
+#include "files/project_file.h"
 #include "support/scratch_files.h"
 
 using namespace talvenor;
@@ -32,6 +33,10 @@ private slots:
     void tablesToFiles();
     void convertRoundTrip();
     void checkReadsTheGroundLine();
+    void earthworkByHand_data();
+    void earthworkByHand();
+    void projectFileCarriesTheJob();
+    void settingsFromTheProjectFile();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -52,6 +57,15 @@ void TestCli::initTestCase()
     // A 0.2 % grade under ground that stands 2 to 3 m above it.
     writeFileBytes(dir_.filePath("gentle.csv"), "0,100,0\n1000,102,0\n");
     writeFileBytes(dir_.filePath("cut.csv"), "0,103\n500,103.5\n1000,104\n");
+    // A level line at 100 over ground at 98, 99 and 101: fill, fill, cut.
+    writeFileBytes(dir_.filePath("level.csv"), "0,100,0\n40,100,0\n");
+    writeFileBytes(dir_.filePath("level_ground.csv"), "桩号,地面高程\n0,98\n20,99\n40,101\n");
+    // For the 5.15 km example: a bridge whose deck the line passes below,
+    // and a power line it stays under.
+    writeFileBytes(dir_.filePath("controls.csv"),
+                   "桩号,最低高程,最高高程,名称,类型,终点桩号,说明\n"
+                   "K3+900,165,,跨河大桥,桥梁,K4+020,3-40 m T 梁\nK5+000,,180,高压线,控制点,,\n");
+    writeFileBytes(dir_.filePath("bad_controls.csv"), "桩号,最低高程,最高高程,名称\nK3+900,abc,,桥\n");
 }
 
 Run TestCli::run(QStringList arguments, const QString& outputFile)
@@ -130,6 +144,34 @@ void TestCli::exitStatus_data()
     QTest::newRow("speed not in the standard") << QStringList{"check", example, "--speed", "90"} << 2 << QString()
                                                << QStringLiteral("90");
     QTest::newRow("speed missing") << QStringList{"check", example} << 2 << QString() << QStringLiteral("--speed");
+    const QString level = QStringLiteral("{dir}/level.csv");
+    const QString levelGround = QStringLiteral("{dir}/level_ground.csv");
+    QTest::newRow("earthwork") << QStringList{"earthwork", example, "--ground", ground} << 0
+                               << QStringLiteral("桩号,填高,挖深,填方面积,挖方面积,填方数量,挖方数量\r\nK3+200.000,")
+                               << QString();
+    QTest::newRow("check with controls") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/controls.csv"}
+                                         << 3 << QStringLiteral("设计速度 80 km/h，按 JTG D20-2017 检查，并检查 2 处控制点与构造物的高程：\n"
+                                                                "桥梁“跨河大桥”（K3+900.000 至 K4+020.000）：K4+020.000 处设计高程 159.120 m "
+                                                                "低于最低高程 165.000 m，差 5.880 m。\n共 1 项")
+                                         << QString();
+    QTest::newRow("controls file missing") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/none.csv"}
+                                           << 1 << QString() << QStringLiteral("无法读取控制点与构造物");
+    QTest::newRow("bad controls line") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/bad_controls.csv"}
+                                       << 1 << QString() << QStringLiteral("第 2 行：最低高程“abc”不是数字");
+    QTest::newRow("controls of an unknown kind") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/c.xlsx"}
+                                                 << 2 << QString() << QStringLiteral("不是控制点与构造物文件");
+    QTest::newRow("earthwork without a ground line") << QStringList{"earthwork", level} << 2 << QString()
+                                                     << QStringLiteral("earthwork 需要地面线");
+    QTest::newRow("earthwork with a zero width") << QStringList{"earthwork", level, "--ground", levelGround, "--width", "0"}
+                                                 << 2 << QString() << QStringLiteral("--width 的值“0”应是大于 0 的数");
+    QTest::newRow("earthwork with a negative slope")
+        << QStringList{"earthwork", level, "--ground", levelGround, "--cut-slope", "-1"} << 2 << QString()
+        << QStringLiteral("--cut-slope 的值“-1”应是不小于 0 的数");
+    QTest::newRow("earthwork with an option of table") << QStringList{"earthwork", level, "--from", "0"} << 2 << QString()
+                                                       << QStringLiteral("from");
+    QTest::newRow("ground for a CSV conversion")
+        << QStringList{"convert", example, "{dir}/t.csv", "--ground", ground} << 2 << QString()
+        << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
     QTest::newRow("step so small the table would not fit")
         << QStringList{"table", example, "--step", "0.0001"} << 2 << QString() << QStringLiteral("桩距太小");
 }
@@ -158,6 +200,7 @@ void TestCli::fullStandardOutputFails_data()
     QTest::newRow("table") << QStringList{"table", example};
     QTest::newRow("curves") << QStringList{"curves", example};
     QTest::newRow("check") << QStringList{"check", example, "--speed", "80"};
+    QTest::newRow("earthwork") << QStringList{"earthwork", example, "--ground", QStringLiteral("{examples}/ground_80kmh.csv")};
 }
 
 void TestCli::fullStandardOutputFails()
@@ -214,6 +257,125 @@ void TestCli::checkReadsTheGroundLine()
     const Run without = run({"check", "{dir}/gentle.csv", "--speed", "80"});
     QCOMPARE(without.status, 0);
     QVERIFY2(without.out.contains("全部满足规范要求"), without.out.constData());
+}
+
+void TestCli::earthworkByHand_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("rows");
+    // B 12, 1:1.5, 1:1: areas 2 (12 + 3) = 30, 1 (12 + 1.5) = 13.5 and
+    // 1 (12 + 1) = 13; 435 of fill to K0+020, then the zero point at K0+030:
+    // 13.5 / 2 * 10 = 67.5 of fill and 13 / 2 * 10 = 65 of cut.
+    QTest::newRow("the default template") << QStringList{"--step", "20"}
+                                          << QByteArray("K0+000.000,2.000,,30.000,,,\r\n"
+                                                        "K0+020.000,1.000,,13.500,,435.000,0.000\r\n"
+                                                        "K0+040.000,,1.000,,13.000,67.500,65.000\r\n"
+                                                        "合计,,,,,502.500,65.000\r\n"
+                                                        "填方−挖方,,,,,437.500,\r\n");
+    // B 10, 1:2, 1:0.5: 2 (10 + 4) = 28, 1 (10 + 2) = 12, 1 (10 + 0.5) =
+    // 10.5; (28 + 12) / 2 * 20 = 400, then 12 / 2 * 10 = 60 and 10.5 / 2 * 10
+    // = 52.5.
+    QTest::newRow("width and slopes given")
+        << QStringList{"--width", "10", "--fill-slope", "2", "--cut-slope", "0.5", "--step", "20"}
+        << QByteArray("K0+000.000,2.000,,28.000,,,\r\n"
+                      "K0+020.000,1.000,,12.000,,400.000,0.000\r\n"
+                      "K0+040.000,,1.000,,10.500,60.000,52.500\r\n"
+                      "合计,,,,,460.000,52.500\r\n"
+                      "填方−挖方,,,,,407.500,\r\n");
+    // At 40 m only the ends: 2 and -1, the zero point 40 * 2 / 3 on:
+    // 30 / 2 * 80 / 3 = 400 of fill, 13 / 2 * 40 / 3 = 86.667 of cut.
+    QTest::newRow("a longer step") << QStringList{"--step", "40"}
+                                   << QByteArray("K0+000.000,2.000,,30.000,,,\r\n"
+                                                 "K0+040.000,,1.000,,13.000,400.000,86.667\r\n"
+                                                 "合计,,,,,400.000,86.667\r\n"
+                                                 "填方−挖方,,,,,313.333,\r\n");
+}
+
+void TestCli::earthworkByHand()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, rows);
+    const Run result = run(QStringList{"earthwork", "{dir}/level.csv", "--ground", "{dir}/level_ground.csv"} + options);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QByteArray expected = "桩号,填高,挖深,填方面积,挖方面积,填方数量,挖方数量\r\n" + rows
+                                + "注：土方为估算：按路基横向地面水平，由路基宽 B、填方边坡 1:m、挖方边坡 1:n 计算，"
+                                  "不是横断面设计的土方数量。,,,,,,\r\n";
+    QCOMPARE(QString::fromUtf8(result.out), QString::fromUtf8(expected));
+}
+
+// convert writes the whole job as one project file, which the other
+// commands then read in place of the files it came from.
+void TestCli::projectFileCarriesTheJob()
+{
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const QString ground = QStringLiteral("{examples}/ground_80kmh.csv");
+    const QString controls = QStringLiteral("{dir}/controls.csv");
+    const Run converted = run({"convert", example, "{dir}/job.xml", "--ground", ground, "--controls", controls});
+    QCOMPARE(converted.err, QByteArray());
+    QCOMPARE(converted.status, 0);
+#if defined(TALVENOR_XMLLINT) && defined(TALVENOR_LANDXML_SCHEMA)
+    QProcess xmllint;
+    xmllint.start(QStringLiteral(TALVENOR_XMLLINT), {"--noout", "--schema", TALVENOR_LANDXML_SCHEMA, dir_.filePath("job.xml")});
+    QVERIFY(xmllint.waitForFinished(60000));
+    QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
+#endif
+    QCOMPARE(run({"table", "{dir}/job.xml"}).out, run({"table", example, "--ground", ground}).out);
+    QCOMPARE(run({"earthwork", "{dir}/job.xml"}).out, run({"earthwork", example, "--ground", ground}).out);
+    const Run fromProject = run({"check", "{dir}/job.xml"});
+    const Run fromFiles = run({"check", example, "--speed", "80", "--controls", controls});
+    QCOMPARE(fromProject.status, 3);
+    QCOMPARE(fromProject.out, fromFiles.out);
+    // Options name other files in place of the project's.
+    writeFileBytes(dir_.filePath("no_controls.csv"), "桩号,最低高程,最高高程,名称\n");
+    QCOMPARE(run({"check", "{dir}/job.xml", "--controls", "{dir}/no_controls.csv"}).status, 0);
+    QCOMPARE(run({"table", "{dir}/job.xml", "--ground", "{dir}/level_ground.csv"}).out,
+             run({"table", example, "--ground", "{dir}/level_ground.csv"}).out);
+
+    // A project converted again keeps all of it.
+    QCOMPARE(run({"convert", "{dir}/job.xml", "{dir}/again.xml"}).status, 0);
+    const ProjectFileResult first = readProjectFile(fileBytes(dir_.filePath("job.xml")));
+    const ProjectFileResult second = readProjectFile(fileBytes(dir_.filePath("again.xml")));
+    QCOMPARE(second.errors, QStringList());
+    QVERIFY(second.project.points == first.project.points);
+    QVERIFY(second.project.ground.points() == first.project.ground.points());
+    QVERIFY(second.project.features == first.project.features);
+    QCOMPARE(second.project.features.size(), std::size_t(2));
+    QVERIFY(second.project.settings == first.project.settings);
+}
+
+// table, check and earthwork take the station interval, design speed and
+// template of a project file when no option gives them.
+void TestCli::settingsFromTheProjectFile()
+{
+    Project project;
+    project.points = {{0, 100, 0}, {40, 100, 0}};
+    project.ground = GroundLine({{0, 98}, {20, 99}, {40, 101}});
+    project.settings.designSpeed = 60;
+    project.settings.stationInterval = 40;
+    project.settings.earthwork = {10, 2, 0.5};
+    writeFileBytes(dir_.filePath("settings.xml"), writeProjectFile(project, QStringLiteral("P")));
+
+    const Run table = run({"table", "{dir}/settings.xml"});
+    QCOMPARE(table.status, 0);
+    QCOMPARE(table.out.count("\r\n"), 3);  // the header, K0+000 and K0+040
+    QVERIFY(run({"check", "{dir}/settings.xml"}).out.startsWith("设计速度 60 km/h"));
+    QVERIFY(run({"check", "{dir}/settings.xml", "--speed", "100"}).out.startsWith("设计速度 100 km/h"));
+    // B 10, 1:2, 1:0.5 at 40 m: 28 / 2 * 80 / 3 = 373.333 of fill,
+    // 10.5 / 2 * 40 / 3 = 70 of cut.
+    const Run earthwork = run({"earthwork", "{dir}/settings.xml"});
+    QVERIFY2(earthwork.out.contains("\r\n合计,,,,,373.333,70.000\r\n"), earthwork.out.constData());
+
+    // A plain LandXML file has no settings: check needs --speed.
+    QCOMPARE(run({"convert", "{dir}/mild.csv", "{dir}/mild.xml"}).status, 0);
+    QVERIFY(readProjectFile(fileBytes(dir_.filePath("mild.xml"))).hasSettings);
+    writeFileBytes(dir_.filePath("plain.xml"),
+                   "<LandXML><Alignments><Alignment name=\"A\" length=\"1200\" staStart=\"0\"><Profile>"
+                   "<ProfAlign name=\"A\"><PVI>0 100</PVI><PVI>1200 110</PVI></ProfAlign>"
+                   "</Profile></Alignment></Alignments></LandXML>");
+    const Run plain = run({"check", "{dir}/plain.xml"});
+    QCOMPARE(plain.status, 2);
+    QVERIFY2(plain.err.contains("没有设计设置"), plain.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -38,6 +38,10 @@ const char* subjectName(FindingSubject s)
         return "drainage";
     case FindingSubject::AverageGrade:
         return "average";
+    case FindingSubject::MinElevation:
+        return "minElevation";
+    case FindingSubject::MaxElevation:
+        return "maxElevation";
     }
     return "?";
 }

@@ -243,16 +243,8 @@ void TestStationTableRefresh::stationRowsAfterAnEditMatchTheWholeTable()
     if (!splice)
         return;
     QVERIFY(splice->removeCount < static_cast<int>(rows.size()) / 2);  // only a stretch is computed
-    rows.erase(rows.begin() + splice->first, rows.begin() + splice->first + splice->removeCount);
-    rows.insert(rows.begin() + splice->first, splice->rows.begin(), splice->rows.end());
-    QCOMPARE(rows.size(), whole.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        QCOMPARE(rows[k].chainage, whole[k].chainage);
-        QCOMPARE(rows[k].features, whole[k].features);
-        QVERIFY(rows[k].designElevation == whole[k].designElevation);  // bit for bit
-        QVERIFY(rows[k].grade == whole[k].grade);
-        QCOMPARE(rows[k].ground, whole[k].ground);
-    }
+    apply(rows, *splice);
+    compareRows(rows, whole);
 }
 
 QTEST_APPLESS_MAIN(TestStationTableRefresh)

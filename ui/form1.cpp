@@ -101,7 +101,7 @@ Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidge
         field->setFont(fieldFont);
     input_[0]->setFocus(Qt::OtherFocusReason);
 
-    profileLauncher_ = new ProfileLauncher(*this, [this] { return profileTexts(); });
+    profileLauncher_ = new ProfileLauncher(*this, [this] { return caseTexts(); });
 }
 
 QLabel* Form1::addLabel(const char* name, const QString& caption, const QRect& rect,
@@ -254,7 +254,7 @@ void Form1::calculate()
     setResultCaption(QString::fromStdString(out.kindCaption));
 }
 
-CaseTexts Form1::profileTexts() const
+CaseTexts Form1::caseTexts() const
 {
     return {input_[0]->text(), input_[1]->text(), input_[2]->text(), input_[3]->text(),
             input_[4]->text(), input_[5]->text(), result_[0]->text()};
@@ -276,13 +276,13 @@ void Form1::openFile()
 
 void Form1::saveFile()
 {
-    commands_->save(profileTexts());
+    commands_->save(caseTexts());
     setWindowTitle(commands_->caption());
 }
 
 void Form1::saveFileAs()
 {
-    commands_->saveAs(profileTexts());
+    commands_->saveAs(caseTexts());
     setWindowTitle(commands_->caption());
 }
 

@@ -57,7 +57,7 @@ private:
     CommandButton* addButton(const char* name, const QString& caption, const QString& accessibleName,
                              const QRect& rect);
 
-    CaseTexts profileTexts() const;
+    CaseTexts caseTexts() const;
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<FileCommands> commands_;

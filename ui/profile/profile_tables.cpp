@@ -19,6 +19,18 @@ namespace {
 
 const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 210);");
 
+// A table to read: its cells are copied, not edited, and Tab leaves it.
+QTableView* readOnlyView(QWidget* parent, const QString& objectName, const QString& accessibleName,
+                         QAbstractItemModel* model)
+{
+    QTableView* view = makeTableView(parent, accessibleName);
+    view->setObjectName(objectName);
+    view->setModel(model);
+    view->setTabKeyNavigation(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
 void markInput(QWidget* input, const QString& problem)
 {
     input->setStyleSheet(problem.isEmpty() ? QString() : kBadInputStyle);
@@ -71,11 +83,7 @@ QWidget* ProfileTables::createStationTab()
     bar->addWidget(stationStatus_, 1);
 
     stationModel_ = new StationTableModel(this);
-    stationView_ = makeTableView(page, QStringLiteral("逐桩高程表"));
-    stationView_->setObjectName(QStringLiteral("stationView"));
-    stationView_->setModel(stationModel_);
-    stationView_->setTabKeyNavigation(false);
-    stationView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stationView_ = readOnlyView(page, QStringLiteral("stationView"), QStringLiteral("逐桩高程表"), stationModel_);
     stationView_->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QVBoxLayout(page);
@@ -92,11 +100,7 @@ QWidget* ProfileTables::createStationTab()
 QWidget* ProfileTables::createCurveTab()
 {
     curveModel_ = new CurveTableModel(this);
-    curveView_ = makeTableView(this, QStringLiteral("竖曲线表"));
-    curveView_->setObjectName(QStringLiteral("curveView"));
-    curveView_->setModel(curveModel_);
-    curveView_->setTabKeyNavigation(false);
-    curveView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    curveView_ = readOnlyView(this, QStringLiteral("curveView"), QStringLiteral("竖曲线表"), curveModel_);
     connect(curveView_, &QTableView::activated, this,
             [this](const QModelIndex& index) { emit pointActivated(index.row()); });
     return curveView_;
@@ -113,12 +117,8 @@ QWidget* ProfileTables::createCheckTab()
     checkSummary_ = new QLabel(page);
     checkSummary_->setObjectName(QStringLiteral("checkSummary"));
     findingsModel_ = new FindingsModel(this);
-    findings_ = makeTableView(page, QStringLiteral("设计检查结果"));
-    findings_->setObjectName(QStringLiteral("findings"));
-    findings_->setModel(findingsModel_);
-    findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    findings_ = readOnlyView(page, QStringLiteral("findings"), QStringLiteral("设计检查结果"), findingsModel_);
     findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    findings_->setTabKeyNavigation(false);
     findings_->setColumnWidth(0, 96);
     findings_->setColumnWidth(1, 150);
     findings_->horizontalHeader()->setStretchLastSection(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QString>
 #include <QTableView>
 
@@ -11,18 +12,6 @@ namespace talvenor {
 // rows, no word wrap, one fixed height for every row (a long table scrolls
 // without measuring rows), interactive column widths.
 template <typename View = QTableView>
-View* makeTableView(QWidget* parent, const QString& accessibleName);
-
-// A label whose mnemonic moves the focus to `buddy`.
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
-
-}  // namespace talvenor
-
-#include <QHeaderView>
-
-namespace talvenor {
-
-template <typename View>
 View* makeTableView(QWidget* parent, const QString& accessibleName)
 {
     auto* view = new View(parent);
@@ -35,5 +24,8 @@ View* makeTableView(QWidget* parent, const QString& accessibleName)
     view->horizontalHeader()->setDefaultSectionSize(96);
     return view;
 }
+
+// A label whose mnemonic moves the focus to `buddy`.
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 
 }  // namespace talvenor

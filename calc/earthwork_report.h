@@ -1,0 +1,15 @@
+#pragma once
+
+#include "calc/earthwork.h"
+#include "calc/report_tables.h"
+
+namespace talvenor {
+
+// 土方估算表: 桩号, 填高, 挖深, 填方面积, 挖方面积, 填方数量, 挖方数量, one row
+// per station (填高 and 填方面积 at a fill, 挖深 and 挖方面积 at a cut, nothing
+// where there is no ground; the volumes from the previous station); then
+// 合计 (the volume totals), 填方−挖方 (the balance, under 填方数量) and the
+// note that this is an estimate.
+ReportTable earthworkTableReport(const EarthworkEstimate& estimate);
+
+}  // namespace talvenor

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "calc/vertical_alignment.h"
+
+namespace talvenor {
+
+// The outcome of an edit of the grade change points: the new points, or why
+// the edit cannot be made. None of the edits checks the whole alignment (an
+// edit may make two curves overlap, as a typed radius may); the caller builds
+// the VerticalAlignment of the new points and shows its problems as for any
+// other edit.
+struct PointsEdit {
+    std::vector<AlignmentPoint> points;  // the points after the edit; empty when refused
+    std::string refusal;                 // UTF-8 Chinese: why not; empty when done
+    bool done() const { return refusal.empty(); }
+};
+
+// Snapping while a point is moved: the chainage to a multiple of a step, the
+// elevation so that the grade from the previous point (for the start point:
+// to the next point) is a multiple of a grade step.
+struct SnapSettings {
+    bool enabled = true;
+    double chainageStep = 1;   // m, one of kChainageSnapSteps
+    double gradeStep = 0.0001; // fraction (0.0001 is 0.01 %), one of kGradeSnapSteps
+};
+inline constexpr std::array<double, 3> kChainageSnapSteps = {1, 5, 10};          // m
+inline constexpr std::array<double, 3> kGradeSnapSteps = {0.0001, 0.0005, 0.001}; // 0.01 %, 0.05 %, 0.1 %
+
+enum class MoveConstraint {
+    Free,
+    KeepChainage,  // a vertical move: only the elevation follows
+    KeepElevation, // a horizontal move: only the chainage follows
+};
+
+// Moves point k towards (chainage, elevation), snapped and constrained. The
+// chainage must stay strictly between those of the neighbours.
+PointsEdit movePoint(const std::vector<AlignmentPoint>& points, std::size_t k, double chainage, double elevation,
+                     const SnapSettings& snap, MoveConstraint constraint = MoveConstraint::Free);
+
+// The keyboard's move of point k: `chainageSteps` chainage steps along the
+// line (negative: back) or `gradeSteps` grade steps up or down (for the start
+// point, of its grade out). With snapping on, a step goes to the next multiple
+// in that direction, so a point off the grid lands on it first; with snapping
+// off, by exactly one step. Refused where the point would pass a neighbour.
+PointsEdit nudgePoint(const std::vector<AlignmentPoint>& points, std::size_t k, int chainageSteps, int gradeSteps,
+                      const SnapSettings& snap);
+
+// Inserts a grade change point on the design line at `chainage`: on a
+// tangent (outside every curve, or at a curve's start or end), strictly
+// between the start and the end and not at an existing point. It sits at the
+// design elevation there with radius 0: its grades on both sides are the
+// same, so the line does not change, and a radius would only make a curve of
+// the rounding in those grades; it gets a curve once it is moved and given a
+// radius (R, T, E, L or 竖曲线通过…). Inside a curve the insertion is refused:
+// a point on the curve would steepen that curve's grade towards it, and the
+// refitted curve, always longer than the distance to the new point, would
+// reach past it. The new point's index is the number of points before it.
+PointsEdit insertPointOnLine(const VerticalAlignment& alignment, double chainage);
+
+// Sets the grade out of point k (坡度(出), fraction): point k + 1 moves to that
+// grade and every later point by the same height, so later grades are kept.
+PointsEdit setGradeOut(const std::vector<AlignmentPoint>& points, std::size_t k, double grade);
+
+// Sets the grade length of point k (坡长, m, positive): point k + 1 moves along
+// the grade out of k and every later point by the same distance and height,
+// so every grade is kept.
+PointsEdit setGradeLength(const std::vector<AlignmentPoint>& points, std::size_t k, double length);
+
+// A figure of a vertical curve that fixes its radius.
+enum class CurveMeasure {
+    TangentLength,     // T: R = 2T / |Δg|
+    ExternalDistance,  // E: R = 8E / Δg²
+    CurveLength,       // L: R = L / |Δg|
+};
+
+// Sets the radius of interior point k from a positive T, E or L. Refused at
+// the start and the end, where the grades on both sides are equal, and for a
+// value that is not positive.
+PointsEdit setCurveBy(const std::vector<AlignmentPoint>& points, std::size_t k, CurveMeasure measure, double value);
+
+// Sets the radius of interior point k so that its curve passes through
+// (chainage, elevation) (竖曲线通过…), or says why no curve of the point can:
+// the grades are equal, the point is the grade change point itself or on the
+// wrong side of the tangents, or the curve would reach past the neighbouring
+// points or overlap their curves.
+PointsEdit setCurveThrough(const std::vector<AlignmentPoint>& points, std::size_t k, double chainage,
+                           double elevation);
+
+}  // namespace talvenor

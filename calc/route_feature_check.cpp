@@ -1,0 +1,108 @@
+#include "calc/route_feature_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "calc/station_text.h"
+
+namespace talvenor {
+namespace {
+
+// Design elevations come from divisions of typed values; this keeps their
+// rounding from reading as a breach, far below any printed figure.
+constexpr double kElevationTolerance = 1e-6;  // m
+
+struct Station {
+    double chainage = 0;
+    double elevation = 0;
+};
+
+// The lowest and highest design elevations over [from, to]. The design line
+// is straight between grade change points and curve ends and smooth across
+// curve ends, so its extremes lie at the ends of the stretch, at the points
+// (the corners of plain grade breaks) and at the curves' highest and lowest
+// points.
+std::pair<Station, Station> extremes(const VerticalAlignment& alignment, double from, double to)
+{
+    std::vector<double> candidates{from, to};
+    for (std::size_t k = 0; k < alignment.points().size(); ++k) {
+        const double at = alignment.points()[k].chainage;
+        if (at > from && at < to)
+            candidates.push_back(at);
+        if (const auto& extremum = alignment.curves()[k].extremum; extremum && extremum->chainage > from
+                                                                   && extremum->chainage < to)
+            candidates.push_back(extremum->chainage);
+    }
+    Station low{from, alignment.elevationAt(from)};
+    Station high = low;
+    for (double chainage : candidates) {
+        const double elevation = alignment.elevationAt(chainage);
+        if (elevation < low.elevation)
+            low = {chainage, elevation};
+        if (elevation > high.elevation)
+            high = {chainage, elevation};
+    }
+    return {low, high};
+}
+
+std::string featureName(const RouteFeature& f, double from, double to)
+{
+    std::string text(routeFeatureTypeText(f.type));
+    if (!f.name.empty())
+        text += "“" + f.name + "”";
+    text += "（" + formatStation(from);
+    if (to != from)
+        text += " 至 " + formatStation(to);
+    return text + "）";
+}
+
+DesignFinding finding(const VerticalAlignment& alignment, const RouteFeature& f, std::size_t index, bool minimum,
+                      const Station& at, double limit, double from, double to)
+{
+    DesignFinding d;
+    d.subject = minimum ? FindingSubject::MinElevation : FindingSubject::MaxElevation;
+    d.severity = FindingSeverity::BreaksLimit;
+    d.point = static_cast<int>(alignment.governingPoint(at.chainage));
+    d.feature = static_cast<int>(index);
+    d.value = at.elevation;
+    d.required = limit;
+    d.station = at.chainage;
+    const std::string where = to != from ? formatStation(at.chainage) + " 处" : std::string();
+    d.message = featureName(f, from, to) + "：" + where + "设计高程 " + formatFixed3(at.elevation) + " m "
+        + (minimum ? "低于最低高程 " : "高于最高高程 ") + formatFixed3(limit) + " m，"
+        + (minimum ? "差 " : "超出 ") + formatFixed3(std::fabs(at.elevation - limit)) + " m。";
+    return d;
+}
+
+}  // namespace
+
+std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features)
+{
+    std::vector<std::size_t> order(features.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return features[a].station < features[b].station;
+    });
+
+    std::vector<DesignFinding> findings;
+    for (std::size_t index : order) {
+        const RouteFeature& f = features[index];
+        if (!f.minElevation && !f.maxElevation)
+            continue;
+        const double from = std::min(f.station, f.endStation.value_or(f.station));
+        const double to = std::max(f.station, f.endStation.value_or(f.station));
+        const double checkedFrom = std::max(from, alignment.startChainage());
+        const double checkedTo = std::min(to, alignment.endChainage());
+        if (!(checkedFrom <= checkedTo))
+            continue;
+        const auto [low, high] = extremes(alignment, checkedFrom, checkedTo);
+        if (f.minElevation && low.elevation < *f.minElevation - kElevationTolerance)
+            findings.push_back(finding(alignment, f, index, true, low, *f.minElevation, from, to));
+        if (f.maxElevation && high.elevation > *f.maxElevation + kElevationTolerance)
+            findings.push_back(finding(alignment, f, index, false, high, *f.maxElevation, from, to));
+    }
+    return findings;
+}
+
+}  // namespace talvenor

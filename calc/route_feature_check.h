@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "calc/design_check.h"
+#include "calc/route_features.h"
+#include "calc/vertical_alignment.h"
+
+namespace talvenor {
+
+// Every route feature whose 最低高程 or 最高高程 the design line breaks, as a
+// BreaksLimit finding naming the feature, the station, the design elevation,
+// the limit and the shortfall: at the feature's station, or over a span (a
+// bridge from its station to its end station) at the worst station of it.
+// Only the part of a feature within the profile is checked; a design line a
+// micrometre or less past a limit meets it. In the order of the features'
+// stations.
+std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features);
+
+}  // namespace talvenor

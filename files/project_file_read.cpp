@@ -1,0 +1,369 @@
+#include "files/project_file.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <type_traits>
+
+#include "calc/design_check.h"
+#include "calc/route_feature_rules.h"
+#include "files/landxml.h"
+#include "files/project_file_labels.h"
+#include "files/project_settings_fields.h"
+
+namespace talvenor {
+namespace {
+
+using namespace project_file;
+
+struct PropertyValue {
+    QString value;
+    qint64 line = 0;
+};
+// A Feature: its name, its Properties by label and its nested Features.
+struct FeatureContent {
+    qint64 line = 0;
+    QString name;
+    std::map<QString, PropertyValue> properties;
+    std::vector<FeatureContent> children;
+};
+
+std::optional<double> finiteNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<double>> numberList(const QString& text)
+{
+    std::vector<double> values;
+    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const std::optional<double> value = finiteNumber(item);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
+// The project's own parts of a LandXML file, beside what readLandXml reads.
+class ExtrasParser {
+public:
+    explicit ExtrasParser(QByteArrayView bytes) : xml_(QByteArray::fromRawData(bytes.data(), bytes.size())) {}
+
+    void run()
+    {
+        if (xml_.readNextStartElement())
+            walk(true);
+    }
+
+    QStringList errors;
+    std::optional<FeatureContent> settings;
+    std::optional<std::vector<double>> radii;
+    qint64 radiiLine = 0;
+    RouteFeatures features;
+
+private:
+    void error(qint64 line, const QString& element, const QString& what)
+    {
+        errors << QStringLiteral("第 %1 行 <%2>：%3").arg(line).arg(element, what);
+    }
+    bool isFeature(const QString& code) const
+    {
+        return xml_.name() == QLatin1StringView("Feature") && xml_.attributes().value(QStringLiteral("code")) == code;
+    }
+
+    // The elements under the current one; `root` for those of LandXML.
+    void walk(bool root)
+    {
+        while (xml_.readNextStartElement()) {
+            if (root && xml_.name() == QLatin1StringView("Project"))
+                readProject();
+            else if (xml_.name() == QLatin1StringView("Profile"))
+                readProfile();
+            else
+                walk(false);
+        }
+    }
+
+    void readProject()
+    {
+        while (xml_.readNextStartElement()) {
+            if (!settings && isFeature(kSettingsCode))
+                settings = readFeature();
+            else
+                xml_.skipCurrentElement();
+        }
+    }
+
+    // The first ProfAlign of the file is the profile readLandXml reads; the
+    // route features are those of its Profile.
+    void readProfile()
+    {
+        bool chosenHere = false;
+        std::optional<RouteFeatures> found;
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QLatin1StringView("ProfAlign") && !profAlignSeen_) {
+                profAlignSeen_ = chosenHere = true;
+                readProfAlign();
+            } else if (!found && isFeature(kRouteFeaturesCode)) {
+                found = readRouteFeatures(readFeature());
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (chosenHere && found)
+            features = std::move(*found);
+    }
+
+    void readProfAlign()
+    {
+        while (xml_.readNextStartElement()) {
+            if (!radii && isFeature(kRadiiCode)) {
+                const FeatureContent content = readFeature();
+                const auto at = content.properties.find(kRadiiLabel);
+                if (at == content.properties.end())
+                    continue;
+                radiiLine = at->second.line;
+                radii = numberList(at->second.value);
+                if (!radii)
+                    error(radiiLine, QStringLiteral("Property"), QStringLiteral("竖曲线半径列表中有不是数字的内容"));
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    FeatureContent readFeature()
+    {
+        FeatureContent content;
+        content.line = xml_.lineNumber();
+        content.name = xml_.attributes().value(QStringLiteral("name")).toString();
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QLatin1StringView("Property")) {
+                const qint64 line = xml_.lineNumber();
+                const QString label = xml_.attributes().value(QStringLiteral("label")).toString();
+                const QString value = xml_.attributes().value(QStringLiteral("value")).toString();
+                if (!content.properties.emplace(label, PropertyValue{value, line}).second)
+                    error(line, QStringLiteral("Property"), QStringLiteral("“%1”出现了两次").arg(label));
+                xml_.skipCurrentElement();
+            } else if (xml_.name() == QLatin1StringView("Feature")) {
+                content.children.push_back(readFeature());
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        return content;
+    }
+
+    RouteFeatures readRouteFeatures(const FeatureContent& content)
+    {
+        RouteFeatures result;
+        for (const FeatureContent& item : content.children) {
+            RouteFeature f;
+            f.name = item.name.toStdString();
+            bool ok = true;
+            auto number = [&](const QString& label) -> std::optional<double> {
+                const auto at = item.properties.find(label);
+                if (at == item.properties.end())
+                    return std::nullopt;
+                if (std::optional<double> value = finiteNumber(at->second.value))
+                    return value;
+                error(at->second.line, QStringLiteral("Property"),
+                      QStringLiteral("%1 的值“%2”不是数字").arg(label, at->second.value));
+                ok = false;
+                return std::nullopt;
+            };
+            if (const std::optional<double> station = number(kStation)) {
+                f.station = *station;
+            } else if (ok) {
+                error(item.line, QStringLiteral("Feature"), QStringLiteral("控制点与构造物缺少 station（桩号）"));
+                ok = false;
+            }
+            f.endStation = number(kEndStation);
+            f.minElevation = number(kMinElevation);
+            f.maxElevation = number(kMaxElevation);
+            if (const auto at = item.properties.find(kNote); at != item.properties.end())
+                f.note = at->second.value.toStdString();
+            if (const auto at = item.properties.find(kType); at != item.properties.end()) {
+                if (const auto type = routeFeatureTypeOf(at->second.value.toStdString())) {
+                    f.type = *type;
+                } else {
+                    error(at->second.line, QStringLiteral("Property"),
+                          QStringLiteral("不认识的控制点与构造物类型“%1”").arg(at->second.value));
+                    ok = false;
+                }
+            }
+            if (ok) {
+                if (const std::string problem = routeFeatureProblem(f); !problem.empty())
+                    error(item.line, QStringLiteral("Feature"), QString::fromStdString(problem));
+                else
+                    result.push_back(std::move(f));
+            }
+        }
+        return result;
+    }
+
+    QXmlStreamReader xml_;
+    bool profAlignSeen_ = false;
+};
+
+// Reads each setting the file has into `settings`, checking its range.
+class SettingsReader {
+public:
+    explicit SettingsReader(QStringList& errors) : errors_(errors) {}
+
+    template <class Target, class Visit>
+    void read(const FeatureContent& content, Target& target, Visit forEach)
+    {
+        forEach(target, [&](const char* label, auto& value, SettingRange range) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::vector<GeologyNote>>) {
+                const auto at = std::find_if(content.children.begin(), content.children.end(),
+                                             [&](const FeatureContent& c) { return c.name == QLatin1StringView(label); });
+                if (at == content.children.end())
+                    return;
+                value.clear();
+                for (const FeatureContent& item : at->children) {
+                    GeologyNote note;
+                    read(item, note, [](auto& n, auto&& field) { forEachGeologyField(n, field); });
+                    value.push_back(std::move(note));
+                }
+            } else {
+                const auto at = content.properties.find(QString::fromLatin1(label));
+                if (at != content.properties.end())
+                    take(QString::fromLatin1(label), at->second, value, range);
+            }
+        });
+    }
+
+private:
+    void problem(const QString& label, const PropertyValue& p, const QString& what)
+    {
+        errors_ << QStringLiteral("第 %1 行 <Property>：设置 %2 的值“%3”%4").arg(p.line).arg(label, p.value, what);
+    }
+
+    bool inRange(const QString& label, const PropertyValue& p, double value, SettingRange range)
+    {
+        if (range == SettingRange::Positive && !(value > 0)) {
+            problem(label, p, QStringLiteral("须大于 0"));
+            return false;
+        }
+        if (range == SettingRange::NotNegative && !(value >= 0)) {
+            problem(label, p, QStringLiteral("不能为负"));
+            return false;
+        }
+        if (range == SettingRange::DesignSpeed && !limitsForSpeed(static_cast<int>(value))) {
+            problem(label, p, QStringLiteral("不是规范中的设计速度（120、100、80、60、40、30、20）"));
+            return false;
+        }
+        return true;
+    }
+
+    void take(const QString& label, const PropertyValue& p, int& value, SettingRange range)
+    {
+        bool ok = false;
+        const int read = p.value.trimmed().toInt(&ok);
+        if (!ok)
+            problem(label, p, QStringLiteral("不是整数"));
+        else if (inRange(label, p, read, range))
+            value = read;
+    }
+    void take(const QString& label, const PropertyValue& p, double& value, SettingRange range)
+    {
+        const std::optional<double> read = finiteNumber(p.value);
+        if (!read)
+            problem(label, p, QStringLiteral("不是数字"));
+        else if (inRange(label, p, *read, range))
+            value = *read;
+    }
+    void take(const QString& label, const PropertyValue& p, bool& value, SettingRange)
+    {
+        const QString text = p.value.trimmed();
+        if (text == QLatin1StringView("true") || text == QLatin1StringView("1"))
+            value = true;
+        else if (text == QLatin1StringView("false") || text == QLatin1StringView("0"))
+            value = false;
+        else
+            problem(label, p, QStringLiteral("应为 true 或 false"));
+    }
+    void take(const QString&, const PropertyValue& p, std::string& value, SettingRange) { value = p.value.toStdString(); }
+    void take(const QString& label, const PropertyValue& p, SheetPaper& value, SettingRange)
+    {
+        for (const auto& [paper, name] : kPaperNames) {
+            if (p.value.trimmed() == QLatin1StringView(name.data(), qsizetype(name.size()))) {
+                value = paper;
+                return;
+            }
+        }
+        problem(label, p, QStringLiteral("应为 A4、A3 或 A1"));
+    }
+
+    QStringList& errors_;
+};
+
+// The curve length a radius gives point k, with the grades the file has; 0
+// at the ends and between equal grades.
+double curveLength(const std::vector<AlignmentPoint>& points, std::size_t k, double radius)
+{
+    if (k == 0 || k + 1 >= points.size())
+        return 0;
+    auto grade = [&](std::size_t j) {
+        return (points[j + 1].elevation - points[j].elevation) / (points[j + 1].chainage - points[j].chainage);
+    };
+    const double change = std::fabs(grade(k) - grade(k - 1));
+    return std::isfinite(change) ? radius * change : 0;
+}
+
+// The exact radii of the file's own list, where they agree with the curves
+// the file gives; the file's curves elsewhere.
+void takeRadii(std::vector<AlignmentPoint>& points, const std::vector<double>& radii)
+{
+    if (radii.size() != points.size())
+        return;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double given = curveLength(points, k, points[k].radius);
+        const double listed = curveLength(points, k, radii[k]);
+        if (std::fabs(listed - given) <= 1e-9 * std::max(1.0, std::fabs(given)))
+            points[k].radius = radii[k];
+    }
+}
+
+}  // namespace
+
+ProjectFileResult readProjectFile(QByteArrayView bytes)
+{
+    ProjectFileResult result;
+    LandXmlResult base = readLandXml(bytes);
+    if (!base.errors.isEmpty()) {
+        result.errors = std::move(base.errors);
+        return result;
+    }
+    ExtrasParser extras(bytes);
+    extras.run();
+    ProjectSettings settings;
+    if (extras.settings) {
+        SettingsReader reader(extras.errors);
+        reader.read(*extras.settings, settings, [](auto& s, auto&& field) { forEachSetting(s, field); });
+    }
+    if (!extras.errors.isEmpty()) {
+        result.errors = std::move(extras.errors);
+        return result;
+    }
+    result.project.points = std::move(base.points);
+    if (extras.radii)
+        takeRadii(result.project.points, *extras.radii);
+    result.project.ground = std::move(base.ground);
+    result.project.features = std::move(extras.features);
+    result.project.settings = std::move(settings);
+    result.hasSettings = extras.settings.has_value();
+    result.profileName = base.profileName;
+    return result;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,168 @@
+#include "files/project_file.h"
+
+#include <QXmlStreamWriter>
+
+#include <type_traits>
+
+#include "files/landxml_writing.h"
+#include "files/project_file_labels.h"
+#include "files/project_settings_fields.h"
+
+namespace talvenor {
+namespace {
+
+using namespace project_file;
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+void writeProperty(QXmlStreamWriter& xml, const QString& label, const QString& value)
+{
+    xml.writeEmptyElement(QStringLiteral("Property"));
+    xml.writeAttribute(QStringLiteral("label"), label);
+    xml.writeAttribute(QStringLiteral("value"), value);
+}
+
+QString settingText(int value) { return QString::number(value); }
+QString settingText(double value) { return landXmlDecimal(value); }
+QString settingText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString settingText(const std::string& value) { return text(value); }
+QString settingText(SheetPaper value)
+{
+    for (const auto& [paper, name] : kPaperNames)
+        if (paper == value)
+            return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    return {};
+}
+
+template <class T>
+constexpr bool kIsList = false;
+template <class T>
+constexpr bool kIsList<std::vector<T>> = true;
+
+// A settings Feature: the scalar fields as Properties, then each list as a
+// Feature of Features (the schema puts a Feature's Properties first).
+template <class Settings, class Visit>
+void writeFields(QXmlStreamWriter& xml, const Settings& settings, Visit forEach)
+{
+    forEach(settings, [&](const char* label, const auto& value, SettingRange) {
+        if constexpr (!kIsList<std::decay_t<decltype(value)>>)
+            writeProperty(xml, QString::fromLatin1(label), settingText(value));
+    });
+    forEach(settings, [&](const char* label, const auto& value, SettingRange) {
+        if constexpr (kIsList<std::decay_t<decltype(value)>>) {
+            xml.writeStartElement(QStringLiteral("Feature"));
+            xml.writeAttribute(QStringLiteral("name"), QString::fromLatin1(label));
+            for (const auto& item : value) {
+                xml.writeStartElement(QStringLiteral("Feature"));
+                writeFields(xml, item, [](const auto& note, auto&& field) { forEachGeologyField(note, field); });
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+    });
+}
+
+void writeSettings(QXmlStreamWriter& xml, const ProjectSettings& settings, const QString& title)
+{
+    xml.writeStartElement(QStringLiteral("Project"));
+    xml.writeAttribute(QStringLiteral("name"), title);
+    xml.writeStartElement(QStringLiteral("Feature"));
+    xml.writeAttribute(QStringLiteral("name"), kSettingsName);
+    xml.writeAttribute(QStringLiteral("code"), kSettingsCode);
+    writeFields(xml, settings, [](const auto& s, auto&& field) { forEachSetting(s, field); });
+    xml.writeEndElement();  // Feature
+    xml.writeEndElement();  // Project
+}
+
+void writeGround(QXmlStreamWriter& xml, const GroundLine& ground)
+{
+    if (ground.empty())
+        return;
+    xml.writeStartElement(QStringLiteral("ProfSurf"));
+    xml.writeAttribute(QStringLiteral("name"), kGroundName);
+    QString list;
+    list.reserve(qsizetype(ground.points().size() * 20));
+    for (const GroundPoint& g : ground.points()) {
+        if (!list.isEmpty())
+            list += QLatin1Char(' ');
+        list += landXmlDecimal(g.chainage) + QLatin1Char(' ') + landXmlDecimal(g.elevation);
+    }
+    xml.writeTextElement(QStringLiteral("PntList2D"), list);
+    xml.writeEndElement();
+}
+
+void writeRadii(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points)
+{
+    QString radii;
+    for (const AlignmentPoint& p : points) {
+        if (!radii.isEmpty())
+            radii += QLatin1Char(' ');
+        radii += landXmlDecimal(p.radius);
+    }
+    xml.writeStartElement(QStringLiteral("Feature"));
+    xml.writeAttribute(QStringLiteral("name"), kRadiiName);
+    xml.writeAttribute(QStringLiteral("code"), kRadiiCode);
+    writeProperty(xml, kRadiiLabel, radii);
+    xml.writeEndElement();
+}
+
+void writeRouteFeatures(QXmlStreamWriter& xml, const RouteFeatures& features)
+{
+    xml.writeStartElement(QStringLiteral("Feature"));
+    xml.writeAttribute(QStringLiteral("name"), kRouteFeaturesName);
+    xml.writeAttribute(QStringLiteral("code"), kRouteFeaturesCode);
+    auto optional = [&](const QString& label, const std::optional<double>& value) {
+        if (value)
+            writeProperty(xml, label, landXmlDecimal(*value));
+    };
+    for (const RouteFeature& f : features) {
+        xml.writeStartElement(QStringLiteral("Feature"));
+        xml.writeAttribute(QStringLiteral("name"), text(f.name));
+        writeProperty(xml, kType, QString::fromUtf8(routeFeatureTypeText(f.type).data(),
+                                                    qsizetype(routeFeatureTypeText(f.type).size())));
+        writeProperty(xml, kStation, landXmlDecimal(f.station));
+        optional(kEndStation, f.endStation);
+        optional(kMinElevation, f.minElevation);
+        optional(kMaxElevation, f.maxElevation);
+        if (!f.note.empty())
+            writeProperty(xml, kNote, text(f.note));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+}  // namespace
+
+QByteArray writeProjectFile(const Project& project, const QString& name)
+{
+    const QString title = name.isEmpty() ? QStringLiteral("纵断面") : name;
+    const std::vector<AlignmentPoint>& points = project.points;
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    beginLandXml(xml);
+    writeSettings(xml, project.settings, title);
+
+    xml.writeStartElement(QStringLiteral("Alignments"));
+    xml.writeStartElement(QStringLiteral("Alignment"));
+    xml.writeAttribute(QStringLiteral("name"), title);
+    const double start = points.empty() ? 0 : points.front().chainage;
+    xml.writeAttribute(QStringLiteral("length"), landXmlLength(points));
+    xml.writeAttribute(QStringLiteral("staStart"), landXmlDecimal(start));
+    xml.writeStartElement(QStringLiteral("Profile"));
+    xml.writeAttribute(QStringLiteral("name"), title);
+    writeGround(xml, project.ground);
+    xml.writeStartElement(QStringLiteral("ProfAlign"));
+    xml.writeAttribute(QStringLiteral("name"), title);
+    writeProfAlignPoints(xml, points, LandXmlCoordinates::AsTyped);
+    writeRadii(xml, points);
+    xml.writeEndElement();  // ProfAlign
+    writeRouteFeatures(xml, project.features);
+    xml.writeEndElement();  // Profile
+    xml.writeEndElement();  // Alignment
+    xml.writeEndElement();  // Alignments
+    xml.writeEndElement();  // LandXML
+    xml.writeEndDocument();
+    return bytes;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,84 @@
+#include "files/project_files.h"
+
+#include <QFileInfo>
+
+#include "files/alignment_csv.h"
+#include "files/alignment_files.h"
+#include "files/file_io.h"
+#include "files/landxml.h"
+#include "files/project_file.h"
+#include "files/route_feature_csv.h"
+
+namespace talvenor {
+namespace {
+
+std::optional<QByteArray> readBounded(const QString& path, qint64 bound, QStringList* errors)
+{
+    QString error;
+    std::optional<QByteArray> bytes = readRegularFile(path, bound, &error);
+    if (!bytes)
+        *errors << error;
+    return bytes;
+}
+
+}  // namespace
+
+LoadedProject loadProject(const QString& path)
+{
+    LoadedProject loaded;
+    const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
+    if (!format) {
+        loaded.errors << QStringLiteral("不认识的文件类型：项目或纵断面文件应为 .xml、.csv 或 .txt");
+        return loaded;
+    }
+    if (*format == AlignmentFormat::Csv) {
+        LoadedAlignment alignment = loadAlignmentFile(path);
+        loaded.project.points = std::move(alignment.points);
+        loaded.errors = std::move(alignment.errors);
+        return loaded;
+    }
+    const std::optional<QByteArray> bytes = readBounded(path, kMaxLandXmlBytes, &loaded.errors);
+    if (!bytes)
+        return loaded;
+    ProjectFileResult read = readProjectFile(*bytes);
+    loaded.project = std::move(read.project);
+    loaded.hasSettings = read.hasSettings;
+    loaded.errors = std::move(read.errors);
+    return loaded;
+}
+
+bool saveProject(const QString& path, const Project& project, QString* error)
+{
+    return writeFileAtomically(path, writeProjectFile(project, QFileInfo(path).completeBaseName()), error);
+}
+
+LoadedRouteFeatures loadRouteFeatures(const QString& path)
+{
+    LoadedRouteFeatures loaded;
+    const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
+    if (!format) {
+        loaded.errors << QStringLiteral("不认识的文件类型：控制点与构造物文件应为 .csv、.txt 或项目文件 .xml");
+        return loaded;
+    }
+    const qint64 bound = *format == AlignmentFormat::Csv ? kMaxCsvBytes : kMaxLandXmlBytes;
+    const std::optional<QByteArray> bytes = readBounded(path, bound, &loaded.errors);
+    if (!bytes)
+        return loaded;
+    if (*format == AlignmentFormat::Csv) {
+        RouteFeatureCsvResult read = readRouteFeatureCsv(*bytes);
+        loaded.features = std::move(read.features);
+        loaded.errors = std::move(read.errors);
+    } else {
+        ProjectFileResult read = readProjectFile(*bytes);
+        loaded.features = std::move(read.project.features);
+        loaded.errors = std::move(read.errors);
+    }
+    return loaded;
+}
+
+bool saveRouteFeatures(const QString& path, const RouteFeatures& features, QString* error)
+{
+    return writeFileAtomically(path, writeRouteFeatureCsv(features), error);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "calc/project.h"
+
+namespace talvenor {
+
+// The project in a file, read through readRegularFile (bounded, never
+// blocking): a LandXML or project file (.xml) through readProjectFile, or an
+// alignment CSV (.csv, .txt), which gives the points only. `errors` empty
+// means success.
+struct LoadedProject {
+    Project project;
+    bool hasSettings = false;  // the file held the settings (only a project file does)
+    QStringList errors;        // Chinese, each naming the line or element
+};
+LoadedProject loadProject(const QString& path);
+
+// Writes the project file atomically. `error` gets a Chinese reason.
+bool saveProject(const QString& path, const Project& project, QString* error);
+
+// Route features from a route feature CSV (.csv, .txt) or from a project
+// file (.xml).
+struct LoadedRouteFeatures {
+    RouteFeatures features;
+    QStringList errors;
+};
+LoadedRouteFeatures loadRouteFeatures(const QString& path);
+
+// Writes a route feature CSV atomically. `error` gets a Chinese reason.
+bool saveRouteFeatures(const QString& path, const RouteFeatures& features, QString* error);
+
+}  // namespace talvenor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "calc/project.h"
+
+namespace talvenor {
+
+// What a setting read from a project file must be.
+enum class SettingRange { Any, Positive, NotNegative, DesignSpeed };
+
+// Every field of ProjectSettings with its label in the project file, in the
+// order the file lists them. `field(label, value, range)` is called for each;
+// value is a reference into `settings` (const or not). A new field is one
+// more line here; the structured bindings stop the build until it is listed.
+template <class Settings, class Field>
+void forEachSetting(Settings& settings, Field&& field)
+{
+    auto& [designSpeed, stationInterval, earthwork, sheet] = settings;
+    field("designSpeed", designSpeed, SettingRange::DesignSpeed);
+    field("stationInterval", stationInterval, SettingRange::Positive);
+
+    auto& [roadbedWidth, fillSlope, cutSlope] = earthwork;
+    field("earthwork.roadbedWidth", roadbedWidth, SettingRange::Positive);
+    field("earthwork.fillSlope", fillSlope, SettingRange::NotNegative);
+    field("earthwork.cutSlope", cutSlope, SettingRange::NotNegative);
+
+    auto& [paper, horizontalScale, exaggeration, overlap, projectName, drawingNumber, horizontalBand, curvesInBand,
+           fillCutSplit, geology] = sheet;
+    field("sheet.paper", paper, SettingRange::Any);
+    field("sheet.horizontalScale", horizontalScale, SettingRange::Positive);
+    field("sheet.exaggeration", exaggeration, SettingRange::Positive);
+    field("sheet.overlap", overlap, SettingRange::NotNegative);
+    field("sheet.projectName", projectName, SettingRange::Any);
+    field("sheet.drawingNumber", drawingNumber, SettingRange::Any);
+    field("sheet.horizontalBand", horizontalBand, SettingRange::Any);
+    field("sheet.curvesInBand", curvesInBand, SettingRange::Any);
+    field("sheet.fillCutSplit", fillCutSplit, SettingRange::Any);
+    field("sheet.geology", geology, SettingRange::Any);  // a list: one nested Feature per note
+}
+
+// The fields of one note of the 地质概况 band, labelled within its Feature.
+template <class Note, class Field>
+void forEachGeologyField(Note& note, Field&& field)
+{
+    auto& [from, to, text] = note;
+    field("from", from, SettingRange::Any);
+    field("to", to, SettingRange::Any);
+    field("text", text, SettingRange::Any);
+}
+
+}  // namespace talvenor

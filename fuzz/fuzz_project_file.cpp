@@ -1,0 +1,28 @@
+// libFuzzer target: any bytes read as a project file without crashing; a
+// project that reads is written and read back the same, to the last bit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "files/project_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace talvenor;
+    const ProjectFileResult read =
+        readProjectFile(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    if (!read.errors.isEmpty()) {
+        if (!read.project.points.empty() || !read.project.features.empty())
+            std::abort();
+        return 0;
+    }
+    const ProjectFileResult again = readProjectFile(writeProjectFile(read.project, read.profileName));
+    if (!again.errors.isEmpty() || !again.hasSettings)
+        std::abort();
+    const Project& a = read.project;
+    const Project& b = again.project;
+    if (!(a.points == b.points) || !(a.ground.points() == b.ground.points()) || !(a.features == b.features)
+        || !(a.settings == b.settings))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+#include "files/landxml.h"
+#include "files/project_file.h"
+#include "files/project_files.h"
+#include "support/scratch_files.h"
+
+using namespace talvenor;
+
+namespace {
+
+// A job with something other than the default in every setting, a radius
+// between equal grades (kept though it makes no curve), a radius that
+// LandXML's curve length gives back only to within rounding, a ground line
+// and features of every shape.
+Project fullProject()
+{
+    Project p;
+    p.points = {{3200, 152.4, 0},
+                {3720, 163.32, 8000},
+                {4310, 155.125, 6000.123456789},
+                {4597.5, 160.875, 2500},  // 2 % in and out, exactly: no curve
+                {4885, 166.625, 0},
+                {5450, 180.25, 0}};
+    p.ground = GroundLine({{3200, 150.33}, {3250.5, 151.66}, {4000, 149.123456789012}, {5450, 178}});
+    RouteFeature bridge;
+    bridge.type = RouteFeatureType::Bridge;
+    bridge.station = 3900;
+    bridge.endStation = 4020.5;
+    bridge.name = "跨河大桥 \"左幅\"\t<K3+900> & \r";
+    bridge.minElevation = 158.25;
+    bridge.note = "3-40 m 预应力 T 梁 & 桩基础";
+    RouteFeature culvert;
+    culvert.type = RouteFeatureType::Culvert;
+    culvert.station = 4400;
+    culvert.maxElevation = 170;
+    culvert.minElevation = 150;
+    culvert.note = "1-4×2 m 盖板涵\n第二行";
+    RouteFeature benchmark;
+    benchmark.type = RouteFeatureType::Benchmark;
+    benchmark.station = 3300;
+    p.features = {bridge, culvert, benchmark};
+
+    ProjectSettings& s = p.settings;
+    s.designSpeed = 60;
+    s.stationInterval = 12.5;
+    s.earthwork = {24.5, 1.75, 0.75};
+    s.sheet.paper = SheetPaper::A1;
+    s.sheet.horizontalScale = 1000;
+    s.sheet.exaggeration = 5;
+    s.sheet.overlap = 50;
+    s.sheet.projectName = "某某高速公路 A1 合同段";
+    s.sheet.drawingNumber = "S3-2-1";
+    s.sheet.horizontalBand = false;
+    s.sheet.curvesInBand = true;
+    s.sheet.fillCutSplit = true;
+    s.sheet.geology = {{3200, 3800, "粉质黏土，硬塑"}, {3800, 5450, "强风化砂岩 & \"泥岩\""}};
+    return p;
+}
+
+bool sameProject(const Project& a, const Project& b)
+{
+    return a.points == b.points && a.ground.points() == b.ground.points() && a.features == b.features
+           && a.settings == b.settings;
+}
+
+QByteArray replaced(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    if (!bytes.contains(from))
+        qFatal("the file lacks %s", from.constData());
+    return bytes.replace(from, to);
+}
+
+}  // namespace
+
+class TestProjectFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTripGivesEverythingBack();
+    void aCadSuiteFindsTheProfileAndTheGround();
+    void plainLandXmlIsAProjectWithoutExtras();
+    void radiiFromAFileEditedElsewhere();
+    void settingsMissingOrUnknown();
+    void refusesBadExtrasWithTheLine_data();
+    void refusesBadExtrasWithTheLine();
+    void validatesAgainstTheSchema();
+    void savesAndLoadsByPath();
+};
+
+void TestProjectFile::roundTripGivesEverythingBack()
+{
+    const Project project = fullProject();
+    const ProjectFileResult read = readProjectFile(writeProjectFile(project, QStringLiteral("K3 段")));
+    QCOMPARE(read.errors, QStringList());
+    QVERIFY(read.hasSettings);
+    QCOMPARE(read.profileName, QStringLiteral("K3 段"));
+    QVERIFY(read.project.points == project.points);
+    QVERIFY(read.project.ground.points() == project.ground.points());
+    QCOMPARE(read.project.features.size(), project.features.size());
+    for (std::size_t k = 0; k < project.features.size(); ++k)
+        QVERIFY2(read.project.features[k] == project.features[k], project.features[k].name.c_str());
+    QVERIFY(read.project.settings.sheet == project.settings.sheet);
+    QVERIFY(read.project.settings == project.settings);
+
+    // An empty job, and one with nothing but its points.
+    Project bare;
+    bare.points = {{0, 100, 0}, {500, 105, 0}};
+    const ProjectFileResult back = readProjectFile(writeProjectFile(bare, {}));
+    QCOMPARE(back.errors, QStringList());
+    QVERIFY(sameProject(back.project, bare));
+}
+
+// The file is an ordinary LandXML profile to any reader of it: the points
+// with curve lengths that give the radii, the ground line as a ProfSurf.
+void TestProjectFile::aCadSuiteFindsTheProfileAndTheGround()
+{
+    const Project project = fullProject();
+    const QByteArray bytes = writeProjectFile(project, QStringLiteral("K3 段"));
+    // The points are written as the LandXML export writes them.
+    const auto built = VerticalAlignment::build(project.points);
+    const QByteArray exported = writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("K3 段"));
+    int curves = 0;
+    for (const QByteArray& line : exported.split('\n')) {
+        if (line.contains("<PVI>") || line.contains("<ParaCurve")) {
+            QVERIFY2(bytes.contains(line), line.constData());
+            curves += line.contains("<ParaCurve");
+        }
+    }
+    QCOMPARE(curves, 2);
+    QVERIFY(bytes.contains("<PVI>4597.5 160.875</PVI>"));
+    QVERIFY(bytes.contains("<ProfSurf name=\"地面线\">"));
+    const LandXmlResult plain = readLandXml(bytes);
+    QCOMPARE(plain.errors, QStringList());
+    QCOMPARE(plain.points.size(), project.points.size());
+    for (std::size_t k = 0; k < project.points.size(); ++k) {
+        QCOMPARE(plain.points[k].chainage, project.points[k].chainage);
+        QCOMPARE(plain.points[k].elevation, project.points[k].elevation);
+        const double expected = k == 3 ? 0 : project.points[k].radius;  // equal grades: no curve
+        // Lengths are written with six decimals, which tell a radius to
+        // 5e-7 m over the grade change: 8000 and 2500 exactly, 6000.123456789
+        // (a change of 0.0339) to 1.5e-5 m.
+        const double tolerance = k == 2 ? 1.5e-5 : 0;
+        QVERIFY2(std::fabs(plain.points[k].radius - expected) <= tolerance,
+                 qPrintable(QString::number(plain.points[k].radius, 'g', 17)));
+    }
+    QVERIFY(plain.ground.points() == project.ground.points());
+}
+
+void TestProjectFile::plainLandXmlIsAProjectWithoutExtras()
+{
+    const std::vector<AlignmentPoint> points{{0, 100, 0}, {500, 110, 5000}, {1000, 100, 0}};
+    const auto built = VerticalAlignment::build(points);
+    const QByteArray bytes = writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("P"));
+    const ProjectFileResult read = readProjectFile(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QVERIFY(!read.hasSettings);
+    QVERIFY(read.project.features.empty());
+    QVERIFY(read.project.ground.empty());
+    QVERIFY(read.project.settings == ProjectSettings{});
+    QCOMPARE(read.project.points.size(), points.size());
+    QVERIFY(std::fabs(read.project.points[1].radius - 5000) < 1e-9);
+
+    // What readLandXml refuses, readProjectFile refuses alike.
+    const ProjectFileResult broken = readProjectFile("<LandXML><Alignments>");
+    QVERIFY(!broken.errors.isEmpty());
+    QCOMPARE(broken.errors, readLandXml("<LandXML><Alignments>").errors);
+}
+
+// A listed radius is taken only where it gives the curve the file has.
+void TestProjectFile::radiiFromAFileEditedElsewhere()
+{
+    const Project project = fullProject();
+    const QByteArray bytes = writeProjectFile(project, QStringLiteral("P"));
+
+    // The second curve lengthened elsewhere to 90 m: its radius is the
+    // length's, 90 / |5.75 / 287.5 - (155.125 - 163.32) / 590|; the others
+    // stay exact.
+    QByteArray lengthened = bytes;
+    lengthened.replace(QRegularExpression(QStringLiteral("<ParaCurve length=\"[0-9.]+\">4310 ")).match(QString::fromUtf8(bytes)).captured().toUtf8(),
+                       "<ParaCurve length=\"90\">4310 ");
+    QVERIFY(lengthened.contains("<ParaCurve length=\"90\">4310 155.125</ParaCurve>"));
+    const ProjectFileResult read = readProjectFile(lengthened);
+    QCOMPARE(read.errors, QStringList());
+    const double change = 5.75 / 287.5 - (155.125 - 163.32) / 590;
+    QVERIFY(std::fabs(read.project.points[2].radius - 90 / change) < 1e-6);
+    QCOMPARE(read.project.points[1].radius, project.points[1].radius);
+    QCOMPARE(read.project.points[3].radius, 2500.0);
+
+    // A point added elsewhere: the list no longer fits, every radius comes
+    // from the curves.
+    const QByteArray added = replaced(bytes, "<PVI>4885 166.625</PVI>", "<PVI>4885 166.625</PVI><PVI>5000 168.9</PVI>");
+    const ProjectFileResult more = readProjectFile(added);
+    QCOMPARE(more.errors, QStringList());
+    QCOMPARE(more.project.points.size(), project.points.size() + 1);
+    QCOMPARE(more.project.points[3].radius, 0.0);
+    QVERIFY(std::fabs(more.project.points[1].radius - 8000) < 1e-9);
+}
+
+void TestProjectFile::settingsMissingOrUnknown()
+{
+    const QByteArray bytes = writeProjectFile(fullProject(), QStringLiteral("P"));
+    // A file from an older version lacks a setting; one from a newer
+    // version has one this version does not know.
+    QByteArray edited = replaced(bytes, "<Property label=\"stationInterval\" value=\"12.5\"/>",
+                                 "<Property label=\"sheet.titleBlock\" value=\"新\"/>");
+    const ProjectFileResult read = readProjectFile(edited);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.project.settings.stationInterval, ProjectSettings{}.stationInterval);
+    QCOMPARE(read.project.settings.designSpeed, 60);
+    QCOMPARE(read.project.settings.sheet.geology.size(), std::size_t(2));
+}
+
+void TestProjectFile::refusesBadExtrasWithTheLine_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("speed not in the standard") << QByteArray("label=\"designSpeed\" value=\"60\"")
+                                               << QByteArray("label=\"designSpeed\" value=\"90\"")
+                                               << QStringLiteral("设置 designSpeed 的值“90”不是规范中的设计速度");
+    QTest::newRow("interval zero") << QByteArray("label=\"stationInterval\" value=\"12.5\"")
+                                   << QByteArray("label=\"stationInterval\" value=\"0\"")
+                                   << QStringLiteral("设置 stationInterval 的值“0”须大于 0");
+    QTest::newRow("a negative slope") << QByteArray("label=\"earthwork.cutSlope\" value=\"0.75\"")
+                                      << QByteArray("label=\"earthwork.cutSlope\" value=\"-1\"")
+                                      << QStringLiteral("设置 earthwork.cutSlope 的值“-1”不能为负");
+    QTest::newRow("not a whole number") << QByteArray("label=\"sheet.exaggeration\" value=\"5\"")
+                                        << QByteArray("label=\"sheet.exaggeration\" value=\"5.5\"")
+                                        << QStringLiteral("设置 sheet.exaggeration 的值“5.5”不是整数");
+    QTest::newRow("paper") << QByteArray("label=\"sheet.paper\" value=\"A1\"")
+                           << QByteArray("label=\"sheet.paper\" value=\"A0\"") << QStringLiteral("应为 A4、A3 或 A1");
+    QTest::newRow("a flag") << QByteArray("label=\"sheet.curvesInBand\" value=\"true\"")
+                            << QByteArray("label=\"sheet.curvesInBand\" value=\"yes\"")
+                            << QStringLiteral("应为 true 或 false");
+    QTest::newRow("a feature's station") << QByteArray("label=\"station\" value=\"4400\"")
+                                         << QByteArray("label=\"station\" value=\"K4+400\"")
+                                         << QStringLiteral("<Property>：station 的值“K4+400”不是数字");
+    QTest::newRow("a feature's type") << QByteArray("label=\"type\" value=\"涵洞\"")
+                                      << QByteArray("label=\"type\" value=\"隧道\"")
+                                      << QStringLiteral("不认识的控制点与构造物类型“隧道”");
+    QTest::newRow("a span backwards") << QByteArray("label=\"endStation\" value=\"4020.5\"")
+                                      << QByteArray("label=\"endStation\" value=\"3800\"")
+                                      << QStringLiteral("<Feature>：终点桩号 K3+800.000 须大于桩号 K3+900.000");
+    QTest::newRow("radii") << QByteArray("value=\"0 8000 ") << QByteArray("value=\"0 R8000 ")
+                           << QStringLiteral("竖曲线半径列表中有不是数字的内容");
+}
+
+void TestProjectFile::refusesBadExtrasWithTheLine()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, error);
+    const QByteArray bytes = replaced(writeProjectFile(fullProject(), QStringLiteral("P")), from, to);
+    const ProjectFileResult read = readProjectFile(bytes);
+    QCOMPARE(read.errors.size(), 1);
+    QVERIFY2(read.errors.front().contains(error), qPrintable(read.errors.front()));
+    // The line named is the one with the change.
+    const qsizetype at = bytes.indexOf(to);
+    const int line = int(bytes.left(at).count('\n')) + 1;
+    QVERIFY2(read.errors.front().startsWith(QStringLiteral("第 %1 行").arg(line))
+                 || error.startsWith(QLatin1StringView("<Feature>")),
+             qPrintable(read.errors.front()));
+    QVERIFY(read.project.points.empty());
+}
+
+void TestProjectFile::validatesAgainstTheSchema()
+{
+#if defined(TALVENOR_XMLLINT) && defined(TALVENOR_LANDXML_SCHEMA)
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto validate = [&](const QByteArray& bytes, const QString& name) {
+        const QString path = dir.filePath(name);
+        writeFileBytes(path, bytes);
+        QProcess xmllint;
+        xmllint.start(QStringLiteral(TALVENOR_XMLLINT),
+                      {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(TALVENOR_LANDXML_SCHEMA), path});
+        if (!xmllint.waitForFinished(60000))
+            return QByteArray("xmllint did not finish");
+        return xmllint.exitCode() == 0 ? QByteArray() : xmllint.readAllStandardError();
+    };
+    QByteArray problems = validate(writeProjectFile(fullProject(), QStringLiteral("K3 段")), "full.xml");
+    QVERIFY2(problems.isEmpty(), problems.constData());
+    Project bare;
+    bare.points = {{0, 100, 0}, {500, 105, 0}};
+    problems = validate(writeProjectFile(bare, {}), "bare.xml");
+    QVERIFY2(problems.isEmpty(), problems.constData());
+    problems = validate(writeProjectFile(Project{}, {}), "empty.xml");
+    QVERIFY2(problems.isEmpty(), problems.constData());
+    // The check can fail: a Property without its value is not LandXML.
+    problems = validate(replaced(writeProjectFile(bare, {}), " value=\"0 0\"", ""), "invalid.xml");
+    QVERIFY(problems.contains("value"));
+#else
+    QSKIP("xmllint or the LandXML 1.2 schema was not found when the build was configured");
+#endif
+}
+
+void TestProjectFile::savesAndLoadsByPath()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Project project = fullProject();
+    QString error;
+    QVERIFY2(saveProject(dir.filePath("job.xml"), project, &error), qPrintable(error));
+    const LoadedProject loaded = loadProject(dir.filePath("job.xml"));
+    QCOMPARE(loaded.errors, QStringList());
+    QVERIFY(loaded.hasSettings);
+    QVERIFY(sameProject(loaded.project, project));
+    QVERIFY(fileBytes(dir.filePath("job.xml")).contains("<Alignment name=\"job\""));
+
+    // An alignment CSV is a project of points only.
+    writeFileBytes(dir.filePath("points.csv"), "0,100,0\n500,105,0\n");
+    const LoadedProject points = loadProject(dir.filePath("points.csv"));
+    QCOMPARE(points.errors, QStringList());
+    QVERIFY(!points.hasSettings);
+    QCOMPARE(points.project.points.size(), std::size_t(2));
+
+    // Route features by path: CSV both ways, and those of a project file.
+    QVERIFY2(saveRouteFeatures(dir.filePath("features.csv"), project.features, &error), qPrintable(error));
+    const LoadedRouteFeatures csv = loadRouteFeatures(dir.filePath("features.csv"));
+    QCOMPARE(csv.errors, QStringList());
+    // A row of CSV is one line, its fields trimmed: the texts lose their
+    // line breaks and the blanks at their ends.
+    RouteFeatures oneLine = project.features;
+    oneLine[0].name = "跨河大桥 \"左幅\"\t<K3+900> &";
+    oneLine[1].note = "1-4×2 m 盖板涵 第二行";
+    QVERIFY(csv.features == oneLine);
+    const LoadedRouteFeatures fromProject = loadRouteFeatures(dir.filePath("job.xml"));
+    QCOMPARE(fromProject.errors, QStringList());
+    QVERIFY(fromProject.features == project.features);
+    QVERIFY(!loadRouteFeatures(dir.filePath("features.xlsx")).errors.isEmpty());
+    QVERIFY(!loadProject(dir.filePath("missing.xml")).errors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_project_file.moc"
