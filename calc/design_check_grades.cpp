@@ -160,13 +160,13 @@ void Checker::checkDrainage(const GradeRun& run)
     if (!(from <= to))
         return;  // the curves at its ends take the whole grade
     candidates.push_back({startCurve.hasCurve() ? StationOrigin{StationOrigin::Kind::CurveEnd, 0, firstPoint, 0}
-                                                : decimalOrigin(from),
+                                                : StationOrigin{},
                           from});
     for (const GroundPoint& g : ground_->points())
         if (g.chainage > from && g.chainage < to)
-            candidates.push_back({decimalOrigin(g.chainage), g.chainage});
+            candidates.push_back({StationOrigin{}, g.chainage});
     candidates.push_back({endCurve.hasCurve() ? StationOrigin{StationOrigin::Kind::CurveStart, 0, lastPoint, 0}
-                                              : decimalOrigin(to),
+                                              : StationOrigin{},
                           to});
     std::optional<std::size_t> deepest;
     Fixed3 deepestCut;

@@ -56,7 +56,12 @@ StationFigures ProfileFigures::station(const StationOrigin& origin, double chain
         const exact::ProfileNumbers<Num>& n = numbers_->of<Num>();
         const auto p = n.at(origin, chainage);
         StationFigures f;
-        f.chainage = origin.kind == StationOrigin::Kind::Decimal ? roundedDecimal(origin) : rounded(p.station);
+        if (origin.kind == StationOrigin::Kind::Chainage)
+            f.chainage = roundedDecimal(chainage);
+        else if (origin.kind == StationOrigin::Kind::Decimal)
+            f.chainage = roundedDecimal(origin);
+        else
+            f.chainage = rounded(p.station);
         f.gradePercent = rounded(Num(p.grade * whole<Num>(100)));
         f.tangentElevation = rounded(p.tangentElevation);
         f.ordinate = rounded(p.ordinate);
@@ -76,6 +81,8 @@ StationFigures ProfileFigures::station(const StationOrigin& origin, double chain
 
 Fixed3 ProfileFigures::chainage(const StationOrigin& origin, double chainage) const
 {
+    if (origin.kind == StationOrigin::Kind::Chainage)
+        return roundedDecimal(chainage);
     if (origin.kind == StationOrigin::Kind::Decimal)
         return roundedDecimal(origin);
     return exact::decide([&]<class Num>() { return rounded(numbers_->of<Num>().station(origin, chainage)); });
@@ -83,7 +90,8 @@ Fixed3 ProfileFigures::chainage(const StationOrigin& origin, double chainage) co
 
 int ProfileFigures::compare(const StationOrigin& origin, double chainage, double value) const
 {
-    if (origin.kind == StationOrigin::Kind::Decimal && sameDecimal(origin, decimalOrigin(value)))
+    if ((origin.kind == StationOrigin::Kind::Chainage && chainage == value)
+        || (origin.kind == StationOrigin::Kind::Decimal && sameDecimal(origin, decimalOrigin(value))))
         return 0;
     return exact::decide([&]<class Num>() {
         return sign(Num(numbers_->of<Num>().station(origin, chainage) - exact::typed<Num>(value)));

@@ -69,6 +69,7 @@ public:
         case StationOrigin::Kind::CurveStart: return curveStart(origin.point);
         case StationOrigin::Kind::CurveEnd: return curveEnd(origin.point);
         case StationOrigin::Kind::Extremum: return extremum(origin.point);
+        case StationOrigin::Kind::Chainage: return typed<Num>(chainage);
         case StationOrigin::Kind::Decimal: break;
         }
         if constexpr (std::is_same_v<Num, Bounded>)
@@ -91,7 +92,7 @@ public:
     DesignPoint at(const StationOrigin& origin, double approx) const
     {
         const Num x = station(origin, approx);
-        if (origin.kind != StationOrigin::Kind::Decimal)
+        if (origin.kind != StationOrigin::Kind::Decimal && origin.kind != StationOrigin::Kind::Chainage)
             return onCurve(origin.point, x, Num(x - chainage(origin.point)));  // its own curve
         const std::size_t hint = a_.governingPoint(approx);
         // The doubles' choice is right but for a station within their error
@@ -167,13 +168,17 @@ private:
         return p;
     }
 
-    // Whether a decimal station is exactly the decimal a double stands for:
-    // only a station whose nearest double that is can be, and then their
-    // digits tell.
+    // Whether a station is exactly the decimal a double stands for: the
+    // double's own decimal is when the doubles are one; a decimal given by
+    // its digits can be only when its nearest double is that one, and then
+    // the digits tell.
     static bool isDecimalOf(const StationOrigin& origin, double approx, double value)
     {
-        return origin.kind == StationOrigin::Kind::Decimal && approx == value
-            && sameDecimal(origin, decimalOrigin(value));
+        if (approx != value)
+            return false;
+        if (origin.kind == StationOrigin::Kind::Chainage)
+            return true;
+        return origin.kind == StationOrigin::Kind::Decimal && sameDecimal(origin, decimalOrigin(value));
     }
 
     struct Point {

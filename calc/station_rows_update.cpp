@@ -59,8 +59,8 @@ std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationR
     splice.rows = buildStationTable(after, stretch, ground);
     // The stretch's ends are the rows it replaces, as the decimals of their
     // doubles give them; a multiple too long for a double's digits is not.
-    if (splice.rows.empty() || !(splice.rows.front().origin == lower->origin)
-        || !(splice.rows.back().origin == upper->origin))
+    auto same = [](const StationRow& a, const StationRow& b) { return a.origin == b.origin && a.chainage == b.chainage; };
+    if (splice.rows.empty() || !same(splice.rows.front(), *lower) || !same(splice.rows.back(), *upper))
         return std::nullopt;
     return splice;
 }

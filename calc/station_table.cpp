@@ -39,7 +39,7 @@ std::vector<FeatureStation> featureStations(const ProfileFigures& figures)
             own = kFeatureStart;
         else if (k + 1 == points.size())
             own = kFeatureEnd;
-        add(points[k].chainage, own, decimalOrigin(points[k].chainage));
+        add(points[k].chainage, own, StationOrigin{});
         const PointCurve& c = curves[k];
         if (!c.hasCurve())
             continue;

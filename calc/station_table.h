@@ -48,22 +48,23 @@ enum StationFeature : std::uint8_t {
 std::string featureRemarks(std::uint8_t features);
 
 // What a station exactly is, so that its figures can be worked out from the
-// typed values: a decimal (a multiple of the interval is k times the decimal
-// the interval was typed as; a point's chainage is the decimal it was typed
-// as), or the curve start, curve end, or high or low point of a point's
-// curve, which are rational but seldom decimal.
+// typed values: the decimal its own double stands for (a point's chainage, a
+// station typed), a decimal given by its digits (a multiple of the interval is
+// k times the decimal the interval was typed as), or the curve start, curve
+// end, or high or low point of a point's curve, which are rational but seldom
+// decimal.
 struct StationOrigin {
-    enum class Kind : std::uint8_t { Decimal, CurveStart, CurveEnd, Extremum };
-    Kind kind = Kind::Decimal;
+    enum class Kind : std::uint8_t { Chainage, Decimal, CurveStart, CurveEnd, Extremum };
+    Kind kind = Kind::Chainage;
     std::int16_t exponent = 0;  // Decimal: mantissa × 10^exponent
     std::uint32_t point = 0;    // the others: the point the curve belongs to
     std::int64_t mantissa = 0;
     friend bool operator==(const StationOrigin&, const StationOrigin&) = default;
 };
 
-// The decimal a double stands for (its shortest round-trip decimal), and a
-// station that is a figure (thousandths of a metre); both without trailing
-// zeros in the mantissa.
+// The digits of the decimal a double stands for (its shortest round-trip
+// decimal), and those of a station that is a figure (thousandths of a
+// metre); both without trailing zeros in the mantissa.
 StationOrigin decimalOrigin(double chainage);
 StationOrigin decimalOrigin(Fixed3 station);
 // Whether two decimal stations are the same number.

@@ -66,6 +66,8 @@ private slots:
     void groundLine_data();
     void groundLine();
     void stationReportWithGround();
+    void gradeIsTheDesignLinesSlope_data();
+    void gradeIsTheDesignLinesSlope();
     void fillAndCutAreTwoColumns();
     void curveReport();
 };
@@ -200,6 +202,37 @@ void TestStationTable::groundLine()
     const GroundLine ground({{100, 10}, {200, 15}, {300, 11}});
     QCOMPARE(ground.elevationAt(chainage), elevation);
     QVERIFY(!GroundLine().elevationAt(chainage));
+}
+
+// 纵坡(%) is the slope of the design line: the tangent's grade off the
+// curve, 5 % - (x - 4940) / 2000 on it, zero at the high point.
+void TestStationTable::gradeIsTheDesignLinesSlope_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("before the curve") << textbookPoints() << 4920.0 << "5.000";
+    QTest::newRow("at the curve start") << textbookPoints() << 4940.0 << "5.000";
+    QTest::newRow("on the curve") << textbookPoints() << 5000.0 << "2.000";
+    QTest::newRow("at the grade change point") << textbookPoints() << 5030.0 << "0.500";
+    QTest::newRow("at the high point") << textbookPoints() << 5040.0 << "0.000";
+    QTest::newRow("past the high point") << textbookPoints() << 5100.0 << "-3.000";
+    QTest::newRow("at the curve end") << textbookPoints() << 5120.0 << "-4.000";
+    // Without a curve the grade arriving at the point holds there.
+    QTest::newRow("at a plain grade break") << Points{{0, 0, 0}, {100, 2, 0}, {200, 1, 0}} << 100.0 << "2.000";
+}
+
+void TestStationTable::gradeIsTheDesignLinesSlope()
+{
+    QFETCH(Points, points);
+    QFETCH(double, chainage);
+    QFETCH(QString, grade);
+    const VerticalAlignment a = buildValid(points);
+    const auto rows = buildStationTable(a, {chainage, chainage, 10.0});
+    QCOMPARE(rows.size(), std::size_t(1));
+    const ReportTable table = stationTableReport(a, rows, nullptr);
+    QCOMPARE(QString::fromStdString(cellText(table.rows[0][2])), grade);
+    QVERIFY(std::fabs(rows[0].grade * 100 - grade.toDouble()) < 1e-9);  // the drawing's double agrees
 }
 
 void TestStationTable::stationReportWithGround()
