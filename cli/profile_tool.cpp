@@ -11,9 +11,11 @@
 #include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
+#include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 #include "cli/job_inputs.h"
+#include "cli/sheet_command.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/project_files.h"
@@ -61,6 +63,7 @@ private:
     int check();
     int earthwork();
     int convert();
+    int sheet();
 
     QIODevice& out_;
     QIODevice& err_;
@@ -356,6 +359,43 @@ int Tool::convert()
     return kToolOk;
 }
 
+int Tool::sheet()
+{
+    QList<QCommandLineOption> options = sheetOptions();
+    options << valueOption("ground") << valueOption("controls") << valueOption("step") << outputOption();
+    parse(arguments_, options, 1);
+    if (!parser_.isSet(QStringLiteral("output")))
+        throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
+    const QString out = parser_.value(QStringLiteral("output"));
+    if (!isSheetFile(out))
+        throw UsageError{QStringLiteral("图纸只能写成 .pdf 或 .dxf 文件，不能写成“%1”").arg(out)};
+    // The options first, on the defaults, for their usage problems; on the
+    // project's own settings once it is read.
+    SheetSettings settings;
+    if (const QString usage = applySheetOptions(parser_, &settings); !usage.isEmpty())
+        throw UsageError{usage};
+    const std::optional<double> step = stepOption();
+
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
+        return kToolFileOrAlignmentError;
+    settings = job->settings.sheet;
+    applySheetOptions(parser_, &settings);
+    StationTableOptions bands;
+    bands.interval = step.value_or(job->settings.stationInterval);
+    if (stationTableRowCount(job->alignment, bands) > kMaxStationTableRows)
+        throw UsageError{QStringLiteral("桩距太小：各栏桩号将超过 %1 个，请加大 --step")
+                             .arg(qulonglong(kMaxStationTableRows))};
+
+    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
+    QString error;
+    if (!writeSheetFile(sheets, out, &error)) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
 int Tool::run(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
@@ -381,6 +421,8 @@ int Tool::run(const QStringList& arguments)
             return earthwork();
         if (command == QLatin1StringView("convert"))
             return convert();
+        if (command == QLatin1StringView("sheet"))
+            return sheet();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
     } catch (const UsageError& usage) {
         problem(usage.message);

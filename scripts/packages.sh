@@ -1,5 +1,7 @@
 # Debian packages the project builds and runs with; sourced by the scripts.
 BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev)
+# The profile sheets' DXF files are written with dxflib, found through pkg-config.
+BUILD_PACKAGES+=(libdxflib-dev pkg-config)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)
@@ -13,5 +15,8 @@ SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 # Only for the tests: a virtual display and real key, mouse and clipboard
 # events for the run of the real program (tests/gui/).
 TEST_PACKAGES=(xvfb xauth xdotool xclip)
+# The profile sheets read back: PDF text and pages through poppler, DXF files
+# through ezdxf.
+TEST_PACKAGES+=(poppler-utils python3-ezdxf)
 # Written LandXML checked against the LandXML 1.2 schema.
 TEST_PACKAGES+=(libxml2-utils)

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,9 @@ private slots:
     void tablesToFiles();
     void convertRoundTrip();
     void checkReadsTheGroundLine();
+    void sheetPages_data();
+    void sheetPages();
+    void sheetFeaturesAndProjectSettings();
     void earthworkByHand_data();
     void earthworkByHand();
     void projectFileCarriesTheJob();
@@ -174,6 +178,43 @@ void TestCli::exitStatus_data()
         << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
     QTest::newRow("step so small the table would not fit")
         << QStringList{"table", example, "--step", "0.0001"} << 2 << QString() << QStringLiteral("桩距太小");
+
+    // The profile sheets.
+    QTest::newRow("sheet as PDF") << QStringList{"sheet", example, "--ground", ground, "-o", "{dir}/s.pdf"} << 0
+                                  << QString() << QString();
+    QTest::newRow("sheet as DXF, every option")
+        << QStringList{"sheet",   example, "--ground", ground,   "--scale", "1:1000", "--exaggeration",
+                       "20",      "--paper", "a1",     "--title", "某某公路", "--number", "S3-1",
+                       "--step",  "50",     "-o",      "{dir}/s.DXF"}
+        << 0 << QString() << QString();
+    QTest::newRow("sheet without output") << QStringList{"sheet", example} << 2 << QString() << QStringLiteral("-o");
+    QTest::newRow("sheet as picture") << QStringList{"sheet", example, "-o", "{dir}/s.png"} << 2 << QString()
+                                      << QStringLiteral(".pdf 或 .dxf");
+    QTest::newRow("scale not offered") << QStringList{"sheet", example, "--scale", "3000", "-o", "{dir}/s.pdf"} << 2
+                                       << QString() << QStringLiteral("3000");
+    QTest::newRow("exaggeration not offered")
+        << QStringList{"sheet", example, "--exaggeration", "7", "-o", "{dir}/s.pdf"} << 2 << QString()
+        << QStringLiteral("竖向放大倍数“7”");
+    QTest::newRow("paper not offered") << QStringList{"sheet", example, "--paper", "B4", "-o", "{dir}/s.pdf"} << 2
+                                       << QString() << QStringLiteral("B4");
+    QTest::newRow("sheet step zero") << QStringList{"sheet", example, "--step", "0", "-o", "{dir}/s.pdf"} << 2
+                                     << QString() << QStringLiteral("--step");
+    QTest::newRow("sheet option of another command")
+        << QStringList{"sheet", example, "--speed", "80", "-o", "{dir}/s.pdf"} << 2 << QString()
+        << QStringLiteral("speed");
+    QTest::newRow("sheet with controls")
+        << QStringList{"sheet", example, "--controls", "{dir}/controls.csv", "-o", "{dir}/c.pdf"} << 0 << QString()
+        << QString();
+    QTest::newRow("sheet with controls missing")
+        << QStringList{"sheet", example, "--controls", "{dir}/none.csv", "-o", "{dir}/c.pdf"} << 1 << QString()
+        << QStringLiteral("无法读取控制点与构造物");
+    QTest::newRow("sheet of a missing file") << QStringList{"sheet", "{dir}/none.csv", "-o", "{dir}/s.pdf"} << 1
+                                             << QString() << QStringLiteral("none.csv");
+    QTest::newRow("sheet ground missing")
+        << QStringList{"sheet", example, "--ground", "{dir}/none.csv", "-o", "{dir}/s.pdf"} << 1 << QString()
+        << QStringLiteral("地面线");
+    QTest::newRow("sheet folder missing") << QStringList{"sheet", example, "-o", "{dir}/no/s.dxf"} << 1 << QString()
+                                          << QStringLiteral("无法写入");
 }
 
 void TestCli::exitStatus()
@@ -257,6 +298,80 @@ void TestCli::checkReadsTheGroundLine()
     const Run without = run({"check", "{dir}/gentle.csv", "--speed", "80"});
     QCOMPARE(without.status, 0);
     QVERIFY2(without.out.contains("全部满足规范要求"), without.out.constData());
+}
+
+void TestCli::sheetPages_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("pages");
+    // K3+200 to K8+350. A3 holds 356 mm of chainages, A4 233 mm; sheets end
+    // at multiples of the 1-2-5 step of a tenth of that.
+    // 1:2000 on A3: 712 m, ends at hundreds: K3+900, then 700 m a sheet: 8.
+    QTest::newRow("defaults") << QStringList{} << 8;
+    // 1:5000 on A3: 1780 m, ends at 200s: K4+800, K6+400, K8+000, then the end: 4.
+    QTest::newRow("1:5000") << QStringList{"--scale", "5000"} << 4;
+    // 1:1000 on A4: 233 m, ends at 50s: K3+400, then 200 m a sheet to K8+350: 1 + 25.
+    QTest::newRow("1:1000 on A4") << QStringList{"--scale", "1000", "--paper", "A4"} << 26;
+}
+
+void TestCli::sheetPages()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, pages);
+    const QString pdf = dir_.filePath(QStringLiteral("pages.pdf"));
+    const Run result = run(QStringList{"sheet", "{examples}/alignment_80kmh.csv", "-o", pdf} + options);
+    QCOMPARE(result.status, 0);
+    const QString bytes = QString::fromLatin1(fileBytes(pdf));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+    QCOMPARE(int(bytes.count(page)), pages);
+
+    // The same sheets in DXF: one frame title a sheet, 纵断面设计图 as escapes.
+    const QString dxf = dir_.filePath(QStringLiteral("pages.dxf"));
+    QCOMPARE(run(QStringList{"sheet", "{examples}/alignment_80kmh.csv", "-o", dxf} + options).status, 0);
+    QCOMPARE(int(fileBytes(dxf).count("\\U+7EB5\\U+65AD\\U+9762\\U+8BBE\\U+8BA1\\U+56FE")), pages);
+}
+
+// The features of --controls on the sheets, and a project file's sheet
+// settings and station interval where no option gives others.
+void TestCli::sheetFeaturesAndProjectSettings()
+{
+    auto escaped = [](const QString& text) {
+        QByteArray out;
+        for (QChar c : text)
+            out += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                      : "\\U+" + QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+        return out;
+    };
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QCOMPARE(run({"sheet", example, "--controls", "{dir}/controls.csv", "-o", "{dir}/c.dxf"}).status, 0);
+    const QByteArray withControls = fileBytes(dir_.filePath("c.dxf"));
+    QVERIFY(withControls.contains(escaped(QStringLiteral("跨河大桥 3-40 m T 梁"))));
+    QVERIFY(withControls.contains(escaped(QStringLiteral("高压线"))));
+
+    // 1 km on 1:500 sheets of 160 m (178 m held, ends at 20s): seven; the
+    // title block's names from the project.
+    Project project;
+    project.points = {{0, 100, 0}, {1000, 110, 0}};
+    project.settings.sheet.horizontalScale = 500;
+    project.settings.sheet.projectName = "项目甲";
+    project.settings.stationInterval = 40;
+    writeFileBytes(dir_.filePath("sheets.xml"), writeProjectFile(project, QStringLiteral("P")));
+    QCOMPARE(run({"sheet", "{dir}/sheets.xml", "-o", "{dir}/p.dxf"}).status, 0);
+    const QByteArray fromProject = fileBytes(dir_.filePath("p.dxf"));
+    const QByteArray title = escaped(QStringLiteral("纵断面设计图"));
+    QCOMPARE(int(fromProject.count(title)), 7);
+    QVERIFY(fromProject.contains(escaped(QStringLiteral("项目甲"))));
+    // Stations every 40 m: K0+040 is written, K0+020 is not.
+    QVERIFY(fromProject.contains("K0+040.000"));
+    QVERIFY(!fromProject.contains("K0+020.000"));
+    // Options go before the project's settings: 1:2000 holds it on two sheets.
+    QCOMPARE(run({"sheet", "{dir}/sheets.xml", "--scale", "2000", "--title", "乙", "--step", "20", "-o", "{dir}/q.dxf"})
+                 .status,
+             0);
+    const QByteArray withOptions = fileBytes(dir_.filePath("q.dxf"));
+    QCOMPARE(int(withOptions.count(title)), 2);
+    QVERIFY(!withOptions.contains(escaped(QStringLiteral("项目甲"))));
+    QVERIFY(withOptions.contains("K0+020.000"));
 }
 
 void TestCli::earthworkByHand_data()

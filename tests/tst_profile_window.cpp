@@ -130,7 +130,8 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
         menus << entry->menu();
     QCOMPARE(menus.size(), 2);
     QCOMPARE(actionTexts(menus[0]), (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…",
-                                                 "导出竖曲线表…", "导出 LandXML…", "打印…", "导出 PDF…", "关闭"}));
+                                                 "导出竖曲线表…", "导出 LandXML…", "图纸设置…", "打印…", "导出 PDF…",
+                                                 "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]), (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
         {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},

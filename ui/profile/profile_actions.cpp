@@ -46,6 +46,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.print = makeAction(window, QStringLiteral("打印…"), QKeySequence::Print);
     a.print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     a.exportPdf = makeAction(window, QStringLiteral("导出 PDF…"));
+    a.exportDxf = makeAction(window, QStringLiteral("导出 DXF…"));
+    a.sheetSettings = makeAction(window, QStringLiteral("图纸设置…"));
     a.close = makeAction(window, QStringLiteral("关闭"), QKeySequence::Close);
 
     a.undo = undoStack.createUndoAction(&window, QStringLiteral("撤销"));
@@ -78,7 +80,7 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     file->addSeparator();
     file->addActions({a.importGround, a.exportStations, a.exportCurves, a.exportLandXml});
     file->addSeparator();
-    file->addActions({a.print, a.exportPdf});
+    file->addActions({a.sheetSettings, a.print, a.exportPdf, a.exportDxf});
     file->addSeparator();
     file->addAction(a.close);
     QMenu* edit = window.menuBar()->addMenu(QStringLiteral("编辑(&E)"));
@@ -97,7 +99,7 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     tools->addSeparator();
     tools->addActions({a.insertRow, a.deleteRows});
     tools->addSeparator();
-    tools->addActions({a.print, a.exportPdf});
+    tools->addActions({a.print, a.exportPdf, a.exportDxf});
     tools->addSeparator();
     return tools;
 }

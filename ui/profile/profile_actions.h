@@ -18,8 +18,10 @@ struct ProfileActions {
     QAction* exportStations = nullptr;
     QAction* exportCurves = nullptr;
     QAction* exportLandXml = nullptr;
+    QAction* sheetSettings = nullptr;  // 图纸设置…: how the profile sheets are drawn
     QAction* print = nullptr;
     QAction* exportPdf = nullptr;
+    QAction* exportDxf = nullptr;
     QAction* close = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;

@@ -10,6 +10,7 @@
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
+#include "files/sheet_dxf.h"
 #include "files/table_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_paths.h"
@@ -50,6 +51,7 @@ const QStringList ProfileDocument::kTableFilters{QStringLiteral("CSV 文件 (*.c
                                                  QStringLiteral("Excel 工作簿 (*.xlsx)")};
 const QStringList ProfileDocument::kLandXmlFilters{QStringLiteral("LandXML 文件 (*.xml)")};
 const QStringList ProfileDocument::kPdfFilters{QStringLiteral("PDF 文件 (*.pdf)")};
+const QStringList ProfileDocument::kDxfFilters{QStringLiteral("DXF 文件 (*.dxf)")};
 
 QString withFilterSuffix(const QString& path, const QString& filter)
 {
@@ -258,6 +260,20 @@ bool ProfileDocument::exportPdf(const ProfileReport& report)
             reportSaveFailure(path, QStringLiteral("没有可输出的内容。"));
             return false;
         }
+    }
+    return writeBytes(path, bytes);
+}
+
+bool ProfileDocument::exportDxf(const SheetSet& sheets)
+{
+    const QString path = chooseSavePath(QStringLiteral("导出 DXF"), kDxfFilters);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    const QByteArray bytes = sheetsDxf(sheets, &error);
+    if (bytes.isEmpty()) {
+        reportSaveFailure(path, error);
+        return false;
     }
     return writeBytes(path, bytes);
 }

@@ -15,6 +15,7 @@ namespace talvenor {
 
 class MessageBox;
 class SaveChangesPrompt;
+class SheetSet;
 struct ProfileReport;
 
 // The profile being edited and its file commands: the points with their undo
@@ -50,8 +51,11 @@ public:
     bool importGround();
     bool exportTable(const ReportTable& table, const QString& caption, const QString& sheetName);
     bool exportLandXml();
-    // Lays the report out as an A4 PDF and saves it like every other file.
+    // Lays the report out as a PDF (its sheets on their paper, its tables
+    // on A4) and saves it like every other file.
     bool exportPdf(const ProfileReport& report);
+    // Writes the profile sheets as a DXF file, saved like every other file.
+    bool exportDxf(const SheetSet& sheets);
 
     static const QStringList kAlignmentOpenFilters;
     static const QStringList kAlignmentSaveFilters;
@@ -59,6 +63,7 @@ public:
     static const QStringList kTableFilters;
     static const QStringList kLandXmlFilters;
     static const QStringList kPdfFilters;
+    static const QStringList kDxfFilters;
 
 signals:
     void fileChanged();    // the current file (and so the title) changed

@@ -21,14 +21,19 @@
 
 #include "calc/design_check.h"
 #include "calc/report_tables.h"
+#include "calc/sheet/sheet_set.h"
+#include "calc/station_text.h"
+#include "files/sheet_pdf.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_clipboard.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
+#include "ui/profile/sheet_settings_dialog.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
 #include "ui/qt_dialogs.h"
@@ -164,6 +169,11 @@ void ProfileWindow::connectActions()
         if (shown_)
             document_->exportPdf(report());
     });
+    on(a.exportDxf, [this] {
+        if (shown_)
+            document_->exportDxf(*sheets());
+    });
+    on(a.sheetSettings, [this] { editSheetSettings(); });
     on(a.close, [this] { close(); });
     on(a.cut, [this] { cut(); });
     on(a.copy, [this] { copy(); });
@@ -231,6 +241,7 @@ void ProfileWindow::restoreSettings()
     exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(exaggeration)));
     profileView_->setExaggeration(exaggeration_->currentData().toInt());
     tables_->setStationInterval(s.value(QStringLiteral("interval"), QStringLiteral("20")).toString());
+    restoreSheetPreferences(s, &sheetSettings_, &tablesAfterSheets_);
 }
 
 void ProfileWindow::saveSettings() const
@@ -244,6 +255,7 @@ void ProfileWindow::saveSettings() const
     s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
     s.setValue(QStringLiteral("exaggeration"), exaggeration_->currentData());
     s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
+    saveSheetPreferences(s, sheetSettings_, tablesAfterSheets_);
 }
 
 void ProfileWindow::setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source)
@@ -295,7 +307,8 @@ void ProfileWindow::pointsChanged()
     statusBar()->showMessage(model.alignment() ? QString() : status_->text());
     const auto latest = model.lastValidAlignment();
     // What is printed and exported is the profile shown; without one there is nothing.
-    for (QAction* action : {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf})
+    for (QAction* action :
+         {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf, actions_.exportDxf})
         action->setEnabled(latest != nullptr);
     actions_.exportLandXml->setEnabled(model.alignment() != nullptr);
     if (latest == shown_)
@@ -325,12 +338,37 @@ void ProfileWindow::paste() { clipboard_->paste(); }
 void ProfileWindow::insertRow() { clipboard_->insertRow(); }
 void ProfileWindow::deleteRows() { clipboard_->deleteRows(); }
 
+std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
+{
+    if (!shown_)
+        return nullptr;
+    const std::optional<double> interval = parseNumber(tables_->stationIntervalText().toStdString());
+    const StationTableOptions defaults;
+    return makeSheetSet(shown_, document_->ground(), {}, interval && *interval > 0 ? *interval : defaults.interval,
+                        sheetSettings_);
+}
+
+void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
+{
+    sheetSettings_ = settings;
+    tablesAfterSheets_ = tablesAfter;
+}
+
+void ProfileWindow::editSheetSettings()
+{
+    SheetSettingsDialog dialog(this);
+    dialog.setSettings(sheetSettings_, tablesAfterSheets_);
+    if (dialog.exec() == QDialog::Accepted)
+        setSheetSettings(dialog.settings(), dialog.tablesAfter());
+}
+
 ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
     report.alignment = shown_;
     report.ground = document_->ground();
-    if (shown_) {
+    report.sheets = sheets();
+    if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
         report.stationTable = tables_->stationModel().table();
     }
@@ -344,7 +382,9 @@ void ProfileWindow::print()
         return;
     const ProfileReport printed = report();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The sheets measure true from the paper's corner.
+    printer.setFullPage(true);
+    printer.setPageLayout(sheetPageLayout(*printed.sheets));
     printer.setDocName(document_->displayName());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(document_->displayName()));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "calc/project.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 
@@ -28,6 +29,7 @@ class ProfileTables;
 class ProfileView;
 class QtDialogs;
 class SaveChangesPrompt;
+class SheetSet;
 class StationTableModel;
 struct ProfileReport;
 
@@ -62,8 +64,17 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
-    // What Print and Export PDF lay out: the profile shown, with its tables.
+    // What Print and Export PDF lay out: the profile sheets of the profile
+    // shown and, as chosen, its tables after them.
     ProfileReport report() const;
+    // The profile sheets (纵断面设计图) of the profile shown, as the sheet
+    // settings draw them, with the bands at the station table's interval.
+    std::shared_ptr<const SheetSet> sheets() const;
+    const SheetSettings& sheetSettings() const { return sheetSettings_; }
+    void setSheetSettings(const SheetSettings& settings, bool tablesAfter);
+    bool tablesAfterSheets() const { return tablesAfterSheets_; }
+    // 图纸设置…: the dialog, and the settings as it leaves them.
+    void editSheetSettings();
 
     void copy();
     void cut();
@@ -94,6 +105,8 @@ private:
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
+    SheetSettings sheetSettings_;
+    bool tablesAfterSheets_ = true;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
