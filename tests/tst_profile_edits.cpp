@@ -327,7 +327,8 @@ void TestProfileEdits::radiusFromMeasure()
     QVERIFY2(edit.done(), edit.refusal.c_str());
     QVERIFY2(std::fabs(edit.points[point].radius - radius) < 1e-6, qPrintable(QString::number(edit.points[point].radius, 'g', 17)));
     // The solver gives the typed figure back.
-    const PointCurve& c = buildValid(edit.points).curves()[point];
+    const VerticalAlignment built = buildValid(edit.points);
+    const PointCurve& c = built.curves()[point];
     const double back = measure == CurveMeasure::TangentLength ? c.T
                         : measure == CurveMeasure::CurveLength ? c.L
                                                                : std::fabs(c.E);
