@@ -4,6 +4,21 @@
 
 namespace talvenor {
 
+namespace {
+
+// The estimate's figures are its doubles, as the formatter of a plain double
+// rounds them.
+ReportCell figure(double value) { return roundedDecimal(value); }
+
+ReportCell optionalFigure(const std::optional<double>& value)
+{
+    if (value)
+        return figure(*value);
+    return std::monostate{};
+}
+
+}  // namespace
+
 const std::vector<std::string>& earthworkTableHeader()
 {
     static const std::vector<std::string> header{"桩号", "填高", "挖深", "填方面积", "挖方面积", "填方数量", "挖方数量"};
@@ -12,21 +27,16 @@ const std::vector<std::string>& earthworkTableHeader()
 
 ReportCell earthworkTableCell(const EarthworkRow& r, std::size_t column)
 {
-    auto optional = [](const std::optional<double>& value) -> ReportCell {
-        if (value)
-            return *value;
-        return std::monostate{};
-    };
     const bool fill = r.height && *r.height >= 0;
     const bool cut = r.height && *r.height < 0;
     switch (column) {
     case 0: return formatStation(r.chainage);
-    case 1: return fill ? ReportCell(r.fillHeight()) : ReportCell();
-    case 2: return cut ? ReportCell(r.cutDepth()) : ReportCell();
-    case 3: return fill ? ReportCell(r.fillArea) : ReportCell();
-    case 4: return cut ? ReportCell(r.cutArea) : ReportCell();
-    case 5: return optional(r.fillVolume);
-    case 6: return optional(r.cutVolume);
+    case 1: return fill ? figure(r.fillHeight()) : ReportCell();
+    case 2: return cut ? figure(r.cutDepth()) : ReportCell();
+    case 3: return fill ? figure(r.fillArea) : ReportCell();
+    case 4: return cut ? figure(r.cutArea) : ReportCell();
+    case 5: return optionalFigure(r.fillVolume);
+    case 6: return optionalFigure(r.cutVolume);
     default: return {};
     }
 }
@@ -36,15 +46,15 @@ ReportCell earthworkTotalCell(const EarthworkEstimate& estimate, std::size_t row
     if (row == 0) {
         switch (column) {
         case 0: return std::string("合计");
-        case 5: return estimate.fillTotal();
-        case 6: return estimate.cutTotal();
+        case 5: return figure(estimate.fillTotal());
+        case 6: return figure(estimate.cutTotal());
         default: return {};
         }
     }
     if (row == 1) {
         switch (column) {
         case 0: return std::string("填方−挖方");
-        case 5: return estimate.balance();
+        case 5: return figure(estimate.balance());
         default: return {};
         }
     }

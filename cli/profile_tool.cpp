@@ -55,7 +55,8 @@ private:
     // are given; nothing (with the problems written) on failure.
     std::optional<JobInputs> loadJob(const QString& path);
     void problems(const QStringList& lines);
-    int writeTable(const ReportTable& table, const QString& sheetName);
+    int writeTable(const ReportRows& table, const QString& sheetName);
+    int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
     int table();
     int curves();
@@ -193,7 +194,7 @@ bool Tool::writeOutput(const QByteArray& bytes)
     return written;
 }
 
-int Tool::writeTable(const ReportTable& table, const QString& sheetName)
+int Tool::writeTable(const ReportRows& table, const QString& sheetName)
 {
     const TableTarget target = tableTarget();
     if (target == TableTarget::Stdout)
@@ -240,7 +241,8 @@ int Tool::table()
     const GroundLine& ground = job->ground;
     const std::vector<StationRow> rows =
         buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground);
-    return writeTable(stationTableReport(rows, !ground.empty()), QStringLiteral("逐桩设计高程表"));
+    const ProfileFigures figures(job->alignment, ground.empty() ? nullptr : &ground);
+    return writeTable(stationTableRows(figures, rows), QStringLiteral("逐桩设计高程表"));
 }
 
 int Tool::curves()
@@ -255,7 +257,7 @@ int Tool::curves()
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed"), valueOption("controls")}, 1);
+    parse(arguments_, {valueOption("speed"), valueOption("controls"), valueOption("ground")}, 1);
     std::optional<int> speed;
     if (parser_.isSet(QStringLiteral("speed"))) {
         const QString text = parser_.value(QStringLiteral("speed"));
@@ -274,7 +276,8 @@ int Tool::check()
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）：“%1”中没有设计设置").arg(positionals_[0])};
     const int kmh = speed.value_or(job->settings.designSpeed);
 
-    const std::vector<DesignFinding> findings = checkDesign(job->alignment, kmh, job->features);
+    const std::vector<DesignFinding> findings =
+        checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
     int broken = 0;
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
     if (!job->features.empty())

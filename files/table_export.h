@@ -10,11 +10,13 @@ namespace talvenor {
 // CSV: the header and the rows, numbers with three decimals, fields quoted
 // where they need it, CR LF line ends; UTF-8 with a BOM when `withBom` (for
 // spreadsheets on Chinese Windows), without one for standard output.
+QByteArray tableCsv(const ReportRows& table, bool withBom);
 QByteArray tableCsv(const ReportTable& table, bool withBom);
 
 // XLSX through libxlsxwriter: a bold header row, numbers as numeric cells in
 // the format 0.000, texts as texts. Writes to a temporary file beside `path`
 // and renames it into place only when complete; `error` gets a Chinese reason.
+bool writeTableXlsx(const ReportRows& table, const QString& sheetName, const QString& path, QString* error);
 bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QString& path,
                     QString* error);
 

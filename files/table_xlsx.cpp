@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cmath>
 #include <filesystem>
 
 #include <xlsxwriter.h>
@@ -46,7 +45,7 @@ QString xlsxErrorText(lxw_error error)
 }
 
 // Writes the workbook; false with a reason on the first failure.
-bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QByteArray& path, QString* error)
+bool writeWorkbook(const ReportRows& table, const QString& sheetName, const QByteArray& path, QString* error)
 {
     lxw_workbook* workbook = workbook_new(path.constData());
     if (!workbook) {
@@ -73,18 +72,21 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
         }
         for (lxw_col_t c = 0; c < columns; ++c)
             keep(worksheet_write_string(worksheet, 0, c, table.header[c].c_str(), bold));
-        lxw_row_t r = 1;
-        for (const std::vector<ReportCell>& row : table.rows) {
+        std::vector<ReportCell> row;
+        for (size_t index = 0; index < table.count; ++index) {
+            table.fill(index, row);
+            const auto r = lxw_row_t(index + 1);
             for (size_t c = 0; c < row.size(); ++c) {
                 const ReportCell& cell = row[c];
+                // A figure's cell holds the decimal shown, which is what its
+                // double's shortest text reads.
                 if (const auto* text = std::get_if<std::string>(&cell))
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), text->c_str(), nullptr));
-                else if (const auto* number = std::get_if<double>(&cell); number && std::isfinite(*number))
-                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), *number, fixed3));
-                else if (number)
+                else if (const auto* figure = std::get_if<Fixed3>(&cell); figure && !figure->isOverflow())
+                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), figure->value(), fixed3));
+                else if (figure)
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), cellText(cell).c_str(), nullptr));
             }
-            ++r;
         }
     } else {
         status = LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -102,12 +104,17 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
 
 bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QString& path, QString* error)
 {
+    return writeTableXlsx(reportRows(table), sheetName, path, error);
+}
+
+bool writeTableXlsx(const ReportRows& table, const QString& sheetName, const QString& path, QString* error)
+{
     QString ignored;
     if (!error)
         error = &ignored;
-    if (table.rows.size() + 1 > kMaxXlsxRows) {
+    if (table.count + 1 > kMaxXlsxRows) {
         *error = QStringLiteral("表格有 %1 行，超过 XLSX 工作表 %2 行的上限")
-                     .arg(table.rows.size() + 1)
+                     .arg(table.count + 1)
                      .arg(kMaxXlsxRows);
         return false;
     }

@@ -33,6 +33,7 @@ private slots:
     void fullStandardOutputFails();
     void tablesToFiles();
     void convertRoundTrip();
+    void checkReadsTheGroundLine();
     void sheetPages_data();
     void sheetPages();
     void sheetFeaturesAndProjectSettings();
@@ -57,6 +58,9 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
     writeFileBytes(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
     writeFileBytes(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
+    // A 0.2 % grade under ground that stands 2 to 3 m above it.
+    writeFileBytes(dir_.filePath("gentle.csv"), "0,100,0\n1000,102,0\n");
+    writeFileBytes(dir_.filePath("cut.csv"), "0,103\n500,103.5\n1000,104\n");
     // A level line at 100 over ground at 98, 99 and 101: fill, fill, cut.
     writeFileBytes(dir_.filePath("level.csv"), "0,100,0\n40,100,0\n");
     writeFileBytes(dir_.filePath("level_ground.csv"), "桩号,地面高程\n0,98\n20,99\n40,101\n");
@@ -99,12 +103,13 @@ void TestCli::exitStatus_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("用法：talvenor-profile") << QString();
     QTest::newRow("table to standard output, no BOM")
         << QStringList{"table", example} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
         << QString();
     QTest::newRow("table with ground, range and step in K notation")
         << QStringList{"table", example, "--ground", ground, "--from", "K3+700", "--to", "3720", "--step", "10"} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,填挖,备注\r\n"
-                          "K3+700.000,3700.000,2.100,162.900,-0.900,162.000,")
+        // 120 m into the curve from K3+580 at R 8000: slope 2.1 % - 120 / 8000.
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,备注\r\n"
+                          "K3+700.000,3700.000,0.600,162.900,-0.900,162.000,")
         << QString();
     QTest::newRow("curves") << QStringList{"curves", example} << 0 << QStringLiteral("序号,桩号,高程,类型,") << QString();
     QTest::newRow("check passes") << QStringList{"check", example, "--speed", "80"} << 0
@@ -120,6 +125,9 @@ void TestCli::exitStatus_data()
                                        << QStringLiteral("纵断面有错误");
     QTest::newRow("ground file missing") << QStringList{"table", example, "--ground", "{dir}/none.csv"} << 1 << QString()
                                          << QStringLiteral("地面线");
+    QTest::newRow("check: ground file missing")
+        << QStringList{"check", example, "--speed", "80", "--ground", "{dir}/none.csv"} << 1 << QString()
+        << QStringLiteral("地面线");
     QTest::newRow("output folder missing") << QStringList{"curves", example, "-o", "{dir}/no/t.csv"} << 1 << QString()
                                            << QStringLiteral("无法写入");
 
@@ -262,8 +270,9 @@ void TestCli::convertRoundTrip()
 {
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QCOMPARE(run({"convert", example, "{dir}/a.xml"}).status, 0);
-    // Lengths keep every digit, so that the radii read back within 1e-9 m.
-    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
+    // Lengths are the exact decimals (R 8000 over a 3.5 % change is 280), and
+    // the radii read back as typed.
+    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"280\">3720 163.32</ParaCurve>"));
     QCOMPARE(run({"convert", "{dir}/a.xml", "{dir}/a.txt"}).status, 0);
     const AlignmentCsvResult original =
         readAlignmentCsv(fileBytes(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
@@ -273,10 +282,22 @@ void TestCli::convertRoundTrip()
     for (size_t k = 0; k < back.points.size(); ++k) {
         QCOMPARE(back.points[k].chainage, original.points[k].chainage);
         QCOMPARE(back.points[k].elevation, original.points[k].elevation);
-        QVERIFY(std::abs(back.points[k].radius - original.points[k].radius) < 1e-9);
+        QVERIFY2(back.points[k].radius == original.points[k].radius, qPrintable(QString::number(k)));
     }
     // The tables of the converted file are those of the original.
     QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);
+}
+
+// The drainage check runs only with a ground line, given by --ground.
+void TestCli::checkReadsTheGroundLine()
+{
+    const Run withGround = run({"check", "{dir}/gentle.csv", "--speed", "80", "--ground", "{dir}/cut.csv"});
+    QCOMPARE(withGround.status, 0);  // a finding at the general level only
+    QVERIFY2(withGround.out.contains("纵坡 0.200% 小于排水最小纵坡 0.3%") && withGround.out.contains("挖深 3.000 m"),
+             withGround.out.constData());
+    const Run without = run({"check", "{dir}/gentle.csv", "--speed", "80"});
+    QCOMPARE(without.status, 0);
+    QVERIFY2(without.out.contains("全部满足规范要求"), without.out.constData());
 }
 
 void TestCli::sheetPages_data()

@@ -455,7 +455,7 @@ void TestProfileEdits::readout()
     QVERIFY(std::fabs(*r.fillOrCut - 0.75) < kTight);
     QCOMPARE(QString::fromStdString(pointReadoutText(r)),
              QStringLiteral("桩号 K0+400.000\n高程 12.000\n坡度 入 3.000%  出 -2.000%\n坡长 前 400.000  后 400.000\n"
-                            "填高 0.750\nR 4000.000  T 100.000  E -1.250"));
+                            "填高 0.750\nR 4000.000  T 100.000  E 1.250"));  // E positive, as the tables give it
     const GroundLine high({{0, 11}, {800, 11}});
     const PointReadout start = pointReadout(a, 0, &high);
     QVERIFY(!start.gradeIn && !start.lengthBefore);

@@ -67,7 +67,7 @@ struct Report {
         if (interval > 0) {
             StationTableOptions options;
             options.interval = interval;
-            report.stationTable = stationTableReport(buildStationTable(alignment, options), false);
+            report.stationTable = stationTableReport(alignment, buildStationTable(alignment, options), nullptr);
         }
         report.fileName = QStringLiteral("/tmp/某路纵断面.csv");
         report.horizontalScale = horizontalScale;

@@ -186,7 +186,7 @@ void TestProfileWindow::anEditRedrawsEveryTable()
     QSignalSpy curvesChanged(&curves, &QAbstractItemModel::dataChanged);
     points().setData(points().index(1, PointsModel::Elevation), "102");
     QCOMPARE(designAt(1000), 99.355);
-    QCOMPARE(curves.table().rows[1][2], talvenor::ReportCell(102.0));
+    QCOMPARE(curves.table().rows[1][2], talvenor::ReportCell(talvenor::Fixed3::fromThousandths(102000)));
     QCOMPARE(curves.index(1, 5).data().toString(), "230.000");  // what the view shows, told of the change
     QCOMPARE(curvesChanged.count(), 1);
 

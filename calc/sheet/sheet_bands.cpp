@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/exact_figures.h"
 #include "calc/sheet/sheet_canvas.h"
 #include "calc/sheet/sheet_text.h"
 #include "calc/station_table.h"
@@ -23,9 +24,9 @@ constexpr double kBandTick = 1.5;  // mm down from a band's top at each written 
 
 struct BandStation {
     double chainage = 0;
-    double design = 0;
-    std::optional<double> ground;
+    StationOrigin origin;  // what the station exactly is
     bool feature = false;  // a feature station: written whatever its neighbours
+    StationFigures figures;  // the figures written, once it is
 };
 
 // The stations of a sheet's bands: the station table's rows (the interval's
@@ -41,15 +42,12 @@ std::vector<BandStation> bandStations(const SheetSource& source, double from, do
     options.interval = source.stationInterval;
     std::vector<BandStation> stations;
     for (const StationRow& row : buildStationTable(alignment, options, ground))
-        stations.push_back({row.chainage, row.designElevation, row.ground, row.features != 0});
+        stations.push_back({row.chainage, row.origin, row.features != 0, {}});
     auto add = [&](double chainage, bool feature) {
         if (chainage < from || chainage > to || chainage < alignment.startChainage()
             || chainage > alignment.endChainage())
             return;
-        std::optional<double> groundAt;
-        if (ground)
-            groundAt = ground->elevationAt(chainage);
-        stations.push_back({chainage, alignment.elevationAt(chainage), groundAt, feature});
+        stations.push_back({chainage, StationOrigin{}, feature, {}});
     };
     if (source.features) {
         for (const RouteFeature& f : *source.features) {
@@ -76,7 +74,8 @@ std::vector<BandStation> bandStations(const SheetSource& source, double from, do
 
 // The stations that get their figures written: every feature station, and
 // of the others those that keep clear of every station written.
-std::vector<BandStation> writtenStations(const SheetCanvas& canvas, const std::vector<BandStation>& stations)
+std::vector<BandStation> writtenStations(const SheetCanvas& canvas, const std::vector<BandStation>& stations,
+                                         const ProfileFigures& figures)
 {
     std::vector<double> taken;
     for (const BandStation& s : stations)
@@ -94,6 +93,7 @@ std::vector<BandStation> writtenStations(const SheetCanvas& canvas, const std::v
             taken.insert(next, x);
         }
         written.push_back(s);
+        written.back().figures = figures.station(s.origin, s.chainage);
     }
     return written;
 }
@@ -107,17 +107,21 @@ void uprightFigure(SheetCanvas& canvas, const SheetBox& box, double x, std::stri
         canvas.text(std::move(text), {x, middle(box)}, kFigureTextHeight, TextHAlign::Center, TextVAlign::Middle, 90);
 }
 
+// The station's figures as the station table gives them; 填挖高度 is the
+// fill height, or the cut depth negative.
 std::string valueText(SheetBand band, const BandStation& s)
 {
+    const StationFigures& f = s.figures;
     switch (band) {
-    case SheetBand::Stations: return formatStation(s.chainage);
-    case SheetBand::Design: return formatFixed3(s.design);
-    case SheetBand::Ground: return s.ground ? formatFixed3(*s.ground) : std::string();
-    case SheetBand::FillCut: return s.ground ? formatFixed3(s.design - *s.ground) : std::string();
-    case SheetBand::Fill:
-        return s.ground && s.design >= *s.ground ? formatFixed3(s.design - *s.ground) : std::string();
-    case SheetBand::Cut:
-        return s.ground && s.design < *s.ground ? formatFixed3(*s.ground - s.design) : std::string();
+    case SheetBand::Stations: return formatStation(f.chainage);
+    case SheetBand::Design: return f.designElevation.text();
+    case SheetBand::Ground: return f.ground ? f.ground->text() : std::string();
+    case SheetBand::FillCut:
+        if (f.fillHeight)
+            return f.fillHeight->text();
+        return f.cutDepth ? Fixed3::fromThousandths(-f.cutDepth->thousandths()).text() : std::string();
+    case SheetBand::Fill: return f.fillHeight ? f.fillHeight->text() : std::string();
+    case SheetBand::Cut: return f.cutDepth && !f.fillHeight ? f.cutDepth->text() : std::string();
     default: return {};
     }
 }
@@ -125,8 +129,9 @@ std::string valueText(SheetBand band, const BandStation& s)
 // One diagonal a grade, rising or falling across the band over the part of
 // the grade on this sheet, the grade above it and the length under it;
 // upright lines at the grade change points.
-void drawGrades(SheetCanvas& canvas, const VerticalAlignment& alignment, const SheetBox& box)
+void drawGrades(SheetCanvas& canvas, const ProfileFigures& figures, const SheetBox& box)
 {
+    const VerticalAlignment& alignment = figures.alignment();
     const PlannedSheet& sheet = canvas.sheet();
     const auto& points = alignment.points();
     const double h = kFigureTextHeight;
@@ -150,8 +155,9 @@ void drawGrades(SheetCanvas& canvas, const VerticalAlignment& alignment, const S
             canvas.line(SheetLayer::Bands, kThinLine, {xb, box.bottom}, {xb, box.top});
 
         const double xc = (xa + xb) / 2;
-        const std::string gradeText = gradePercentText(grade);
-        const std::string lengthText = formatFixed3(points[k + 1].chainage - points[k].chainage);
+        const CurveFigures curve = figures.curve(k);
+        const std::string gradeText = gradePercentText(*curve.gradeOutPercent);
+        const std::string lengthText = curve.gradeLength->text();
         // Above the diagonal: left of the middle where it rises, right where it falls.
         const TextHAlign gradeAlign = grade > 0 ? TextHAlign::Right : grade < 0 ? TextHAlign::Left : TextHAlign::Center;
         const TextHAlign lengthAlign = grade > 0 ? TextHAlign::Left : grade < 0 ? TextHAlign::Right : TextHAlign::Center;
@@ -212,7 +218,10 @@ void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetS
                 {layout.titleRight, layout.bands.back().box.top});
 
     const PlannedSheet& sheet = canvas.sheet();
-    const std::vector<BandStation> stations = writtenStations(canvas, bandStations(source, sheet.from, sheet.to));
+    const GroundLine* ground = source.ground && !source.ground->empty() ? source.ground : nullptr;
+    const ProfileFigures figures(*source.alignment, ground);
+    const std::vector<BandStation> stations =
+        writtenStations(canvas, bandStations(source, sheet.from, sheet.to), figures);
     for (const BandSlot& slot : layout.bands) {
         switch (slot.band) {
         case SheetBand::Stations:
@@ -224,7 +233,7 @@ void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetS
             for (const BandStation& s : stations)
                 uprightFigure(canvas, slot.box, canvas.x(s.chainage), valueText(slot.band, s));
             break;
-        case SheetBand::GradeLength: drawGrades(canvas, *source.alignment, slot.box); break;
+        case SheetBand::GradeLength: drawGrades(canvas, figures, slot.box); break;
         case SheetBand::Geology: drawGeology(canvas, settings.geology, slot.box); break;
         case SheetBand::HorizontalAlignment:  // no horizontal alignment to draw yet
         case SheetBand::VerticalCurves:       // the curves' brackets are drawn with the curves

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "calc/exact_figures.h"
 #include "calc/sheet/sheet_canvas.h"
 #include "calc/sheet/sheet_text.h"
 #include "calc/station_text.h"
@@ -28,7 +29,8 @@ struct CurveAnnotation {
     double left = 0, right = 0;  // the paper it takes, with its texts
 };
 
-CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& point, const PointCurve& curve)
+CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& point, const PointCurve& curve,
+                             const CurveFigures& figures)
 {
     CurveAnnotation a;
     a.pviX = canvas.x(point.chainage);
@@ -41,10 +43,10 @@ CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& po
         a.crest = curve.kind == CurveKind::Crest;
         a.bvcX = canvas.x(curve.bvc);
         a.evcX = canvas.x(curve.evc);
-        a.r = elementText("R", point.radius);
-        a.t = elementText("T", curve.T);
-        a.e = elementText("E", std::abs(curve.E));
-        a.l = elementText("L", curve.L);
+        a.r = elementText("R", roundedDecimal(point.radius));
+        a.t = elementText("T", figures.tangentLength);
+        a.e = elementText("E", figures.externalDistance);
+        a.l = elementText("L", figures.curveLength);
         leftText = std::max({leftText, sheetTextWidth(a.r, h), sheetTextWidth(a.e, h)}) + kTextGap;
         rightText = std::max({rightText, sheetTextWidth(a.t, h), sheetTextWidth(a.l, h)}) + kTextGap;
     }
@@ -83,6 +85,7 @@ void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const Sheet
     const VerticalAlignment& alignment = *source.alignment;
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
+    const ProfileFigures figures(alignment);
     const SheetBox& drawing = canvas.layout().drawing;
     const BandSlot* band = settings.curvesInBand ? canvas.layout().band(SheetBand::VerticalCurves) : nullptr;
     const double h = kFigureTextHeight;
@@ -96,7 +99,7 @@ void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const Sheet
         const bool curveOnSheet = curve.hasCurve() && curve.evc >= canvas.sheet().from && curve.bvc <= canvas.sheet().to;
         if (!pviOnSheet && !curveOnSheet)
             continue;
-        const CurveAnnotation a = annotationOf(canvas, points[k], curve);
+        const CurveAnnotation a = annotationOf(canvas, points[k], curve, figures.curve(k));
 
         // The first row where it clears the one before, else the emptier row.
         std::size_t row = 0;

@@ -64,14 +64,14 @@ double sheetTextWidth(std::string_view utf8, double height)
     return ems * height;
 }
 
-std::string elementText(std::string_view letter, double value)
+std::string elementText(std::string_view letter, Fixed3 value)
 {
-    return std::string(letter) + "=" + formatFixed3(value);
+    return std::string(letter) + "=" + value.text();
 }
 
-std::string gradePercentText(double grade)
+std::string gradePercentText(Fixed3 percent)
 {
-    return formatFixed3(grade * 100) + "%";
+    return percent.text() + "%";
 }
 
 }  // namespace talvenor

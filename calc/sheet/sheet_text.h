@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/station_text.h"
+
 namespace talvenor {
 
 // Text heights of the sheet, mm (the standard series 1.8, 2.5, 3.5, 5).
@@ -18,8 +20,8 @@ inline constexpr double kTitleTextHeight = 5;     // the drawing's name
 double sheetTextWidth(std::string_view utf8, double height);
 
 // "R=8000.000", "T=150.000": a curve element's letter and its figure.
-std::string elementText(std::string_view letter, double value);
-// A grade (fraction) in per cent with three decimals: "2.100%", "-1.588%".
-std::string gradePercentText(double grade);
+std::string elementText(std::string_view letter, Fixed3 value);
+// A grade in per cent as a figure: "2.100%", "-1.588%".
+std::string gradePercentText(Fixed3 percent);
 
 }  // namespace talvenor

@@ -21,7 +21,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-QString percent(double fraction) { return qs(formatFixed3(fraction * 100)); }
+QString figureText(const std::optional<Fixed3>& figure) { return figure ? qs(figure->text()) : QString(); }
 
 const QColor kProblemBackground(255, 210, 210);
 
@@ -119,26 +119,28 @@ QString PointsModel::cellText(int row, int column) const
     if (!shown || row >= static_cast<int>(shown->curves().size()))
         return {};
     const PointCurve& curve = shown->curves()[row];
-    switch (column) {
-    case GradeIn: return curve.gradeIn ? percent(*curve.gradeIn) : QString();
-    case GradeOut: return curve.gradeOut ? percent(*curve.gradeOut) : QString();
-    case GradeLength: return curve.gradeLength ? qs(formatFixed3(*curve.gradeLength)) : QString();
-    case Kind:
+    if (column == Kind) {
         if (row == 0)
             return QStringLiteral("起点");
         if (row + 1 == pointCount())
             return QStringLiteral("终点");
         return curve.hasCurve() ? QString::fromUtf8(curveKindText(curve.kind)) : QStringLiteral("无竖曲线");
+    }
+    const CurveFigures figures = lastValidFigures_->curve(static_cast<std::size_t>(row));
+    switch (column) {
+    case GradeIn: return figureText(figures.gradeInPercent);
+    case GradeOut: return figureText(figures.gradeOutPercent);
+    case GradeLength: return figureText(figures.gradeLength);
     default: break;
     }
     if (!curve.hasCurve())
         return {};
     switch (column) {
-    case T: return qs(formatFixed3(curve.T));
-    case E: return qs(formatFixed3(curve.E));
-    case L: return qs(formatFixed3(curve.L));
-    case Bvc: return qs(formatStation(curve.bvc));
-    case Evc: return qs(formatStation(curve.evc));
+    case T: return qs(figures.tangentLength.text());
+    case E: return qs(figures.externalDistance.text());
+    case L: return qs(figures.curveLength.text());
+    case Bvc: return qs(formatStation(figures.curveStart));
+    case Evc: return qs(formatStation(figures.curveEnd));
     default: return {};
     }
 }
@@ -279,6 +281,7 @@ void PointsModel::revalidate()
         auto built = VerticalAlignment::build(*points());
         if (auto* alignment = std::get_if<VerticalAlignment>(&built)) {
             lastValid_ = std::make_shared<const VerticalAlignment>(std::move(*alignment));
+            lastValidFigures_ = std::make_unique<ProfileFigures>(*lastValid_);
             valid_ = true;
         } else {
             for (const AlignmentProblem& problem : std::get<std::vector<AlignmentProblem>>(built)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/exact_figures.h"
 #include "calc/vertical_alignment.h"
 
 class QUndoStack;
@@ -125,6 +126,7 @@ private:
     std::optional<std::vector<Row>> liveStart_;  // the rows before a live edit
     std::vector<std::array<QString, kEditableColumns>> cellProblems_;
     std::shared_ptr<const VerticalAlignment> lastValid_;
+    std::unique_ptr<ProfileFigures> lastValidFigures_;
     bool valid_ = false;
     QString problemText_;
     int problemCount_ = 0;

@@ -142,7 +142,7 @@ std::optional<ProfileReadout> readoutAt(const VerticalAlignment& alignment, cons
     if (!(chainage >= alignment.startChainage() && chainage <= alignment.endChainage()))
         return std::nullopt;
     const CalcState state = alignment.evaluate(chainage);
-    return ProfileReadout{chainage, state.jGc, state.i};
+    return ProfileReadout{chainage, state.jGc, designGrade(state)};
 }
 
 }  // namespace talvenor

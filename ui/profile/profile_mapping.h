@@ -85,7 +85,7 @@ std::optional<int> pointNear(const VerticalAlignment& alignment, const ProfileMa
                              const QPointF& position, double radius);
 
 // What the pointer reads at a painter x: the chainage there and the design
-// elevation and grade (fraction) that the alignment gives for it; none
+// elevation and the slope of the design line (fraction) there; none
 // outside the alignment's chainages.
 struct ProfileReadout {
     double chainage = 0;

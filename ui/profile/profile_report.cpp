@@ -303,7 +303,7 @@ void ReportWriter::paintTablePage(const TableLayout& layout, int page)
         for (std::size_t c = 0; c < table.header.size(); ++c) {
             const QRectF cell(x + padding, y, layout.columnWidths[c] - 2 * padding, layout.rowHeight);
             if (c < row.size()) {
-                const bool number = std::holds_alternative<double>(row[c]);
+                const bool number = std::holds_alternative<Fixed3>(row[c]);
                 const QString text =
                     metrics.elidedText(fromUtf8(cellText(row[c])), Qt::ElideRight, cell.width());
                 painter_.drawText(cell, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);

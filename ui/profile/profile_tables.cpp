@@ -162,6 +162,7 @@ void ProfileTables::setGround(const GroundLine& ground)
 {
     ground_ = ground;
     refreshStationTable();
+    refreshChecks();  // the drainage check reads the ground line
 }
 
 void ProfileTables::setRouteFeatures(const RouteFeatures& features)
@@ -214,9 +215,11 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
 {
     StationTableUpdate update = stationRefresh_.update(stationModel_->rows(), stationModel_->withGround(),
                                                        alignment_.get(), before, stationOptions_, &ground_);
+    // The figures of the rows shown are worked out from the alignment shown.
+    auto figures = [this] { return std::make_shared<const ProfileFigures>(alignment_, ground_); };
     switch (update.kind) {
     case StationTableUpdate::Kind::Clear:
-        stationModel_->setRows({}, false);
+        stationModel_->setRows({}, nullptr);
         stationStatus_->clear();
         earthwork_->stationRowsRebuilt();
         break;
@@ -226,11 +229,12 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
     case StationTableUpdate::Kind::Splice:
         if (update.splice.removeCount > 0 || !update.splice.rows.empty()) {
             earthwork_->applyStationSplice(update.splice);
-            stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows));
+            stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
+                                      figures());
         }
         break;
     case StationTableUpdate::Kind::Rebuild:
-        stationModel_->setRows(std::move(update.rows), !ground_.empty());
+        stationModel_->setRows(std::move(update.rows), figures());
         stationStatus_->setText(QString::fromStdString(update.status));
         earthwork_->stationRowsRebuilt();
         break;
@@ -257,7 +261,7 @@ void ProfileTables::refreshChecks()
         emit checked();
         return;
     }
-    findings_ = checkDesign(*alignment_, speed, features_);
+    findings_ = checkDesign(*alignment_, speed, features_, ground_.empty() ? nullptr : &ground_);
     const std::size_t count = findings_.size();
     findingsModel_->setFindings(findings_, alignment_.get());
     checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/exact_figures.h"
 #include "calc/point_readout.h"
 #include "calc/station_text.h"
 #include "ui/profile/profile_overlay.h"
@@ -48,10 +49,13 @@ ProfileView::~ProfileView() = default;
 void ProfileView::setAlignment(const VerticalAlignment* alignment)
 {
     const bool hadNone = !d_->alignment;
-    if (alignment)
+    d_->figures.reset();
+    if (alignment) {
         d_->alignment = *alignment;
-    else
+        d_->figures = std::make_unique<ProfileFigures>(*d_->alignment);
+    } else {
         d_->alignment.reset();
+    }
     if (d_->alignment && d_->selected >= int(d_->alignment->points().size()))
         d_->selected = -1;
     // A point being dragged keeps the drawing still under the pointer.
@@ -184,10 +188,13 @@ QString ProfileView::readoutText() const
     const auto value = readout();
     if (!value)
         return {};
+    // The figures of the station shown, to the millimetre.
+    const Fixed3 station = roundedDecimal(value->chainage);
+    const StationFigures figures = d_->figures->station(decimalOrigin(station), station.value());
     return QStringLiteral("桩号 %1    设计高程 %2 m    坡度 %3 %")
-        .arg(QString::fromStdString(formatStation(value->chainage)),
-             QString::fromStdString(formatFixed3(value->elevation)),
-             QString::fromStdString(formatFixed3(value->grade * 100)));
+        .arg(QString::fromStdString(formatStation(figures.chainage)),
+             QString::fromStdString(figures.designElevation.text()),
+             QString::fromStdString(figures.gradePercent.text()));
 }
 
 int ProfileView::lastPaintEvaluations() const

@@ -5,8 +5,10 @@
 
 #include <QPointF>
 
+#include <memory>
 #include <optional>
 
+#include "calc/exact_figures.h"
 #include "calc/route_features.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
@@ -26,6 +28,7 @@ inline constexpr double kHitRadius = 6;    // pixels around a point (or the desi
 
 struct ProfileView::State {
     std::optional<VerticalAlignment> alignment;
+    std::unique_ptr<ProfileFigures> figures;  // of the alignment, for the readout
     GroundLine ground;
     RouteFeatures features;
     BrokenMarks marks;

@@ -206,8 +206,7 @@ void ProfileWindow::connectActions()
     on(a.saveAs, [this] { document_->saveAs(); });
     on(a.importGround, [this] { document_->importGround(); });
     on(a.exportStations, [this] {
-        document_->exportTable(stationTableReport(stationModel().rows(), stationModel().withGround()),
-                               QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
+        document_->exportTable(stationModel().table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
     });
     on(a.exportCurves, [this] {
         document_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
@@ -431,7 +430,7 @@ ProfileReport ProfileWindow::report() const
     report.sheets = sheets();
     if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
-        report.stationTable = stationTableReport(tables_->stationModel().rows(), tables_->stationModel().withGround());
+        report.stationTable = tables_->stationModel().table();
     }
     report.fileName = document_->filePath().isEmpty() ? QString() : QFileInfo(document_->filePath()).fileName();
     return report;
