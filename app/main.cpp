@@ -3,6 +3,7 @@
 #include "ui/embedded_faces/embedded_faces.h"
 #include "ui/file_argument.h"
 #include "ui/file_commands.h"
+#include "ui/font_configuration.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/qt_dialogs.h"
@@ -10,7 +11,9 @@
 
 int main(int argc, char* argv[])
 {
+    talvenor::FontConfigurationLoader fontConfiguration;
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     talvenor::installFontSubstitutes();
     talvenor::installEmbeddedFaces();
     talvenor::installQtChineseTranslation();

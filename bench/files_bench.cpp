@@ -1,8 +1,11 @@
 // File benchmarks: the station table of a 100 km alignment at 1 m written as
-// CSV, and a 10,000-point alignment CSV read.
+// CSV, against a bare std::to_chars loop writing as many rows, and a
+// 10,000-point alignment CSV read.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <random>
+#include <string>
 
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
@@ -46,7 +49,7 @@ static void BM_StationTableCsv100kmAt1m(benchmark::State& state)
     const VerticalAlignment alignment = build(sampleAlignment(201, 500));
     StationTableOptions options;
     options.interval = 1;
-    const ReportTable table = stationTableReport(buildStationTable(alignment, options), false);
+    const ReportTable table = stationTableReport(alignment, buildStationTable(alignment, options), nullptr);
     for (auto _ : state) {
         QByteArray csv = tableCsv(table, true);
         benchmark::DoNotOptimize(csv.data());
@@ -55,7 +58,8 @@ static void BM_StationTableCsv100kmAt1m(benchmark::State& state)
 }
 BENCHMARK(BM_StationTableCsv100kmAt1m)->Unit(benchmark::kMillisecond);
 
-// The whole way from station rows to CSV bytes, as the tool writes a table.
+// The whole way from station rows to CSV bytes, as the tool writes a table:
+// every figure exact, and text through the one formatter.
 static void BM_StationRowsToCsv100kmAt1m(benchmark::State& state)
 {
     const VerticalAlignment alignment = build(sampleAlignment(201, 500));
@@ -63,11 +67,42 @@ static void BM_StationRowsToCsv100kmAt1m(benchmark::State& state)
     options.interval = 1;
     const std::vector<StationRow> rows = buildStationTable(alignment, options);
     for (auto _ : state) {
-        QByteArray csv = tableCsv(stationTableReport(rows, false), true);
+        const ProfileFigures figures(alignment);
+        QByteArray csv = tableCsv(stationTableRows(figures, rows), true);
         benchmark::DoNotOptimize(csv.data());
     }
+    state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_StationRowsToCsv100kmAt1m)->Unit(benchmark::kMillisecond);
+
+// The floor the one above is measured against: as many rows, each the
+// station's six numbers written by std::to_chars with three decimals and
+// separated by commas, nothing exact and no station notation.
+static void BM_BareToCharsRows100kmAt1m(benchmark::State& state)
+{
+    const VerticalAlignment alignment = build(sampleAlignment(201, 500));
+    StationTableOptions options;
+    options.interval = 1;
+    const std::vector<StationRow> rows = buildStationTable(alignment, options);
+    for (auto _ : state) {
+        std::string bytes;
+        bytes.resize(rows.size() * 80);
+        char* out = bytes.data();
+        for (const StationRow& row : rows) {
+            for (double value : {row.chainage, row.chainage, row.grade * 100, row.tangentElevation, row.ordinate,
+                                 row.designElevation}) {
+                out = std::to_chars(out, out + 32, value, std::chars_format::fixed, 3).ptr;
+                *out++ = ',';
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        bytes.resize(std::size_t(out - bytes.data()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_BareToCharsRows100kmAt1m)->Unit(benchmark::kMillisecond);
 
 static void BM_ReadAlignmentCsv10000Points(benchmark::State& state)
 {

@@ -91,7 +91,7 @@ void BM_ReportPdf(benchmark::State& state)
     report.curveTable = curveTableReport(thousandPoints());
     StationTableOptions options;
     options.interval = 20;
-    report.stationTable = stationTableReport(buildStationTable(thousandPoints(), options), false);
+    report.stationTable = stationTableReport(thousandPoints(), buildStationTable(thousandPoints(), options), nullptr);
     report.fileName = QStringLiteral("千点纵断面.csv");
     int pages = 0;
     for (auto _ : state) {

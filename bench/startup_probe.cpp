@@ -1,7 +1,8 @@
 // Start-up probe: builds a window, shows it, waits for its first paint and
 // exits, printing the time from main() to that paint and the peak memory.
-//   startup_probe window    the calculator's real window, with the faces
-//                           the program registers
+//   startup_probe window    the calculator's real window, started as the
+//                           program starts it: the font configuration read
+//                           early, the faces and translation it installs
 //   startup_probe baseline  a bare widget of the same size: the toolkit's floor
 //   startup_probe text      that widget with one Latin label in the default
 //                           font: the floor for a window with text
@@ -19,10 +20,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "ui/embedded_faces/embedded_faces.h"
+#include "ui/font_configuration.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
+#include "ui/qt_translation.h"
 
 namespace {
 
@@ -56,10 +60,14 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     const char* kind = argc > 1 ? argv[1] : "window";
+    const bool realWindow = std::strcmp(kind, "window") == 0;
 
+    std::optional<talvenor::FontConfigurationLoader> fontConfiguration;
+    if (realWindow)
+        fontConfiguration.emplace();
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (std::strcmp(kind, "window") != 0) {
+    if (!realWindow) {
         window = std::make_unique<QWidget>();
         window->setFixedSize(401, 388);
     }
@@ -85,9 +93,11 @@ int main(int argc, char* argv[])
             label->move(0, top += 40);
         }
     }
-    if (!window) {
+    if (realWindow) {
+        fontConfiguration->wait();
         talvenor::installFontSubstitutes();
         talvenor::installEmbeddedFaces();
+        talvenor::installQtChineseTranslation();
         window = std::make_unique<talvenor::Form1>();
     }
     FirstPaint probe(clock);

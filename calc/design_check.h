@@ -1,16 +1,24 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "calc/route_features.h"
+#include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
 
+// 最大坡长: the longest a grade of this steepness may run.
+struct GradeLengthLimit {
+    double gradePercent = 0;
+    double maxLength = 0;  // m; zero ends a list
+};
+
 // The minimums and maximums of the highway route design standard for one
-// design speed; `table` fields name the standard's tables they come from.
+// design speed; the data table names the standard's tables they come from.
 struct DesignSpeedLimits {
     int speedKmh = 0;
     double maxGradePercent = 0;   // 最大纵坡
@@ -18,11 +26,38 @@ struct DesignSpeedLimits {
     double crestRadiusGeneral = 0, crestRadiusLimit = 0;  // 凸形竖曲线半径 一般值 / 极限值, m
     double sagRadiusGeneral = 0, sagRadiusLimit = 0;      // 凹形竖曲线半径 一般值 / 极限值, m
     double curveLengthGeneral = 0, curveLengthMin = 0;    // 竖曲线长度 一般值 / 最小值, m
+    // 最大坡长 of the grades listed, gentlest first. A grade below the
+    // gentlest has no limit; one steeper than the steepest takes its length;
+    // one between two listed grades takes the length interpolated linearly.
+    std::array<GradeLengthLimit, 7> maxGradeLengths{};
+};
+
+// The rules of the profile chapter that do not depend on the design speed.
+struct ProfileRules {
+    // Grades steeper than this in one direction, one after the other, may
+    // add up to no more than their maximum lengths (the sum of each length
+    // over its maximum at most 1) unless an easing grade (缓和坡段) separates
+    // them: a grade no steeper than easingGradeMaxPercent and at least the
+    // minimum grade length long.
+    double steepGradePercent = 0;
+    double easingGradeMaxPercent = 0;
+    // A grade in cut gentler than this drains badly (general level).
+    double drainageMinGradePercent = 0;
+    // 平均纵坡, at design speeds up to averageGradeMaxSpeedKmh, where the
+    // profile climbs (or falls) averageGradeMinRise metres or more in one
+    // direction: at most averageGradeMaxPercent for a rise up to
+    // averageGradeHighRise, averageGradeHighMaxPercent above it, and
+    // averageGradeWindowMaxPercent over any averageGradeWindow metres.
+    int averageGradeMaxSpeedKmh = 0;
+    double averageGradeMinRise = 0, averageGradeHighRise = 0;
+    double averageGradeMaxPercent = 0, averageGradeHighMaxPercent = 0;
+    double averageGradeWindow = 0, averageGradeWindowMaxPercent = 0;
 };
 
 // 120, 100, 80, 60, 40, 30, 20 km/h, fastest first.
 std::span<const DesignSpeedLimits> designSpeedTable();
 const DesignSpeedLimits* limitsForSpeed(int speedKmh);
+const ProfileRules& profileRules();
 
 enum class FindingSeverity {
     BelowGeneral,  // meets the limit value but not the general value
@@ -35,8 +70,13 @@ enum class FindingSubject {
     CurveLength,
     Grade,
     GradeLength,
-    MinElevation,  // a route feature's 最低高程: the design line passes below it
-    MaxElevation,  // a route feature's 最高高程: the design line passes above it
+    MissingCurve,    // a grade change without a vertical curve
+    MaxGradeLength,  // a grade longer than its maximum length
+    SteepGrades,     // steep grades in one direction without an easing grade between
+    DrainageGrade,   // a gentle grade in cut
+    AverageGrade,    // 平均纵坡 of a long climb
+    MinElevation,    // a route feature's 最低高程: the design line passes below it
+    MaxElevation,    // a route feature's 最高高程: the design line passes above it
 };
 
 struct DesignFinding {
@@ -46,19 +86,25 @@ struct DesignFinding {
     // findings, the point governing the worst station for a route feature.
     int point = -1;
     int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
-    double value = 0;     // what the alignment has (grades in percent; the design elevation at the worst station)
+    // What the alignment has, as the message shows it (grades in percent; the
+    // design elevation at the worst station).
+    double value = 0;
     double required = 0;  // the value it breaks
     double station = 0;   // elevation findings: the worst station, m
     std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
 };
 
-// Every finding for an alignment at a design speed from designSpeedTable();
-// empty when the speed is not in it (callers check the speed first).
-std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh);
+// Every finding for an alignment at a design speed from designSpeedTable(),
+// in the order of the points; empty when the speed is not in it (callers
+// check the speed first). The drainage check needs the ground line. Every
+// comparison is exact on the typed values: a grade of exactly 5 % meets a 5 %
+// maximum, a length of exactly 700 m meets a 700 m one.
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
+                                      const GroundLine* ground = nullptr);
 
 // The same findings, then those of the route features' elevation limits
 // (checkRouteFeatures); those come whatever the speed.
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
-                                       const RouteFeatures& features);
+                                       const RouteFeatures& features, const GroundLine* ground = nullptr);
 
 }  // namespace talvenor

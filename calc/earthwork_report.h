@@ -12,4 +12,12 @@ namespace talvenor {
 // note that this is an estimate.
 ReportTable earthworkTableReport(const EarthworkEstimate& estimate);
 
+// The table's header, one cell of a station's row (column `column` of the
+// header), and the cells of the rows under them (row 0: 合计, row 1:
+// 填方−挖方), for a view that formats only the cells it shows.
+const std::vector<std::string>& earthworkTableHeader();
+ReportCell earthworkTableCell(const EarthworkRow& row, std::size_t column);
+inline constexpr std::size_t kEarthworkTotalRows = 2;
+ReportCell earthworkTotalCell(const EarthworkEstimate& estimate, std::size_t row, std::size_t column);
+
 }  // namespace talvenor

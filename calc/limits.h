@@ -23,10 +23,10 @@ inline constexpr std::size_t kMaxListedProblems = 100;
 
 // The most rows a station table has, multiples and feature stations alike;
 // the engine, the window and the command-line tool refuse a longer one.
-// Why this many: the command-line tool must stay under 1 GB on any input,
-// and a row costs it some 520 bytes at the peak (the row, its report cells
-// and its CSV text), some 520 MB at the limit; and 1,000 km at 1 m is more
-// than any one road's profile asks for.
+// Why this many: the command-line tool must stay under 1 GB on any input; a
+// row costs it some 80 bytes and its CSV text about as much (the report cells
+// are made a row at a time), some 150 MB at the limit measured with a ground
+// line; and 1,000 km at 1 m is more than any one road's profile asks for.
 inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
 
 // Magnitudes within which the profile's arithmetic holds every figure it

@@ -1,7 +1,6 @@
 #include "calc/point_readout.h"
 
-#include <cmath>
-
+#include "calc/exact_figures.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -25,21 +24,42 @@ PointReadout pointReadout(const VerticalAlignment& alignment, std::size_t k, con
     r.radius = c.hasCurve() ? p.radius : 0;
     r.T = c.T;
     r.E = c.E;
+
+    const ProfileFigures figures(alignment, ground);
+    const CurveFigures curve = figures.curve(k);
+    PointReadout::Figures& f = r.figures;
+    f.elevation = roundedDecimal(p.elevation);
+    f.gradeInPercent = curve.gradeInPercent;
+    f.gradeOutPercent = curve.gradeOutPercent;
+    if (k > 0)
+        f.lengthBefore = figures.curve(k - 1).gradeLength;
+    f.lengthAfter = curve.gradeLength;
+    if (r.fillOrCut) {
+        const StationFigures at = figures.station(StationOrigin{}, p.chainage);
+        f.fillHeight = at.fillHeight;
+        f.cutDepth = at.cutDepth;
+    }
+    f.radius = roundedDecimal(r.radius);
+    f.T = curve.tangentLength;
+    f.E = curve.externalDistance;
     return r;
 }
 
 std::string pointReadoutText(const PointReadout& r)
 {
-    auto optionalFigure = [](const std::optional<double>& value, double scale, const char* unit) {
-        return value ? formatFixed3(*value * scale) + unit : std::string("—");
+    const PointReadout::Figures& f = r.figures;
+    auto optionalFigure = [](const std::optional<Fixed3>& value, const char* unit) {
+        return value ? value->text() + unit : std::string("—");
     };
     std::string text = "桩号 " + formatStation(r.chainage) + "\n";
-    text += "高程 " + formatFixed3(r.elevation) + "\n";
-    text += "坡度 入 " + optionalFigure(r.gradeIn, 100, "%") + "  出 " + optionalFigure(r.gradeOut, 100, "%") + "\n";
-    text += "坡长 前 " + optionalFigure(r.lengthBefore, 1, "") + "  后 " + optionalFigure(r.lengthAfter, 1, "") + "\n";
-    if (r.fillOrCut)
-        text += (*r.fillOrCut < 0 ? "挖深 " : "填高 ") + formatFixed3(std::fabs(*r.fillOrCut)) + "\n";
-    text += "R " + formatFixed3(r.radius) + "  T " + formatFixed3(r.T) + "  E " + formatFixed3(r.E);
+    text += "高程 " + f.elevation.text() + "\n";
+    text += "坡度 入 " + optionalFigure(f.gradeInPercent, "%") + "  出 " + optionalFigure(f.gradeOutPercent, "%") + "\n";
+    text += "坡长 前 " + optionalFigure(f.lengthBefore, "") + "  后 " + optionalFigure(f.lengthAfter, "") + "\n";
+    if (f.cutDepth && !f.fillHeight)
+        text += "挖深 " + f.cutDepth->text() + "\n";
+    else if (f.fillHeight)
+        text += "填高 " + f.fillHeight->text() + "\n";
+    text += "R " + f.radius.text() + "  T " + f.T.text() + "  E " + f.E.text();
     return text;
 }
 

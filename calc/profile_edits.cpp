@@ -167,6 +167,13 @@ PointsEdit withRadius(const Points& points, std::size_t k, double radius)
 
 }  // namespace
 
+double snappedChainage(double chainage, const SnapSettings& snap)
+{
+    if (!snap.enabled || !snapProblem(snap).empty() || !std::isfinite(chainage))
+        return chainage;
+    return StepGrid(snap.chainageStep).snap(chainage);
+}
+
 PointsEdit movePoint(const Points& points, std::size_t k, double chainage, double elevation, const SnapSettings& snap,
                      MoveConstraint constraint)
 {

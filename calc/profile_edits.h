@@ -31,6 +31,10 @@ struct SnapSettings {
 inline constexpr std::array<double, 3> kChainageSnapSteps = {1, 5, 10};          // m
 inline constexpr std::array<double, 3> kGradeSnapSteps = {0.0001, 0.0005, 0.001}; // 0.01 %, 0.05 %, 0.1 %
 
+// A chainage as snapping takes it: the nearest multiple of the chainage
+// step; the chainage itself when snapping is off (or its step not positive).
+double snappedChainage(double chainage, const SnapSettings& snap);
+
 enum class MoveConstraint {
     Free,
     KeepChainage,  // a vertical move: only the elevation follows

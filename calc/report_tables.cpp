@@ -1,69 +1,121 @@
 #include "calc/report_tables.h"
 
-#include "calc/station_text.h"
-
 namespace talvenor {
 namespace {
 
-ReportCell optionalNumber(const std::optional<double>& value)
+ReportCell optionalFigure(const std::optional<Fixed3>& value)
 {
     if (value)
         return *value;
     return std::monostate{};
 }
 
-ReportCell optionalPercent(const std::optional<double>& grade)
+// The station table's columns, whichever of them a table has.
+enum StationColumn { Station, Metres, Grade, TangentElevation, Ordinate, Design, Ground, Fill, Cut, Remarks };
+
+StationColumn stationColumn(std::size_t column, bool withGround)
 {
-    if (grade)
-        return *grade * 100;
+    if (!withGround && column >= Ground)
+        column += Remarks - Ground;
+    return static_cast<StationColumn>(column);
+}
+
+ReportCell stationCell(const StationFigures& f, const StationRow& row, StationColumn column)
+{
+    switch (column) {
+    case Station: return formatStation(f.chainage);
+    case Metres: return f.chainage;
+    case Grade: return f.gradePercent;
+    case TangentElevation: return f.tangentElevation;
+    case Ordinate: return f.ordinate;
+    case Design: return f.designElevation;
+    case Ground: return optionalFigure(f.ground);
+    case Fill: return optionalFigure(f.fillHeight);
+    case Cut: return optionalFigure(f.cutDepth);
+    case Remarks:
+        if (row.features)
+            return featureRemarks(row.features);
+        return std::monostate{};
+    }
     return std::monostate{};
 }
 
-}  // namespace
-
-std::vector<std::string> stationTableHeader(bool withGround)
+ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, std::size_t point, std::size_t column)
 {
-    std::vector<std::string> header{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距", "设计高程"};
-    if (withGround) {
-        header.emplace_back("地面高程");
-        header.emplace_back("填挖");
-    }
-    header.emplace_back("备注");
-    return header;
-}
-
-ReportCell stationTableCell(const StationRow& row, bool withGround, std::size_t column)
-{
-    // Without a ground line the remarks follow the design elevation.
-    if (!withGround && column >= 6)
-        column += 2;
+    const AlignmentPoint& p = alignment.points()[point];
+    const PointCurve& c = alignment.curves()[point];
+    // The curve's own figures (columns 3 and 5 to 11) are empty without a curve.
+    const bool curveColumn = column == 3 || (column >= 5 && column <= 11);
+    if (curveColumn && !c.hasCurve())
+        return std::monostate{};
     switch (column) {
-    case 0: return formatStation(row.chainage);
-    case 1: return row.chainage;
-    case 2: return row.grade * 100;
-    case 3: return row.tangentElevation;
-    case 4: return row.ordinate;
-    case 5: return row.designElevation;
-    case 6: return optionalNumber(row.ground);
-    case 7: return row.ground ? ReportCell(row.designElevation - *row.ground) : ReportCell(std::monostate{});
-    case 8: return row.features ? ReportCell(featureRemarks(row.features)) : ReportCell(std::monostate{});
+    case 0: return std::to_string(point + 1);
+    case 1: return formatStation(p.chainage);
+    case 2: return roundedDecimal(p.elevation);
+    case 3: return std::string(curveKindText(c.kind));
+    case 4: return p.radius > 0 ? ReportCell(roundedDecimal(p.radius)) : ReportCell(std::monostate{});
+    case 5: return f.tangentLength;
+    case 6: return f.externalDistance;
+    case 7: return f.curveLength;
+    case 8: return formatStation(f.curveStart);
+    case 9: return f.curveStartElevation;
+    case 10: return formatStation(f.curveEnd);
+    case 11: return f.curveEndElevation;
+    case 12: return optionalFigure(f.gradeInPercent);
+    case 13: return optionalFigure(f.gradeOutPercent);
+    case 14: return optionalFigure(f.gradeLength);
+    case 15: return optionalFigure(f.straightLength);
     default: return std::monostate{};
     }
 }
 
-ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround)
+}  // namespace
+
+const std::vector<std::string>& stationTableHeader(bool withGround)
 {
-    ReportTable table;
-    table.header = stationTableHeader(withGround);
-    table.rows.reserve(rows.size());
-    for (const StationRow& row : rows) {
-        std::vector<ReportCell> cells;
-        cells.reserve(table.header.size());
-        for (std::size_t column = 0; column < table.header.size(); ++column)
-            cells.push_back(stationTableCell(row, withGround, column));
-        table.rows.push_back(std::move(cells));
-    }
+    static const std::vector<std::string> plain{"桩号", "里程(m)", "纵坡(%)", "切线高程", "竖距", "设计高程", "备注"};
+    static const std::vector<std::string> ground{"桩号",     "里程(m)",  "纵坡(%)", "切线高程", "竖距",
+                                                 "设计高程", "地面高程", "填高",    "挖深",     "备注"};
+    return withGround ? ground : plain;
+}
+
+ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row, std::size_t column)
+{
+    if (column >= stationTableHeader(figures.hasGround()).size())
+        return std::monostate{};
+    return stationCell(figures.station(row), row, stationColumn(column, figures.hasGround()));
+}
+
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+{
+    ReportRows table;
+    table.header = stationTableHeader(figures.hasGround());
+    table.count = rows.size();
+    table.fill = [&figures, &rows, columns = table.header.size()](std::size_t r, std::vector<ReportCell>& cells) {
+        cells.clear();
+        const StationRow& row = rows[r];
+        const StationFigures f = figures.station(row);
+        for (std::size_t column = 0; column < columns; ++column)
+            cells.push_back(stationCell(f, row, stationColumn(column, figures.hasGround())));
+    };
     return table;
+}
+
+ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+{
+    const ReportRows source = stationTableRows(figures, rows);
+    ReportTable table;
+    table.header = source.header;
+    table.rows.resize(source.count);
+    for (std::size_t r = 0; r < source.count; ++r)
+        source.fill(r, table.rows[r]);
+    return table;
+}
+
+ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,
+                               const GroundLine* ground)
+{
+    return stationTableReport(ProfileFigures(alignment, ground), rows);
 }
 
 const char* curveKindText(CurveKind kind)
@@ -86,55 +138,42 @@ const std::vector<std::string>& curveTableHeader()
     return header;
 }
 
-ReportCell curveTableCell(const VerticalAlignment& alignment, std::size_t point, std::size_t column)
+ReportCell curveTableCell(const ProfileFigures& figures, std::size_t point, std::size_t column)
 {
-    const AlignmentPoint& p = alignment.points()[point];
-    const PointCurve& c = alignment.curves()[point];
-    // The curve's own figures (columns 3 and 5 to 11) are empty without a curve.
-    const bool curveColumn = column == 3 || (column >= 5 && column <= 11);
-    if (curveColumn && !c.hasCurve())
-        return std::monostate{};
-    switch (column) {
-    case 0: return std::to_string(point + 1);
-    case 1: return formatStation(p.chainage);
-    case 2: return p.elevation;
-    case 3: return std::string(curveKindText(c.kind));
-    case 4: return p.radius > 0 ? ReportCell(p.radius) : ReportCell(std::monostate{});
-    case 5: return c.T;
-    case 6: return c.E;
-    case 7: return c.L;
-    case 8: return formatStation(c.bvc);
-    case 9: return c.bvcElevation;
-    case 10: return formatStation(c.evc);
-    case 11: return c.evcElevation;
-    case 12: return optionalPercent(c.gradeIn);
-    case 13: return optionalPercent(c.gradeOut);
-    case 14: return optionalNumber(c.gradeLength);
-    case 15: return optionalNumber(c.straightLength);
-    default: return std::monostate{};
-    }
+    return curveCell(figures.alignment(), figures.curve(point), point, column);
 }
 
 ReportTable curveTableReport(const VerticalAlignment& alignment)
 {
+    const ProfileFigures figures(alignment);
     ReportTable table;
     table.header = curveTableHeader();
     const std::size_t count = alignment.points().size();
     table.rows.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
+        const CurveFigures f = figures.curve(k);
         std::vector<ReportCell> cells;
         cells.reserve(table.header.size());
         for (std::size_t column = 0; column < table.header.size(); ++column)
-            cells.push_back(curveTableCell(alignment, k, column));
+            cells.push_back(curveCell(alignment, f, k, column));
         table.rows.push_back(std::move(cells));
     }
     return table;
 }
 
+ReportRows reportRows(const ReportTable& table)
+{
+    ReportRows rows;
+    rows.header = table.header;
+    rows.count = table.rows.size();
+    rows.fill = [&table](std::size_t r, std::vector<ReportCell>& cells) { cells = table.rows[r]; };
+    return rows;
+}
+
 std::string cellText(const ReportCell& cell)
 {
-    if (const auto* number = std::get_if<double>(&cell))
-        return formatFixed3(*number);
+    if (const auto* figure = std::get_if<Fixed3>(&cell))
+        return figure->text();
     if (const auto* text = std::get_if<std::string>(&cell))
         return *text;
     return {};

@@ -1,45 +1,64 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "calc/exact_figures.h"
 #include "calc/station_table.h"
+#include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
 
 // A table as it is shown, printed and exported: header names and cells that
-// are empty, a number (shown with three decimals) or a text.
-using ReportCell = std::variant<std::monostate, double, std::string>;
+// are empty, a figure (shown with three decimals) or a text.
+using ReportCell = std::variant<std::monostate, Fixed3, std::string>;
 
 struct ReportTable {
     std::vector<std::string> header;
     std::vector<std::vector<ReportCell>> rows;
 };
 
-// 逐桩设计高程表: 桩号, 里程(m), 坡度(%), 切线高程, 竖距, 设计高程, then 地面高程
-// and 填挖 when `withGround`, then 备注.
-ReportTable stationTableReport(const std::vector<StationRow>& rows, bool withGround);
-// The station table's header, and one cell of a row (column `column` of the
-// header), for a view that formats only the cells it shows.
-std::vector<std::string> stationTableHeader(bool withGround);
-ReportCell stationTableCell(const StationRow& row, bool withGround, std::size_t column);
+// A table given row by row, for a writer that keeps no whole table in
+// memory: the header, the number of rows, and what fills a row's cells
+// (the vector is cleared first, so that one vector serves every row).
+struct ReportRows {
+    std::vector<std::string> header;
+    std::size_t count = 0;
+    std::function<void(std::size_t row, std::vector<ReportCell>& cells)> fill;
+};
+// The rows of a table, which must outlive them.
+ReportRows reportRows(const ReportTable& table);
+
+// 逐桩设计高程表: 桩号, 里程(m), 纵坡(%), 切线高程, 竖距, 设计高程, then 地面高程,
+// 填高 and 挖深 with a ground line, then 备注. 纵坡 is the slope of the design
+// line; 填高 and 挖深 are never negative, the one that does not apply empty.
+const std::vector<std::string>& stationTableHeader(bool withGround);
+// One cell of a row (a column of the header for figures.hasGround()), for a
+// view that formats only the cells it shows.
+ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row, std::size_t column);
+// The whole table row by row (figures and rows must outlive it), and made.
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows);
+ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows);
+ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,
+                               const GroundLine* ground);
 
 // 纵坡、竖曲线表: one row per point: 序号, 桩号, 高程, 类型, 半径R, 切线长T,
 // 外距E, 曲线长L, 起点桩号, 起点高程, 终点桩号, 终点高程, 坡度(入)(%), 坡度(出)(%),
-// 坡长, 直坡段长.
+// 坡长, 直坡段长. E is positive; 类型 says which way the curve bends.
 ReportTable curveTableReport(const VerticalAlignment& alignment);
 // The curve table's header, and one of its cells (point `point`, column
 // `column` of the header), for a view that formats only the cells it shows.
 const std::vector<std::string>& curveTableHeader();
-ReportCell curveTableCell(const VerticalAlignment& alignment, std::size_t point, std::size_t column);
+ReportCell curveTableCell(const ProfileFigures& figures, std::size_t point, std::size_t column);
 
 // The word for a curve's kind wherever a whole profile is shown: 凸形 for a
 // crest, 凹形 for a sag, "" for no curve.
 const char* curveKindText(CurveKind kind);
 
-// A cell as text: a number through formatFixed3, a text as it is, empty as "".
+// A cell as text: a figure's text, a text as it is, empty as "".
 std::string cellText(const ReportCell& cell);
 
 }  // namespace talvenor

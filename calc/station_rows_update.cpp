@@ -57,7 +57,10 @@ std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationR
     splice.first = static_cast<int>(lower - rows.begin());
     splice.removeCount = static_cast<int>(upper - lower) + 1;
     splice.rows = buildStationTable(after, stretch, ground);
-    if (splice.rows.empty())
+    // The stretch's ends are the rows it replaces, as the decimals of their
+    // doubles give them; a multiple too long for a double's digits is not.
+    auto same = [](const StationRow& a, const StationRow& b) { return a.origin == b.origin && a.chainage == b.chainage; };
+    if (splice.rows.empty() || !same(splice.rows.front(), *lower) || !same(splice.rows.back(), *upper))
         return std::nullopt;
     return splice;
 }

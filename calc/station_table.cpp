@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
+#include "calc/exact_arithmetic.h"
+#include "calc/exact_figures.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -11,55 +14,55 @@ namespace {
 
 struct FeatureStation {
     double chainage = 0;
+    Fixed3 figure;
     std::uint8_t features = 0;
+    StationOrigin origin;
 };
 
 constexpr std::uint8_t kPointFeatures = kFeatureStart | kFeatureEnd | kFeatureGradeChangePoint;
 
-// Two stations closer than this may print alike; only then are texts compared.
-constexpr double kPrintResolution = 0.001;
-
-bool sameStation(double a, double b)
+// Every feature station of the alignment in order; stations that print alike
+// are one, at a point's own chainage where one of them is a point.
+std::vector<FeatureStation> featureStations(const ProfileFigures& figures)
 {
-    if (a == b)
-        return true;
-    return std::fabs(a - b) < kPrintResolution && formatStation(a) == formatStation(b);
-}
-
-// Every feature station of the alignment in order; stations that coincide (or
-// print alike) are one, at a point's own chainage where one of them is a point.
-std::vector<FeatureStation> featureStations(const VerticalAlignment& alignment)
-{
+    const VerticalAlignment& alignment = figures.alignment();
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
     std::vector<FeatureStation> all;
     all.reserve(points.size() * 4);
+    auto add = [&](double chainage, std::uint8_t features, StationOrigin origin) {
+        all.push_back({chainage, figures.chainage(origin, chainage), features, origin});
+    };
     for (std::size_t k = 0; k < points.size(); ++k) {
         std::uint8_t own = kFeatureGradeChangePoint;
         if (k == 0)
             own = kFeatureStart;
         else if (k + 1 == points.size())
             own = kFeatureEnd;
-        all.push_back({points[k].chainage, own});
+        add(points[k].chainage, own, StationOrigin{});
         const PointCurve& c = curves[k];
         if (!c.hasCurve())
             continue;
-        all.push_back({c.bvc, kFeatureCurveStart});
-        all.push_back({c.evc, kFeatureCurveEnd});
+        const auto point = static_cast<std::uint32_t>(k);
+        add(c.bvc, kFeatureCurveStart, {StationOrigin::Kind::CurveStart, 0, point, 0});
+        add(c.evc, kFeatureCurveEnd, {StationOrigin::Kind::CurveEnd, 0, point, 0});
         if (c.extremum)
-            all.push_back({c.extremum->chainage,
-                           c.extremum->high ? kFeatureHighPoint : kFeatureLowPoint});
+            add(c.extremum->chainage, c.extremum->high ? kFeatureHighPoint : kFeatureLowPoint,
+                {StationOrigin::Kind::Extremum, 0, point, 0});
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const FeatureStation& a, const FeatureStation& b) { return a.chainage < b.chainage; });
+    std::stable_sort(all.begin(), all.end(), [](const FeatureStation& a, const FeatureStation& b) {
+        return a.figure != b.figure ? a.figure < b.figure : a.chainage < b.chainage;
+    });
 
     std::vector<FeatureStation> merged;
     merged.reserve(all.size());
     for (const FeatureStation& f : all) {
-        if (!merged.empty() && sameStation(merged.back().chainage, f.chainage)) {
+        if (!merged.empty() && merged.back().figure == f.figure) {
             FeatureStation& m = merged.back();
-            if ((f.features & kPointFeatures) && !(m.features & kPointFeatures))
+            if ((f.features & kPointFeatures) && !(m.features & kPointFeatures)) {
                 m.chainage = f.chainage;
+                m.origin = f.origin;
+            }
             m.features |= f.features;
         } else {
             merged.push_back(f);
@@ -68,11 +71,44 @@ std::vector<FeatureStation> featureStations(const VerticalAlignment& alignment)
     return merged;
 }
 
+std::uint64_t powerOfTen(int exponent)
+{
+    std::uint64_t power = 1;
+    for (int k = 0; k < exponent; ++k)
+        power *= 10;
+    return power;
+}
+
+StationOrigin normalised(StationOrigin decimal)
+{
+    if (decimal.mantissa == 0)
+        decimal.exponent = 0;
+    while (decimal.mantissa != 0 && decimal.mantissa % 10 == 0) {
+        decimal.mantissa /= 10;
+        ++decimal.exponent;
+    }
+    return decimal;
+}
+
+// The double nearest to mantissa × 10^exponent.
+double nearestDouble(std::int64_t mantissa, int exponent)
+{
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    if (mantissa > -kExact && mantissa < kExact && exponent >= -22 && exponent <= 22) {
+        // Both operands exact, one rounding.
+        const auto power = static_cast<double>(powerOfTen(exponent < 0 ? -exponent : exponent));
+        return exponent < 0 ? static_cast<double>(mantissa) / power : static_cast<double>(mantissa) * power;
+    }
+    const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 // The multiples of the interval in a table's range and its feature stations.
 struct StationGrid {
-    double interval = 0;
-    std::int64_t first = 0;  // the multiples first * interval ... last * interval
+    StationOrigin step;      // the decimal the interval stands for
+    std::int64_t first = 0;  // the multiples first × step ... last × step
     std::int64_t last = -1;
     std::vector<FeatureStation> features;
 
@@ -91,62 +127,138 @@ std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const
         || !(interval > 0))
         return std::nullopt;
 
-    // The multiples k * interval in [from, to], each formed as one product;
-    // the quotients' rounding is off by one step at most.
-    double firstQuotient = std::ceil(from / interval);
-    if (firstQuotient * interval < from)
-        ++firstQuotient;
-    else if ((firstQuotient - 1) * interval >= from)
-        --firstQuotient;
-    double lastQuotient = std::floor(to / interval);
-    if (lastQuotient * interval > to)
-        --lastQuotient;
-    else if ((lastQuotient + 1) * interval <= to)
-        ++lastQuotient;
-    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-    if (!(std::fabs(firstQuotient) < kExactIntegers) || !(std::fabs(lastQuotient) < kExactIntegers))
-        return std::nullopt;
-
+    // The multiples k × step of the decimal step the interval stands for
+    // that lie in the range of the decimals from and to stand for.
     StationGrid grid;
-    grid.interval = interval;
-    grid.first = static_cast<std::int64_t>(firstQuotient);
-    grid.last = static_cast<std::int64_t>(lastQuotient);
-    grid.features = featureStations(alignment);
-    std::erase_if(grid.features, [&](const FeatureStation& f) { return f.chainage < from || f.chainage > to; });
+    grid.step = decimalOrigin(interval);
+    const mpq_class stepValue = exact::decimalValue(grid.step.mantissa, grid.step.exponent);
+    const mpq_class fromRatio = exact::decimalValue(from) / stepValue;
+    const mpq_class toRatio = exact::decimalValue(to) / stepValue;
+    mpz_class firstQuotient, lastQuotient;
+    mpz_cdiv_q(firstQuotient.get_mpz_t(), fromRatio.get_num_mpz_t(), fromRatio.get_den_mpz_t());
+    mpz_fdiv_q(lastQuotient.get_mpz_t(), toRatio.get_num_mpz_t(), toRatio.get_den_mpz_t());
+    // Quotients beyond 2^53, and multiples whose digits would not fit the
+    // station's decimal, make no table.
+    const mpz_class kLargestQuotient = mpz_class(1) << 53;
+    const mpz_class kLargestMantissa = mpz_class(1) << 62;
+    if (abs(firstQuotient) >= kLargestQuotient || abs(lastQuotient) >= kLargestQuotient
+        || abs(firstQuotient) * grid.step.mantissa >= kLargestMantissa
+        || abs(lastQuotient) * grid.step.mantissa >= kLargestMantissa)
+        return std::nullopt;
+    grid.first = static_cast<std::int64_t>(firstQuotient.get_si());
+    grid.last = static_cast<std::int64_t>(lastQuotient.get_si());
+
+    const ProfileFigures figures(alignment);
+    grid.features = featureStations(figures);
+    std::erase_if(grid.features, [&](const FeatureStation& f) {
+        return figures.compare(f.origin, f.chainage, from) < 0 || figures.compare(f.origin, f.chainage, to) > 0;
+    });
     return grid;
 }
 
-// Calls visit(chainage, features) for each row of the grid's table in order:
-// the multiples and the feature stations merged, a multiple that is also a
-// feature station once, at the feature's chainage.
+// Calls visit(chainage, features, origin) for each row of the grid's table
+// in order: the multiples and the feature stations merged, a multiple that
+// prints as a feature station once, as the feature station.
 template <typename Visit>
 void forEachStation(const StationGrid& grid, Visit visit)
 {
     const std::vector<FeatureStation>& features = grid.features;
+    auto visitFeature = [&](const FeatureStation& f) { visit(f.chainage, f.features, f.origin); };
     std::size_t f = 0;
     std::int64_t k = grid.first;
     while (k <= grid.last || f < features.size()) {
         if (k > grid.last) {
-            visit(features[f].chainage, features[f].features);
-            ++f;
+            visitFeature(features[f++]);
             continue;
         }
-        const double multiple = static_cast<double>(k) * grid.interval;
-        if (f < features.size() && sameStation(multiple, features[f].chainage)) {
-            visit(features[f].chainage, features[f].features);
-            ++f;
+        StationOrigin multiple;
+        multiple.mantissa = k * grid.step.mantissa;
+        multiple.exponent = grid.step.exponent;
+        const Fixed3 figure = roundedDecimal(multiple);
+        if (f < features.size() && features[f].figure == figure) {
+            visitFeature(features[f++]);
             ++k;
-        } else if (f < features.size() && features[f].chainage < multiple) {
-            visit(features[f].chainage, features[f].features);
-            ++f;
+        } else if (f < features.size() && features[f].figure < figure) {
+            visitFeature(features[f++]);
         } else {
-            visit(multiple, std::uint8_t{0});
+            visit(nearestDouble(multiple.mantissa, multiple.exponent), std::uint8_t{0}, normalised(multiple));
             ++k;
         }
     }
 }
 
+std::size_t rowCount(const StationGrid& grid)
+{
+    std::size_t rows = 0;
+    forEachStation(grid, [&rows](double, std::uint8_t, const StationOrigin&) { ++rows; });
+    return rows;
+}
+
 }  // namespace
+
+StationOrigin decimalOrigin(double chainage)
+{
+    StationOrigin origin;
+    if (chainage == 0 || !std::isfinite(chainage))
+        return origin;
+    char buffer[40];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, chainage, std::chars_format::scientific).ptr;
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int count = 0;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        origin.mantissa = origin.mantissa * 10 + (*p - '0');  // at most 17 digits
+        ++count;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    origin.exponent = static_cast<std::int16_t>(exponent - (count - 1));
+    if (negative)
+        origin.mantissa = -origin.mantissa;
+    return normalised(origin);
+}
+
+StationOrigin decimalOrigin(Fixed3 station)
+{
+    StationOrigin origin;
+    origin.mantissa = station.thousandths();
+    origin.exponent = -3;
+    return normalised(origin);
+}
+
+bool sameDecimal(StationOrigin a, StationOrigin b)
+{
+    a = normalised(a);
+    b = normalised(b);
+    return a.mantissa == b.mantissa && a.exponent == b.exponent;
+}
+
+Fixed3 roundedDecimal(const StationOrigin& decimal)
+{
+    const std::int64_t m = decimal.mantissa;
+    const std::uint64_t magnitude = m < 0 ? std::uint64_t(0) - std::uint64_t(m) : std::uint64_t(m);
+    const int shift = decimal.exponent + 3;  // thousandths = mantissa × 10^shift
+    std::uint64_t thousandths = 0;
+    if (shift >= 0) {
+        const auto limit = static_cast<std::uint64_t>(Fixed3::kMaxThousandths);
+        thousandths = magnitude;
+        for (int k = 0; k < shift && thousandths <= limit; ++k)
+            thousandths = thousandths > limit / 10 ? limit + 1 : thousandths * 10;
+        if (thousandths > limit)
+            return Fixed3::overflow();
+    } else if (shift >= -19) {
+        const std::uint64_t divisor = powerOfTen(-shift);
+        thousandths = magnitude / divisor;
+        if (magnitude % divisor >= divisor - magnitude % divisor)
+            ++thousandths;  // half-way and above: away from zero
+    }
+    const auto value = static_cast<std::int64_t>(thousandths);
+    return Fixed3::fromThousandths(m < 0 ? -value : value);
+}
 
 std::optional<double> GroundLine::elevationAt(double chainage) const
 {
@@ -186,34 +298,35 @@ std::size_t stationTableRowCount(const VerticalAlignment& alignment, const Stati
     // Past the limit the multiples alone tell that the table is refused.
     if (grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
         return static_cast<std::size_t>(grid->multiples());
-    std::size_t rows = 0;
-    forEachStation(*grid, [&rows](double, std::uint8_t) { ++rows; });
-    return rows;
+    return rowCount(*grid);
 }
 
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
                                           const GroundLine* ground)
 {
-    const std::size_t count = stationTableRowCount(alignment, options);
+    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    if (!grid || grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
+        return {};
+    const std::size_t count = rowCount(*grid);
     if (count == 0 || count > kMaxStationTableRows)
         return {};
-    const std::optional<StationGrid> grid = stationGrid(alignment, options);
 
     std::vector<StationRow> rows;
     rows.reserve(count);
     AlignmentSweep sweep(alignment);
-    forEachStation(*grid, [&](double chainage, std::uint8_t flags) {
+    forEachStation(*grid, [&](double chainage, std::uint8_t flags, const StationOrigin& origin) {
         const CalcState s = sweep.evaluate(chainage);
         StationRow row;
         row.chainage = chainage;
-        row.grade = s.i;
+        row.grade = designGrade(s);
         row.tangentElevation = s.QXD;
         row.ordinate = s.EE;
         row.designElevation = s.jGc;
         if (ground)
             row.ground = ground->elevationAt(chainage);
         row.features = flags;
+        row.origin = origin;
         rows.push_back(row);
     });
     return rows;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/limits.h"
+#include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -47,6 +48,31 @@ enum StationFeature : std::uint8_t {
 // by "、"; empty for none.
 std::string featureRemarks(std::uint8_t features);
 
+// What a station exactly is, so that its figures can be worked out from the
+// typed values: the decimal its own double stands for (a point's chainage, a
+// station typed), a decimal given by its digits (a multiple of the interval is
+// k times the decimal the interval was typed as), or the curve start, curve
+// end, or high or low point of a point's curve, which are rational but seldom
+// decimal.
+struct StationOrigin {
+    enum class Kind : std::uint8_t { Chainage, Decimal, CurveStart, CurveEnd, Extremum };
+    Kind kind = Kind::Chainage;
+    std::int16_t exponent = 0;  // Decimal: mantissa × 10^exponent
+    std::uint32_t point = 0;    // the others: the point the curve belongs to
+    std::int64_t mantissa = 0;
+    friend bool operator==(const StationOrigin&, const StationOrigin&) = default;
+};
+
+// The digits of the decimal a double stands for (its shortest round-trip
+// decimal), and those of a station that is a figure (thousandths of a
+// metre); both without trailing zeros in the mantissa.
+StationOrigin decimalOrigin(double chainage);
+StationOrigin decimalOrigin(Fixed3 station);
+// Whether two decimal stations are the same number.
+bool sameDecimal(StationOrigin a, StationOrigin b);
+// A decimal station rounded to a figure, in integer arithmetic.
+Fixed3 roundedDecimal(const StationOrigin& decimal);
+
 struct StationTableOptions {
     std::optional<double> from;  // default: the alignment's start
     std::optional<double> to;    // default: its end
@@ -54,13 +80,14 @@ struct StationTableOptions {
 };
 
 struct StationRow {
-    double chainage = 0;
-    double grade = 0;             // fraction: the grade that applies there (the solver's i)
+    double chainage = 0;          // the double nearest to the station
+    double grade = 0;             // fraction: the slope of the design line there (designGrade)
     double tangentElevation = 0;  // 切线高程 (the solver's QXD)
     double ordinate = 0;          // 竖距, signed as the solver's EE
     double designElevation = 0;   // 设计高程 (the solver's jGc)
     std::optional<double> ground; // 地面高程 where a ground line covers the station
     std::uint8_t features = 0;
+    StationOrigin origin;         // what the station exactly is
 };
 
 // How many rows buildStationTable gives for these options: the multiples of
@@ -70,10 +97,12 @@ struct StationRow {
 std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options);
 
 // The stations from `from` to `to`: every multiple of the interval in that
-// range and every feature station in it, in order, none twice (a multiple that
-// is also a feature station is one row with its remark). Needs from <= to and a
-// positive finite interval, and at most kMaxStationTableRows rows; otherwise
-// gives no rows.
+// range and every feature station in it, in order, none twice (a multiple or
+// feature station that prints as another feature station is one row with both
+// remarks). A multiple is k times the decimal the interval stands for, and the
+// range is that of the decimals `from` and `to` stand for, compared exactly.
+// Needs from <= to and a positive finite interval, and at most
+// kMaxStationTableRows rows; otherwise gives no rows.
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
                                           const GroundLine* ground = nullptr);

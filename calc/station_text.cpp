@@ -1,6 +1,7 @@
 #include "calc/station_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "calc/number_text.h"
@@ -109,38 +110,134 @@ std::optional<double> strictNumber(std::string_view text, bool stationAllowed)
 
 }  // namespace
 
+double Fixed3::value() const
+{
+    if (isOverflow())
+        return std::numeric_limits<double>::quiet_NaN();
+    // Both operands are exact and the division is rounded once: the double
+    // nearest to the decimal, which has at most 19 significant digits.
+    return static_cast<double>(thousandths_) / 1000.0;
+}
+
+char* Fixed3::write(char* out) const
+{
+    if (isOverflow()) {
+        static constexpr std::string_view kText = kOverflowText;
+        return std::copy(kText.begin(), kText.end(), out);
+    }
+    const std::uint64_t magnitude = thousandths_ < 0 ? std::uint64_t(-thousandths_) : std::uint64_t(thousandths_);
+    if (thousandths_ < 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 24, magnitude / 1000).ptr;
+    const auto decimals = static_cast<unsigned>(magnitude % 1000);
+    *out++ = '.';
+    *out++ = char('0' + decimals / 100);
+    *out++ = char('0' + decimals / 10 % 10);
+    *out++ = char('0' + decimals % 10);
+    return out;
+}
+
+std::string Fixed3::text() const
+{
+    char buffer[kMaxChars];
+    return std::string(buffer, write(buffer));
+}
+
+Fixed3 roundedDecimal(double value)
+{
+    // About 4.6e15: beyond it a figure is an overflow.
+    constexpr double kLargest = double(Fixed3::kMaxThousandths) / 1000;
+    if (!std::isfinite(value) || std::fabs(value) >= kLargest)
+        return Fixed3::overflow();
+    // The shortest decimal: d.ddd...e[+-]x, at most 17 digits.
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
+    std::uint64_t digits = 0;
+    int count = 0;
+    const char* p = buffer;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        digits = digits * 10 + std::uint64_t(*p - '0');
+        ++count;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    // value * 1000 = digits * 10^shift
+    const int shift = exponent + 3 - (count - 1);
+    std::uint64_t thousandths = digits;
+    if (shift >= 0) {
+        for (int k = 0; k < shift; ++k)
+            thousandths *= 10;  // below 2^62 by the magnitude check
+    } else if (shift <= -18) {
+        thousandths = 0;  // digits < 10^17: less than half a thousandth
+    } else {
+        std::uint64_t divisor = 1;
+        for (int k = 0; k < -shift; ++k)
+            divisor *= 10;
+        thousandths = digits / divisor;
+        if ((digits % divisor) * 2 >= divisor)
+            ++thousandths;  // half-way and above: away from zero
+    }
+    const auto magnitude = static_cast<std::int64_t>(thousandths);
+    return Fixed3::fromThousandths(std::signbit(value) ? -magnitude : magnitude);
+}
+
 std::string formatFixed3(double value)
 {
-    std::string text = formatResult(value);
-    if (text.starts_with('.'))
-        text.insert(text.begin(), '0');
-    else if (text.starts_with("-."))
-        text.insert(text.begin() + 1, '0');
-    return text;
+    if (!std::isfinite(value))
+        return kOverflowText;
+    const Fixed3 figure = roundedDecimal(value);
+    if (!figure.isOverflow())
+        return figure.text();
+    // A whole number this large: its shortest decimal in full.
+    char buffer[400];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return std::string(buffer, end) + ".000";
+}
+
+std::string formatStation(Fixed3 metres)
+{
+    if (metres.isOverflow())
+        return kOverflowText;
+    const std::int64_t t = metres.thousandths();
+    const std::uint64_t magnitude = t < 0 ? std::uint64_t(-t) : std::uint64_t(t);
+    char buffer[Fixed3::kMaxChars + 4];
+    char* out = buffer;
+    if (t < 0)
+        *out++ = '-';
+    *out++ = 'K';
+    out = std::to_chars(out, out + 24, magnitude / 1000000).ptr;
+    *out++ = '+';
+    const auto metresPart = static_cast<unsigned>(magnitude / 1000 % 1000);
+    const auto decimals = static_cast<unsigned>(magnitude % 1000);
+    *out++ = char('0' + metresPart / 100);
+    *out++ = char('0' + metresPart / 10 % 10);
+    *out++ = char('0' + metresPart % 10);
+    *out++ = '.';
+    *out++ = char('0' + decimals / 100);
+    *out++ = char('0' + decimals / 10 % 10);
+    *out++ = char('0' + decimals % 10);
+    return std::string(buffer, out);
 }
 
 std::string formatStation(double metres)
 {
     if (!std::isfinite(metres))
         return kOverflowText;
-    // "1234.500" or "-0.125": the metres as a result figure, rounded once.
-    std::string figure = formatFixed3(metres);
+    const Fixed3 figure = roundedDecimal(metres);
+    if (!figure.isOverflow())
+        return formatStation(figure);
+    // Beyond the figures' range: split the figure's text.
+    std::string text = formatFixed3(metres);
     std::string sign;
-    if (figure.starts_with('-')) {
+    if (text.starts_with('-')) {
         sign = "-";
-        figure.erase(0, 1);
+        text.erase(0, 1);
     }
-    const std::size_t point = figure.find('.');
-    const std::string whole = figure.substr(0, point);
-    const std::string decimals = figure.substr(point);
-    std::string km = "0";
-    std::string m = whole;
-    if (whole.size() > 3) {
-        km = whole.substr(0, whole.size() - 3);
-        m = whole.substr(whole.size() - 3);
-    }
-    m.insert(0, 3 - m.size(), '0');
-    return sign + "K" + km + "+" + m + decimals;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    return sign + "K" + whole.substr(0, whole.size() - 3) + "+" + whole.substr(whole.size() - 3) + text.substr(point);
 }
 
 std::optional<double> parseStation(std::string_view text)

@@ -31,6 +31,8 @@ bool isUsablePoint(const AlignmentPoint& p)
 // The tangent length `solve` gives for an interior point with these grades.
 double tangentLength(const AlignmentPoint& p, double gradeIn, double gradeOut)
 {
+    if (gradesEqual(gradeIn, gradeOut))
+        return 0;
     CalcState s;
     s.bLc = p.chainage;
     s.bGc = p.elevation;
@@ -189,6 +191,17 @@ private:
 
 }  // namespace
 
+bool gradesEqual(double a, double b) { return std::fabs(a - b) <= kEqualGradeTolerance; }
+
+double designGrade(const CalcState& s)
+{
+    if (!(s.TT > 0))
+        return s.i;
+    // On the curve: the grade in, changed by 1/R per metre from the curve start.
+    const double fromStart = s.jLc - (s.bLc - s.T);
+    return s.i1 + s.K * fromStart / s.R;
+}
+
 std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points)
 {
     return Validator(points).run();
@@ -223,7 +236,7 @@ std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment
         const CurveKind kind = solve(s);
         c.kind = kind == CurveKind::Unclassified ? CurveKind::StraightGrade : kind;
         c.T = s.T;
-        c.E = s.E;
+        c.E = std::fabs(s.E);
         c.L = 2 * s.T;
         c.bvc = p[k].chainage - s.T;
         c.evc = p[k].chainage + s.T;
@@ -273,7 +286,8 @@ CalcState VerticalAlignment::solverInputs(std::size_t k, double chainage) const
     s.bGc = points_[k].elevation;
     s.i1 = k == 0 ? grades_.front() : grades_[k - 1];
     s.i2 = k + 1 == n ? grades_.back() : grades_[k];
-    s.R = (k == 0 || k + 1 == n) ? 0 : points_[k].radius;
+    const bool end = k == 0 || k + 1 == n;
+    s.R = (end || gradesEqual(s.i1, s.i2)) ? 0 : points_[k].radius;
     s.jLc = chainage;
     return s;
 }
@@ -322,7 +336,8 @@ CalcState AlignmentSweep::evaluate(double chainage)
     }
     while (next_ < reach.size() && reach[next_] < chainage)
         ++next_;
-    CalcState s = alignment_.solverInputs(alignment_.governingFrom(next_, chainage), chainage);
+    last_ = alignment_.governingFrom(next_, chainage);
+    CalcState s = alignment_.solverInputs(last_, chainage);
     solve(s);
     return s;
 }

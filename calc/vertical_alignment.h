@@ -38,6 +38,12 @@ inline constexpr double kCurveOverlapTolerance = 0.001;  // m
 // is a problem that gives the overlap in metres.
 std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points);
 
+// Two grades (fractions) this close are one grade: no curve between them.
+// Grades formed from decimals that are equal (1.1 m over 110 m twice) differ
+// in double arithmetic by a unit in the last place at most.
+inline constexpr double kEqualGradeTolerance = 1e-12;
+bool gradesEqual(double a, double b);
+
 // The highest point of a crest or lowest point of a sag whose grade changes
 // sign inside the curve.
 struct CurveExtremum {
@@ -46,18 +52,18 @@ struct CurveExtremum {
     double elevation = 0;
 };
 
-// What a point's vertical curve and its neighbourhood come to. Derived from
-// the points by the one-point solver, so every figure matches what the
-// calculator window shows for the same point.
+// What a point's vertical curve and its neighbourhood come to, in double
+// arithmetic (for the drawing and for searching); the figures shown are
+// worked out exactly from the typed values (calc/exact_figures.h).
 struct PointCurve {
-    // Crest or Sag for an interior point with R > 0 and unequal grades;
-    // StraightGrade for the start, the end, a plain grade break, and equal
-    // grades (no curve).
+    // Crest or Sag for an interior point with R > 0 and unequal grades
+    // (gradesEqual); StraightGrade for the start, the end, a plain grade
+    // break, and equal grades (no curve).
     CurveKind kind = CurveKind::StraightGrade;
     std::optional<double> gradeIn;   // fraction; none at the start point
     std::optional<double> gradeOut;  // fraction; none at the end point
     double T = 0;                    // tangent length, m
-    double E = 0;                    // external distance, signed as the solver signs it
+    double E = 0;                    // external distance, never negative: the kind says which way
     double L = 0;                    // curve length 2T
     double bvc = 0, bvcElevation = 0;  // curve start (s - T) and its design elevation
     double evc = 0, evcElevation = 0;  // curve end (s + T) and its design elevation
@@ -89,8 +95,9 @@ public:
 
     // The one-point solver's state for a chainage, with the governing point's
     // chainage, elevation, grades in and out (the first grade on both sides of
-    // the start, the last on both sides of the end) and radius as its inputs;
-    // its results are bit for bit what `solve` gives for them.
+    // the start, the last on both sides of the end) and radius (0 where the
+    // point has no curve) as its inputs; its results are bit for bit what
+    // `solve` gives for them.
     CalcState evaluate(double chainage) const;
     double elevationAt(double chainage) const { return evaluate(chainage).jGc; }
 
@@ -121,10 +128,18 @@ class AlignmentSweep {
 public:
     explicit AlignmentSweep(const VerticalAlignment& alignment) : alignment_(alignment) {}
     CalcState evaluate(double chainage);
+    // The point that governed the last chainage evaluated.
+    std::size_t lastPoint() const { return last_; }
 
 private:
     const VerticalAlignment& alignment_;
     std::size_t next_ = 0;
+    std::size_t last_ = 0;
 };
+
+// The slope of the design line (a fraction) where a state was evaluated: on
+// a curve the curve's own slope, zero at its high or low point; elsewhere the
+// grade the solver applied.
+double designGrade(const CalcState& state);
 
 }  // namespace talvenor

@@ -13,9 +13,11 @@
 #include "calc/limits.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
+#include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 #include "cli/job_inputs.h"
+#include "cli/sheet_command.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/problem_list.h"
@@ -64,13 +66,15 @@ private:
     void noteGroundOutside(const GroundLine& ground, double from, double to);
     // Throws DataError, with `hint`, for a table of more rows than the limit.
     void requireRows(std::size_t rows, const QString& hint);
-    int writeTable(const ReportTable& table, const QString& sheetName);
+    int writeTable(const ReportRows& table, const QString& sheetName);
+    int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
     int table();
     int curves();
     int check();
     int earthwork();
     int convert();
+    int sheet();
 
     QIODevice& out_;
     QIODevice& err_;
@@ -217,7 +221,7 @@ bool Tool::writeOutput(const QByteArray& bytes)
     return written;
 }
 
-int Tool::writeTable(const ReportTable& table, const QString& sheetName)
+int Tool::writeTable(const ReportRows& table, const QString& sheetName)
 {
     const TableTarget target = tableTarget();
     if (target == TableTarget::Stdout)
@@ -264,7 +268,8 @@ int Tool::table()
     noteGroundOutside(ground, from, to);
     const std::vector<StationRow> rows =
         buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground);
-    return writeTable(stationTableReport(rows, !ground.empty()), QStringLiteral("逐桩设计高程表"));
+    const ProfileFigures figures(job->alignment, ground.empty() ? nullptr : &ground);
+    return writeTable(stationTableRows(figures, rows), QStringLiteral("逐桩设计高程表"));
 }
 
 int Tool::curves()
@@ -279,7 +284,7 @@ int Tool::curves()
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed"), valueOption("controls")}, 1);
+    parse(arguments_, {valueOption("speed"), valueOption("controls"), valueOption("ground")}, 1);
     std::optional<int> speed;
     if (parser_.isSet(QStringLiteral("speed"))) {
         const QString text = parser_.value(QStringLiteral("speed"));
@@ -298,7 +303,8 @@ int Tool::check()
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）：“%1”中没有设计设置").arg(positionals_[0])};
     const int kmh = speed.value_or(job->settings.designSpeed);
 
-    const std::vector<DesignFinding> findings = checkDesign(job->alignment, kmh, job->features);
+    const std::vector<DesignFinding> findings =
+        checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
     int broken = 0;
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
     if (!job->features.empty())
@@ -383,6 +389,41 @@ int Tool::convert()
     return kToolOk;
 }
 
+int Tool::sheet()
+{
+    QList<QCommandLineOption> options = sheetOptions();
+    options << valueOption("ground") << valueOption("controls") << valueOption("step") << outputOption();
+    parse(arguments_, options, 1);
+    if (!parser_.isSet(QStringLiteral("output")))
+        throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
+    const QString out = parser_.value(QStringLiteral("output"));
+    if (!isSheetFile(out))
+        throw UsageError{QStringLiteral("图纸只能写成 .pdf 或 .dxf 文件，不能写成“%1”").arg(out)};
+    // The options first, on the defaults, for their usage problems; on the
+    // project's own settings once it is read.
+    SheetSettings settings;
+    if (const QString usage = applySheetOptions(parser_, &settings); !usage.isEmpty())
+        throw UsageError{usage};
+    const std::optional<double> step = stepOption();
+
+    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    if (!job)
+        return kToolFileOrAlignmentError;
+    settings = job->settings.sheet;
+    applySheetOptions(parser_, &settings);
+    StationTableOptions bands;
+    bands.interval = step.value_or(job->settings.stationInterval);
+    requireRows(stationTableRowCount(job->alignment, bands), QStringLiteral("请加大 --step"));
+
+    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
+    QString error;
+    if (!writeSheetFile(sheets, out, &error)) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
 int Tool::run(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
@@ -404,6 +445,8 @@ int Tool::run(const QStringList& arguments)
             return earthwork();
         if (command == QLatin1StringView("convert"))
             return convert();
+        if (command == QLatin1StringView("sheet"))
+            return sheet();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
     } catch (const UsageError& usage) {
         problem(usage.message);

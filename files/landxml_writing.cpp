@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 
-#include <cmath>
+#include <optional>
 
+
+#include "calc/exact_figures.h"
 #include "files/landxml.h"
 #include "files/plain_decimal.h"
 
@@ -37,31 +39,39 @@ void beginLandXml(QXmlStreamWriter& xml)
     xml.writeEndElement();  // Units
 }
 
-void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points)
+// Lengths and exports: six decimals, no binary noise.
+constexpr int kLandXmlDecimals = 6;
+
+void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points,
+                          LandXmlCoordinates coordinates)
 {
-    auto grade = [&](std::size_t k) {
-        return (points[k + 1].elevation - points[k].elevation) / (points[k + 1].chainage - points[k].chainage);
+    auto text = [coordinates](double value) {
+        return coordinates == LandXmlCoordinates::AsTyped ? landXmlDecimal(value)
+                                                          : QString::fromStdString(decimalText(value, kLandXmlDecimals));
     };
     for (std::size_t k = 0; k < points.size(); ++k) {
         const AlignmentPoint& p = points[k];
-        double length = 0;
-        if (k > 0 && k + 1 < points.size() && p.radius > 0) {
-            const double gradeIn = grade(k - 1);
-            const double gradeOut = grade(k);
-            if (gradeIn != gradeOut)
-                length = 2 * ((std::fabs(gradeOut - gradeIn) * p.radius) / 2);
-        }
-        if (length > 0 && std::isfinite(length)) {
+        std::optional<std::string> length;
+        if (k > 0 && k + 1 < points.size())
+            length = curveLengthText(points[k - 1], p, points[k + 1], kLandXmlDecimals);
+        if (length && *length != "0") {
             xml.writeStartElement(QStringLiteral("ParaCurve"));
-            xml.writeAttribute(QStringLiteral("length"), landXmlDecimal(length));
+            xml.writeAttribute(QStringLiteral("length"), QString::fromStdString(*length));
         } else {
             xml.writeStartElement(QStringLiteral("PVI"));
         }
         if (!p.remark.empty())
             xml.writeAttribute(QStringLiteral("desc"), QString::fromStdString(p.remark));
-        xml.writeCharacters(landXmlDecimal(p.chainage) + QLatin1Char(' ') + landXmlDecimal(p.elevation));
+        xml.writeCharacters(text(p.chainage) + QLatin1Char(' ') + text(p.elevation));
         xml.writeEndElement();
     }
+}
+
+QString landXmlLength(const std::vector<AlignmentPoint>& points)
+{
+    if (points.empty())
+        return QStringLiteral("0");
+    return QString::fromStdString(differenceText(points.back().chainage, points.front().chainage, kLandXmlDecimals));
 }
 
 QString landXmlDecimal(double value) { return QString::fromStdString(plainDecimal(value)); }
@@ -75,13 +85,14 @@ QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
     xml.writeStartElement(QStringLiteral("Alignments"));
     xml.writeStartElement(QStringLiteral("Alignment"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeAttribute(QStringLiteral("length"), landXmlDecimal(alignment.endChainage() - alignment.startChainage()));
-    xml.writeAttribute(QStringLiteral("staStart"), landXmlDecimal(alignment.startChainage()));
+    xml.writeAttribute(QStringLiteral("length"), landXmlLength(alignment.points()));
+    xml.writeAttribute(QStringLiteral("staStart"),
+                       QString::fromStdString(decimalText(alignment.startChainage(), kLandXmlDecimals)));
     xml.writeStartElement(QStringLiteral("Profile"));
     xml.writeAttribute(QStringLiteral("name"), title);
     xml.writeStartElement(QStringLiteral("ProfAlign"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    writeProfAlignPoints(xml, alignment.points());
+    writeProfAlignPoints(xml, alignment.points(), LandXmlCoordinates::SixDecimals);
     xml.writeEndElement();  // ProfAlign
     xml.writeEndElement();  // Profile
     xml.writeEndElement();  // Alignment

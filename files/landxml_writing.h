@@ -15,11 +15,23 @@ namespace talvenor {
 // date and time) and its Units: metric, metres. The caller ends the root.
 void beginLandXml(QXmlStreamWriter& xml);
 
+// How a ProfAlign's chainages and elevations are written: as typed (the
+// shortest decimal that reads back exactly, for the project file, which
+// keeps a design as it was typed), or rounded to six decimals at most (an
+// export for other programs).
+enum class LandXmlCoordinates { AsTyped, SixDecimals };
+
 // The points as the content of a ProfAlign: PVI for a point without a curve,
-// ParaCurve with its length L = R |Δg| (as the solver forms it) for an
-// interior point with a radius between unequal grades; a point's remark as
-// the element's desc.
-void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points);
+// ParaCurve with its length L = R |Δg|, the exact decimal of the typed values
+// rounded to six decimals (280, not 279.9999999999997), for an interior point
+// with a radius between grades that gradesEqual does not call equal; a
+// point's remark as the element's desc.
+void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points,
+                          LandXmlCoordinates coordinates);
+
+// The length of the alignment from its first to its last point, exactly, to
+// six decimals at most.
+QString landXmlLength(const std::vector<AlignmentPoint>& points);
 
 // A number as LandXML gets it: the shortest decimal that reads back exactly.
 QString landXmlDecimal(double value);

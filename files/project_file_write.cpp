@@ -146,15 +146,14 @@ QByteArray writeProjectFile(const Project& project, const QString& name)
     xml.writeStartElement(QStringLiteral("Alignment"));
     xml.writeAttribute(QStringLiteral("name"), title);
     const double start = points.empty() ? 0 : points.front().chainage;
-    const double end = points.empty() ? 0 : points.back().chainage;
-    xml.writeAttribute(QStringLiteral("length"), landXmlDecimal(end - start));
+    xml.writeAttribute(QStringLiteral("length"), landXmlLength(points));
     xml.writeAttribute(QStringLiteral("staStart"), landXmlDecimal(start));
     xml.writeStartElement(QStringLiteral("Profile"));
     xml.writeAttribute(QStringLiteral("name"), title);
     writeGround(xml, project.ground);
     xml.writeStartElement(QStringLiteral("ProfAlign"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    writeProfAlignPoints(xml, points);
+    writeProfAlignPoints(xml, points, LandXmlCoordinates::AsTyped);
     writeRadii(xml, points);
     xml.writeEndElement();  // ProfAlign
     writeRouteFeatures(xml, project.features);

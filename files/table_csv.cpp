@@ -1,16 +1,15 @@
 #include "files/table_export.h"
 
-#include "calc/station_text.h"
 #include "files/csv_lines.h"
 
 namespace talvenor {
 
-QByteArray tableCsv(const ReportTable& table, bool withBom)
+QByteArray tableCsv(const ReportRows& table, bool withBom)
 {
     QByteArray bytes;
     // About ten bytes a cell; one reservation keeps a big table to one allocation.
     const size_t columns = table.header.size();
-    bytes.reserve(qsizetype(16 + (table.rows.size() + 1) * (columns * 10 + 2)));
+    bytes.reserve(qsizetype(16 + (table.count + 1) * (columns * 10 + 2)));
     if (withBom)
         bytes += "\xEF\xBB\xBF";
     for (size_t c = 0; c < columns; ++c) {
@@ -19,18 +18,26 @@ QByteArray tableCsv(const ReportTable& table, bool withBom)
         appendCsvField(bytes, table.header[c]);
     }
     bytes += "\r\n";
-    for (const std::vector<ReportCell>& row : table.rows) {
+    std::vector<ReportCell> row;
+    char figure[Fixed3::kMaxChars];
+    for (size_t r = 0; r < table.count; ++r) {
+        table.fill(r, row);
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 bytes += ',';
             if (const auto* text = std::get_if<std::string>(&row[c]))
                 appendCsvField(bytes, *text);
-            else if (const auto* number = std::get_if<double>(&row[c]))
-                appendCsvField(bytes, formatFixed3(*number));
+            else if (const auto* number = std::get_if<Fixed3>(&row[c]))
+                bytes.append(figure, number->write(figure) - figure);
         }
         bytes += "\r\n";
     }
     return bytes;
+}
+
+QByteArray tableCsv(const ReportTable& table, bool withBom)
+{
+    return tableCsv(reportRows(table), withBom);
 }
 
 }  // namespace talvenor

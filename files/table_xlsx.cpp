@@ -6,7 +6,6 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -86,17 +85,14 @@ private:
 
 // Bytes the library's temporary files may take at once, generously: the
 // sheet's XML (a cell's tag with its figure, a row's tag) and the shared
-// strings, the largest parts, which it writes out before it zips them.
-qint64 temporarySpaceNeeded(const ReportTable& table)
+// strings, the largest parts, which it writes out before it zips them. The
+// rows are made one at a time while they are written, so texts are reckoned
+// at a typical length; a longer one that does not fit is caught by the check
+// of the finished workbook.
+qint64 temporarySpaceNeeded(const ReportRows& table)
 {
-    qint64 bytes = 1024 * 1024 + qint64(table.header.size()) * 64;
-    for (const std::vector<ReportCell>& row : table.rows) {
-        bytes += 64 + qint64(row.size()) * 64;
-        for (const ReportCell& cell : row)
-            if (const auto* text = std::get_if<std::string>(&cell))
-                bytes += qint64(text->size()) + 32;
-    }
-    return bytes;
+    const qint64 perRow = 64 + qint64(table.header.size()) * 96;
+    return 1024 * 1024 + perRow * qint64(table.count + 1);
 }
 
 // A private folder (made for this workbook, only this user may enter it)
@@ -123,7 +119,7 @@ std::optional<QTemporaryDir> partsFolder(qint64 needed, const QString& besideWor
 // Writes the workbook with its temporary files in `partsFolder`; gives the
 // rows of the sheet that have cells (the header included), false with a
 // reason on the first failure the library reports.
-bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QByteArray& path,
+bool writeWorkbook(const ReportRows& table, const QString& sheetName, const QByteArray& path,
                    const QByteArray& partsFolder, std::size_t* rowsWritten, QString* error)
 {
     const LibraryMessagesSilenced silenced;
@@ -162,19 +158,22 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
         for (lxw_col_t c = 0; c < columns; ++c)
             keep(worksheet_write_string(worksheet, 0, c, table.header[c].c_str(), bold));
         endRow();
-        lxw_row_t r = 1;
-        for (const std::vector<ReportCell>& row : table.rows) {
+        std::vector<ReportCell> row;
+        for (size_t index = 0; index < table.count; ++index) {
+            table.fill(index, row);
+            const auto r = lxw_row_t(index + 1);
             for (size_t c = 0; c < row.size(); ++c) {
                 const ReportCell& cell = row[c];
+                // A figure's cell holds the decimal shown, which is what its
+                // double's shortest text reads.
                 if (const auto* text = std::get_if<std::string>(&cell))
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), text->c_str(), nullptr));
-                else if (const auto* number = std::get_if<double>(&cell); number && std::isfinite(*number))
-                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), *number, fixed3));
-                else if (number)
+                else if (const auto* figure = std::get_if<Fixed3>(&cell); figure && !figure->isOverflow())
+                    keep(worksheet_write_number(worksheet, r, lxw_col_t(c), figure->value(), fixed3));
+                else if (figure)
                     keep(worksheet_write_string(worksheet, r, lxw_col_t(c), cellText(cell).c_str(), nullptr));
             }
             endRow();
-            ++r;
         }
     } else {
         status = LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -192,12 +191,17 @@ bool writeWorkbook(const ReportTable& table, const QString& sheetName, const QBy
 
 bool writeTableXlsx(const ReportTable& table, const QString& sheetName, const QString& path, QString* error)
 {
+    return writeTableXlsx(reportRows(table), sheetName, path, error);
+}
+
+bool writeTableXlsx(const ReportRows& table, const QString& sheetName, const QString& path, QString* error)
+{
     QString ignored;
     if (!error)
         error = &ignored;
-    if (table.rows.size() + 1 > kMaxXlsxRows) {
+    if (table.count + 1 > kMaxXlsxRows) {
         *error = QStringLiteral("表格有 %1 行，超过 XLSX 工作表 %2 行的上限")
-                     .arg(table.rows.size() + 1)
+                     .arg(table.count + 1)
                      .arg(kMaxXlsxRows);
         return false;
     }

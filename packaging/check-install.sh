@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks what the desktop sees:
 # the entry and the AppStream data pass their validators, the program the
-# entry starts and the icon it names are there in every size, and each
-# embedded caption face has its licence text beside the program.
+# entry starts and the icon it names are there in every size, each program
+# has its manual pages in English and Chinese, compressed reproducibly, the
+# licence is named where Debian and AppStream look for it, and each embedded
+# caption face has its licence text beside the program.
 # Usage: check-install.sh BUILD_DIR "ICON_SIZES" "EMBEDDED_FACE_FILES"
 # Exits 77 (skipped) when a validator is not installed.
 set -euo pipefail
@@ -43,6 +45,19 @@ if command -v update-mime-database >/dev/null; then
   update-mime-database "$prefix/share/mime" || fail "the LandXML type does not load"
   grep -q '^application/x-landxml' "$prefix/share/mime/types" || fail "LandXML type not registered"
 fi
+for program in "$prefix"/bin/*; do
+  for folder in man1 zh_CN/man1; do
+    page="$prefix/share/man/$folder/$(basename "$program").1.gz"
+    [ -f "$page" ] || fail "no manual page $folder/$(basename "$page")"
+    gzip -t "$page" || fail "$page is not gzip data"
+    # gzip header: no file name flag (bit 3 of byte 3) and a zero time (bytes 4-7).
+    read -r flags time < <(od -An -tu1 -j3 -N5 "$page" | awk '{print $1, $2 + $3 + $4 + $5}')
+    [ $((flags & 8)) -eq 0 ] && [ "$time" -eq 0 ] || fail "$page keeps its name or time"
+  done
+done
+grep -q '^License: GPL-3+$' "$prefix/share/doc/talvenor/copyright" || fail "the copyright file names no GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$id.metainfo.xml" ||
+  fail "the AppStream data names another licence"
 licences=("$prefix"/share/doc/talvenor/fonts/*.copyright)
 [ "${#faces[@]}" -eq 0 ] || [ -f "${licences[0]}" ] || fail "embedded faces without licence texts"
 [ "${#faces[@]}" -eq 0 ] || [ "${#licences[@]}" -eq "${#faces[@]}" ] ||

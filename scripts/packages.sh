@@ -1,5 +1,7 @@
 # Debian packages the project builds and runs with; sourced by the scripts.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libbenchmark-dev libxlsxwriter-dev zlib1g-dev)
+BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libfontconfig-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev zlib1g-dev)
+# The profile sheets' DXF files are written with dxflib, found through pkg-config.
+BUILD_PACKAGES+=(libdxflib-dev pkg-config)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)
@@ -11,7 +13,14 @@ RUNTIME_PACKAGES=(fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-micr
 # clang, its sanitizer and libFuzzer runtimes, and the symbolizer for reports.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 # Only for the tests: a virtual display and real key, mouse and clipboard
-# events for the run of the real program (tests/gui/).
-TEST_PACKAGES=(xvfb xauth xdotool xclip)
+# events for the run of the real program (tests/gui/), and man to render the
+# manual pages.
+TEST_PACKAGES=(xvfb xauth xdotool xclip man-db groff-base)
+# The profile sheets read back: PDF text and pages through poppler, DXF files
+# through ezdxf.
+TEST_PACKAGES+=(poppler-utils python3-ezdxf)
 # Written LandXML checked against the LandXML 1.2 schema.
 TEST_PACKAGES+=(libxml2-utils)
+# Only for the package check (scripts/package-check.sh): the package build
+# (dpkg-shlibdeps needs file), lintian and the validators.
+PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db groff-base)

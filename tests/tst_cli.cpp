@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QStorageInfo>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,10 @@ private slots:
     void fullStandardOutputFails();
     void tablesToFiles();
     void convertRoundTrip();
+    void checkReadsTheGroundLine();
+    void sheetPages_data();
+    void sheetPages();
+    void sheetFeaturesAndProjectSettings();
     void earthworkByHand_data();
     void earthworkByHand();
     void projectFileCarriesTheJob();
@@ -66,6 +71,9 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("mild.csv"), "0,100,0\n600,112,4000\n1200,94,0\n");
     writeFileBytes(dir_.filePath("invalid.csv"), "0,100,0\n600,112,0\n500,94,0\n");
     writeFileBytes(dir_.filePath("garbage.csv"), "0,100,0\n600,abc,0\n");
+    // A 0.2 % grade under ground that stands 2 to 3 m above it.
+    writeFileBytes(dir_.filePath("gentle.csv"), "0,100,0\n1000,102,0\n");
+    writeFileBytes(dir_.filePath("cut.csv"), "0,103\n500,103.5\n1000,104\n");
     // A level line at 100 over ground at 98, 99 and 101: fill, fill, cut.
     writeFileBytes(dir_.filePath("level.csv"), "0,100,0\n40,100,0\n");
     writeFileBytes(dir_.filePath("level_ground.csv"), "桩号,地面高程\n0,98\n20,99\n40,101\n");
@@ -130,12 +138,13 @@ void TestCli::exitStatus_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("用法：talvenor-profile") << QString();
     QTest::newRow("table to standard output, no BOM")
         << QStringList{"table", example} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,备注\r\nK3+200.000,3200.000,2.100,152.400,0.000,152.400,起点\r\n")
         << QString();
     QTest::newRow("table with ground, range and step in K notation")
         << QStringList{"table", example, "--ground", ground, "--from", "K3+700", "--to", "3720", "--step", "10"} << 0
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,填挖,备注\r\n"
-                          "K3+700.000,3700.000,2.100,162.900,-0.900,162.000,")
+        // 120 m into the curve from K3+580 at R 8000: slope 2.1 % - 120 / 8000.
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,备注\r\n"
+                          "K3+700.000,3700.000,0.600,162.900,-0.900,162.000,")
         << QString();
     QTest::newRow("curves") << QStringList{"curves", example} << 0 << QStringLiteral("序号,桩号,高程,类型,") << QString();
     QTest::newRow("check passes") << QStringList{"check", example, "--speed", "80"} << 0
@@ -151,6 +160,9 @@ void TestCli::exitStatus_data()
                                        << QStringLiteral("纵断面有错误");
     QTest::newRow("ground file missing") << QStringList{"table", example, "--ground", "{dir}/none.csv"} << 1 << QString()
                                          << QStringLiteral("地面线");
+    QTest::newRow("check: ground file missing")
+        << QStringList{"check", example, "--speed", "80", "--ground", "{dir}/none.csv"} << 1 << QString()
+        << QStringLiteral("地面线");
     QTest::newRow("output folder missing") << QStringList{"curves", example, "-o", "{dir}/no/t.csv"} << 1 << QString()
                                            << QStringLiteral("无法写入");
 
@@ -223,6 +235,43 @@ void TestCli::exitStatus_data()
     QTest::newRow("a ground file named that cannot be read")
         << QStringList{"table", example, "--ground", "{dir}/bad_ground.xml"} << 1 << QString()
         << QStringLiteral("“x”不是数字");
+
+    // The profile sheets.
+    QTest::newRow("sheet as PDF") << QStringList{"sheet", example, "--ground", ground, "-o", "{dir}/s.pdf"} << 0
+                                  << QString() << QString();
+    QTest::newRow("sheet as DXF, every option")
+        << QStringList{"sheet",   example, "--ground", ground,   "--scale", "1:1000", "--exaggeration",
+                       "20",      "--paper", "a1",     "--title", "某某公路", "--number", "S3-1",
+                       "--step",  "50",     "-o",      "{dir}/s.DXF"}
+        << 0 << QString() << QString();
+    QTest::newRow("sheet without output") << QStringList{"sheet", example} << 2 << QString() << QStringLiteral("-o");
+    QTest::newRow("sheet as picture") << QStringList{"sheet", example, "-o", "{dir}/s.png"} << 2 << QString()
+                                      << QStringLiteral(".pdf 或 .dxf");
+    QTest::newRow("scale not offered") << QStringList{"sheet", example, "--scale", "3000", "-o", "{dir}/s.pdf"} << 2
+                                       << QString() << QStringLiteral("3000");
+    QTest::newRow("exaggeration not offered")
+        << QStringList{"sheet", example, "--exaggeration", "7", "-o", "{dir}/s.pdf"} << 2 << QString()
+        << QStringLiteral("竖向放大倍数“7”");
+    QTest::newRow("paper not offered") << QStringList{"sheet", example, "--paper", "B4", "-o", "{dir}/s.pdf"} << 2
+                                       << QString() << QStringLiteral("B4");
+    QTest::newRow("sheet step zero") << QStringList{"sheet", example, "--step", "0", "-o", "{dir}/s.pdf"} << 2
+                                     << QString() << QStringLiteral("--step");
+    QTest::newRow("sheet option of another command")
+        << QStringList{"sheet", example, "--speed", "80", "-o", "{dir}/s.pdf"} << 2 << QString()
+        << QStringLiteral("speed");
+    QTest::newRow("sheet with controls")
+        << QStringList{"sheet", example, "--controls", "{dir}/controls.csv", "-o", "{dir}/c.pdf"} << 0 << QString()
+        << QString();
+    QTest::newRow("sheet with controls missing")
+        << QStringList{"sheet", example, "--controls", "{dir}/none.csv", "-o", "{dir}/c.pdf"} << 1 << QString()
+        << QStringLiteral("无法读取控制点与构造物");
+    QTest::newRow("sheet of a missing file") << QStringList{"sheet", "{dir}/none.csv", "-o", "{dir}/s.pdf"} << 1
+                                             << QString() << QStringLiteral("none.csv");
+    QTest::newRow("sheet ground missing")
+        << QStringList{"sheet", example, "--ground", "{dir}/none.csv", "-o", "{dir}/s.pdf"} << 1 << QString()
+        << QStringLiteral("地面线");
+    QTest::newRow("sheet folder missing") << QStringList{"sheet", example, "-o", "{dir}/no/s.dxf"} << 1 << QString()
+                                          << QStringLiteral("无法写入");
 }
 
 void TestCli::exitStatus()
@@ -280,8 +329,9 @@ void TestCli::convertRoundTrip()
 {
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QCOMPARE(run({"convert", example, "{dir}/a.xml"}).status, 0);
-    // Lengths keep every digit, so that the radii read back within 1e-9 m.
-    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"279.9999999999997\">3720 163.32</ParaCurve>"));
+    // Lengths are the exact decimals (R 8000 over a 3.5 % change is 280), and
+    // the radii read back as typed.
+    QVERIFY(fileBytes(dir_.filePath("a.xml")).contains("<ParaCurve length=\"280\">3720 163.32</ParaCurve>"));
     QCOMPARE(run({"convert", "{dir}/a.xml", "{dir}/a.txt"}).status, 0);
     const AlignmentCsvResult original =
         readAlignmentCsv(fileBytes(QStringLiteral(TALVENOR_SOURCE_DIR "/docs/examples/alignment_80kmh.csv")));
@@ -291,7 +341,7 @@ void TestCli::convertRoundTrip()
     for (size_t k = 0; k < back.points.size(); ++k) {
         QCOMPARE(back.points[k].chainage, original.points[k].chainage);
         QCOMPARE(back.points[k].elevation, original.points[k].elevation);
-        QVERIFY(std::abs(back.points[k].radius - original.points[k].radius) < 1e-9);
+        QVERIFY2(back.points[k].radius == original.points[k].radius, qPrintable(QString::number(k)));
     }
     // The tables of the converted file are those of the original.
     QCOMPARE(run({"table", "{dir}/a.xml"}).out, run({"table", example}).out);
@@ -306,11 +356,11 @@ void TestCli::notesOnStandardError_data()
     const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
     QTest::newRow("the file's own ground line cannot be read")
         << QStringList{"table", "{dir}/bad_ground.xml", "--step", "300"}
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,备注\r\nK0+000.000,")
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,备注\r\nK0+000.000,")
         << QStringLiteral("“{dir}/bad_ground.xml”中的地面线无法读取，未用地面线：\n  第 2 行 <PntList2D>：“x”不是数字\n");
     QTest::newRow("a ground line wholly outside the profile")
         << QStringList{"table", example, "--ground", "{dir}/far_ground.csv", "--step", "1000"}
-        << QStringLiteral("桩号,里程(m),坡度(%),切线高程,竖距,设计高程,地面高程,")
+        << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,")
         << QStringLiteral("地面线（K9+000.000 至 K9+500.000）全在纵断面（K3+200.000 至 K8+350.000）之外，地面高程一栏为空。\n");
 }
 
@@ -515,6 +565,92 @@ void TestCli::workbookWithAFullDisk()
     QVERIFY(rows > 2000);
     QCOMPARE(sheet.rows, rows);
     QVERIFY(sheet.ended);
+}
+
+// The drainage check runs only with a ground line, given by --ground.
+void TestCli::checkReadsTheGroundLine()
+{
+    const Run withGround = run({"check", "{dir}/gentle.csv", "--speed", "80", "--ground", "{dir}/cut.csv"});
+    QCOMPARE(withGround.status, 0);  // a finding at the general level only
+    QVERIFY2(withGround.out.contains("纵坡 0.200% 小于排水最小纵坡 0.3%") && withGround.out.contains("挖深 3.000 m"),
+             withGround.out.constData());
+    const Run without = run({"check", "{dir}/gentle.csv", "--speed", "80"});
+    QCOMPARE(without.status, 0);
+    QVERIFY2(without.out.contains("全部满足规范要求"), without.out.constData());
+}
+
+void TestCli::sheetPages_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("pages");
+    // K3+200 to K8+350. A3 holds 356 mm of chainages, A4 233 mm; sheets end
+    // at multiples of the 1-2-5 step of a tenth of that.
+    // 1:2000 on A3: 712 m, ends at hundreds: K3+900, then 700 m a sheet: 8.
+    QTest::newRow("defaults") << QStringList{} << 8;
+    // 1:5000 on A3: 1780 m, ends at 200s: K4+800, K6+400, K8+000, then the end: 4.
+    QTest::newRow("1:5000") << QStringList{"--scale", "5000"} << 4;
+    // 1:1000 on A4: 233 m, ends at 50s: K3+400, then 200 m a sheet to K8+350: 1 + 25.
+    QTest::newRow("1:1000 on A4") << QStringList{"--scale", "1000", "--paper", "A4"} << 26;
+}
+
+void TestCli::sheetPages()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, pages);
+    const QString pdf = dir_.filePath(QStringLiteral("pages.pdf"));
+    const Run result = run(QStringList{"sheet", "{examples}/alignment_80kmh.csv", "-o", pdf} + options);
+    QCOMPARE(result.status, 0);
+    const QString bytes = QString::fromLatin1(fileBytes(pdf));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+    QCOMPARE(int(bytes.count(page)), pages);
+
+    // The same sheets in DXF: one frame title a sheet, 纵断面设计图 as escapes.
+    const QString dxf = dir_.filePath(QStringLiteral("pages.dxf"));
+    QCOMPARE(run(QStringList{"sheet", "{examples}/alignment_80kmh.csv", "-o", dxf} + options).status, 0);
+    QCOMPARE(int(fileBytes(dxf).count("\\U+7EB5\\U+65AD\\U+9762\\U+8BBE\\U+8BA1\\U+56FE")), pages);
+}
+
+// The features of --controls on the sheets, and a project file's sheet
+// settings and station interval where no option gives others.
+void TestCli::sheetFeaturesAndProjectSettings()
+{
+    auto escaped = [](const QString& text) {
+        QByteArray out;
+        for (QChar c : text)
+            out += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                      : "\\U+" + QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+        return out;
+    };
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    QCOMPARE(run({"sheet", example, "--controls", "{dir}/controls.csv", "-o", "{dir}/c.dxf"}).status, 0);
+    const QByteArray withControls = fileBytes(dir_.filePath("c.dxf"));
+    QVERIFY(withControls.contains(escaped(QStringLiteral("跨河大桥 3-40 m T 梁"))));
+    QVERIFY(withControls.contains(escaped(QStringLiteral("高压线"))));
+
+    // 1 km on 1:500 sheets of 160 m (178 m held, ends at 20s): seven; the
+    // title block's names from the project.
+    Project project;
+    project.points = {{0, 100, 0}, {1000, 110, 0}};
+    project.settings.sheet.horizontalScale = 500;
+    project.settings.sheet.projectName = "项目甲";
+    project.settings.stationInterval = 40;
+    writeFileBytes(dir_.filePath("sheets.xml"), writeProjectFile(project, QStringLiteral("P")));
+    QCOMPARE(run({"sheet", "{dir}/sheets.xml", "-o", "{dir}/p.dxf"}).status, 0);
+    const QByteArray fromProject = fileBytes(dir_.filePath("p.dxf"));
+    const QByteArray title = escaped(QStringLiteral("纵断面设计图"));
+    QCOMPARE(int(fromProject.count(title)), 7);
+    QVERIFY(fromProject.contains(escaped(QStringLiteral("项目甲"))));
+    // Stations every 40 m: K0+040 is written, K0+020 is not.
+    QVERIFY(fromProject.contains("K0+040.000"));
+    QVERIFY(!fromProject.contains("K0+020.000"));
+    // Options go before the project's settings: 1:2000 holds it on two sheets.
+    QCOMPARE(run({"sheet", "{dir}/sheets.xml", "--scale", "2000", "--title", "乙", "--step", "20", "-o", "{dir}/q.dxf"})
+                 .status,
+             0);
+    const QByteArray withOptions = fileBytes(dir_.filePath("q.dxf"));
+    QCOMPARE(int(withOptions.count(title)), 2);
+    QVERIFY(!withOptions.contains(escaped(QStringLiteral("项目甲"))));
+    QVERIFY(withOptions.contains("K0+020.000"));
 }
 
 void TestCli::earthworkByHand_data()

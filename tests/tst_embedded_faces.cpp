@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,7 @@ private slots:
     void fieldTextsAreDrawnFromTheCuts();
     void standInsKeepTheirWholeFaces_data();
     void standInsKeepTheirWholeFaces();
+    void cutsServeLatin();
 
 private:
     QStringList registered_;
@@ -139,6 +141,17 @@ void TestEmbeddedFaces::standInsKeepTheirWholeFaces()
     QVERIFY(!drawn.missingGlyph);
     QVERIFY(!drawn.onlyFromCuts);
     QCOMPARE(drawn.families, QStringList{family});
+}
+
+// A cut that serves Latin is loaded once for all of a caption (its Han
+// characters and the figures, brackets and spaces beside them); one that does
+// not is loaded a second time for the text around the Han characters.
+void TestEmbeddedFaces::cutsServeLatin()
+{
+    for (const QString& family : registered_) {
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin),
+                 qPrintable(family));
+    }
 }
 
 QTEST_MAIN(TestEmbeddedFaces)

@@ -64,6 +64,10 @@ private slots:
     void bounds();
     void remarksTravelAsDesc();
     void writesUnitsAndCurves();
+    void writesNumbersAsShown_data();
+    void writesNumbersAsShown();
+    void readsTheRadiusMeant_data();
+    void readsTheRadiusMeant();
     void roundTripThroughCsv();
 };
 
@@ -294,23 +298,104 @@ void TestLandXml::writesUnitsAndCurves()
     QCOMPARE(read.profileName, QStringLiteral("主线"));
 }
 
+// No binary noise and at most six decimals: lengths are the exact decimals
+// of the typed values, rounded; equal grades are a plain PVI.
+void TestLandXml::writesNumbersAsShown_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QByteArray>("written");
+    // 2.1 % then -1.4 %, R 8000: 0.035 × 8000 is 280, which doubles make 279.9999999999997.
+    QTest::newRow("a whole length") << Points{{3200, 152.4, 0}, {3720, 163.32, 8000}, {4310, 155.06, 0}}
+                                    << QByteArray("<ParaCurve length=\"280\">3720 163.32</ParaCurve>");
+    // A change of 1/30 at R 8000: 266.666... m.
+    QTest::newRow("six decimals") << Points{{0, 100, 0}, {300, 110, 8000}, {600, 110, 0}}
+                                  << QByteArray("<ParaCurve length=\"266.666667\">300 110</ParaCurve>");
+    QTest::newRow("a typed value with more decimals")
+        << Points{{0, 100.1234567, 0}, {300, 110, 0}} << QByteArray("<PVI>0 100.123457</PVI>");
+    // 100.1, 101.2, 102.3 every 110 m: one grade, however the doubles fall.
+    QTest::newRow("equal grades") << Points{{0, 100.1, 0}, {110, 101.2, 8000}, {220, 102.3, 0}}
+                                  << QByteArray("<PVI>110 101.2</PVI>");
+}
+
+void TestLandXml::writesNumbersAsShown()
+{
+    QFETCH(Points, points);
+    QFETCH(QByteArray, written);
+    const QByteArray xml = writeLandXml(buildValid(points), QStringLiteral("a"));
+    QVERIFY2(xml.contains(written), xml.constData());
+    QVERIFY(!xml.contains("99999") && !xml.contains("00001\""));
+}
+
+// A length rounded to some decimals stands for the radii whose lengths round
+// to it: the one read has the fewest digits.
+void TestLandXml::readsTheRadiusMeant_data()
+{
+    QTest::addColumn<QByteArray>("points");
+    QTest::addColumn<double>("radius");
+    // +2.1 % then -1.4 % through K1+000: R = L / 0.035.
+    auto curve = [](const QByteArray& length) {
+        return "<PVI>0 100</PVI><ParaCurve length=\"" + length + "\">1000 121</ParaCurve><PVI>2000 107</PVI>";
+    };
+    QTest::newRow("binary noise") << curve("279.9999999999997") << 8000.0;
+    QTest::newRow("a radius with decimals") << curve("280.0175") << 8000.5;
+    QTest::newRow("a radius that is what it is") << curve("280.000014") << 280.000014 / 0.035;
+    // 1/30 then level: 8000 / 30 written with six decimals gives back 8000.00001.
+    QTest::newRow("six decimals of a length")
+        << QByteArray("<PVI>0 100</PVI><ParaCurve length=\"266.666667\">300 110</ParaCurve><PVI>600 110</PVI>")
+        << 8000.0;
+}
+
+void TestLandXml::readsTheRadiusMeant()
+{
+    QFETCH(QByteArray, points);
+    QFETCH(double, radius);
+    const LandXmlResult read =
+        readLandXml(landXml(kMetres, "<Profile><ProfAlign name=\"a\">" + points + "</ProfAlign></Profile>"));
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.points.size(), std::size_t(3));
+    QVERIFY2(read.points[1].radius == radius, qPrintable(QString::number(read.points[1].radius, 'g', 17)));
+}
+
 void TestLandXml::roundTripThroughCsv()
 {
-    // Seeded random alignments whose curves fit between their neighbours:
-    // CSV -> LandXML -> CSV keeps every point within 1e-9 m.
+    // Seeded random alignments typed to the millimetre whose curves fit
+    // between their neighbours: CSV -> LandXML -> CSV keeps every point as
+    // typed, radii included, although lengths are written with six decimals.
+    // Typing moves grades a little: a radius is kept to what still fits, and
+    // an alignment whose touching curves now overlap is left out. Grade
+    // changes under 0.5 % take no curve: a length written with six decimals
+    // tells the radius only to 5e-7 m over the change (a tenth of a
+    // millimetre at 0.5 %), and the generator's nearly equal grades would
+    // leave it open by metres.
     std::mt19937_64 random(7);
-    for (int round = 0; round < 50; ++round) {
-        const Points points = randomAlignmentPoints(random);
+    const auto typed = [](double metres) { return std::round(metres * 1000) / 1000; };
+    int checked = 0;
+    for (int round = 0; round < 60; ++round) {
+        Points points = randomAlignmentPoints(random);
+        for (AlignmentPoint& p : points) {
+            p.chainage = typed(p.chainage);
+            p.elevation = typed(p.elevation);
+        }
+        for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+            const AlignmentPoint &a = points[k - 1], &b = points[k], &c = points[k + 1];
+            const double change = std::abs((c.elevation - b.elevation) / (c.chainage - b.chainage)
+                                           - (b.elevation - a.elevation) / (b.chainage - a.chainage));
+            const double room = 0.9 * std::min(b.chainage - a.chainage, c.chainage - b.chainage);
+            points[k].radius = change < 0.005 ? 0 : std::min(points[k].radius, std::floor(room / change));
+        }
         const AlignmentCsvResult csv = readAlignmentCsv(writeAlignmentCsv(points));
         QCOMPARE(csv.errors, QStringList());
         auto built = VerticalAlignment::build(csv.points);
-        QVERIFY(std::holds_alternative<VerticalAlignment>(built));
+        if (!std::holds_alternative<VerticalAlignment>(built))
+            continue;
+        ++checked;
         const LandXmlResult xml = readLandXml(writeLandXml(std::get<VerticalAlignment>(built), QStringLiteral("r")));
         QCOMPARE(xml.errors, QStringList());
         const AlignmentCsvResult back = readAlignmentCsv(writeAlignmentCsv(xml.points));
         QCOMPARE(back.errors, QStringList());
-        QVERIFY2(near(back.points, points, 1e-9), qPrintable(QString::number(round)));
+        QVERIFY2(near(back.points, points, 0), qPrintable(QString::number(round)));
     }
+    QVERIFY(checked >= 50);
 }
 
 QTEST_GUILESS_MAIN(TestLandXml)

@@ -17,6 +17,28 @@ namespace {
 
 // A crest between two tangents: 2 % up, then 1 % down, R 10 000 m.
 const Points kCrest{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
+// The crest, then a grade of 1 % up to K1+500.
+const Points kFour{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}, {1500, 100, 0}};
+
+// Points equal to within the rounding of a division or two.
+bool closeTo(const Points& a, const Points& b)
+{
+    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(y)); };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!near(a[k].chainage, b[k].chainage) || !near(a[k].elevation, b[k].elevation) || !near(a[k].radius, b[k].radius))
+            return false;
+    return true;
+}
+
+QString describe(const Points& points)
+{
+    QStringList parts;
+    for (const AlignmentPoint& p : points)
+        parts << QStringLiteral("(%1, %2, %3)").arg(p.chainage, 0, 'g', 17).arg(p.elevation, 0, 'g', 17).arg(p.radius, 0, 'g', 17);
+    return parts.join(' ');
+}
 
 }  // namespace
 
@@ -35,6 +57,11 @@ private slots:
     void insertedPointsLieOnTheGradeLine_data();
     void insertedPointsLieOnTheGradeLine();
     void removedRowsComeBackOnUndo();
+    void typedFiguresMoveThePoints_data();
+    void typedFiguresMoveThePoints();
+    void typedFiguresThatCannotBeAreRefused_data();
+    void typedFiguresThatCannotBeAreRefused();
+    void liveEditIsOneUndoStepOrNone();
 
 private:
     QString text(int row, int column) const { return model_->index(row, column).data().toString(); }
@@ -69,9 +96,17 @@ void TestPointsModel::showsStationsAndCurveFigures()
     QCOMPARE(text(1, PointsModel::Bvc), "K0+850.000");
     QCOMPARE(text(1, PointsModel::Evc), "K1+150.000");
     QCOMPARE(text(0, PointsModel::T), "");  // the start point has no curve
+    QCOMPARE(text(0, PointsModel::GradeLength), "250.000");
+    QCOMPARE(text(2, PointsModel::GradeLength), "");  // the end has no grade after it
     QVERIFY(model_->flags(model_->index(1, PointsModel::Radius)) & Qt::ItemIsEditable);
-    QVERIFY(!(model_->flags(model_->index(1, PointsModel::T)) & Qt::ItemIsEditable));
-    QVERIFY(!model_->setData(model_->index(1, PointsModel::T), "5"));
+    // Figures that follow from the others are read only; those typed as a
+    // designer thinks (grade, length, T, E, L) are the subject of their own test.
+    for (int column : {PointsModel::GradeIn, PointsModel::Kind, PointsModel::Bvc, PointsModel::Evc}) {
+        QVERIFY(!(model_->flags(model_->index(1, column)) & Qt::ItemIsEditable));
+        QVERIFY(!model_->setData(model_->index(1, column), "5"));
+    }
+    QVERIFY(!(model_->flags(model_->index(0, PointsModel::T)) & Qt::ItemIsEditable));
+    QVERIFY(!model_->setData(model_->index(0, PointsModel::T), "5"));
 }
 
 void TestPointsModel::typedCellsReadAndUndo()
@@ -254,6 +289,129 @@ void TestPointsModel::removedRowsComeBackOnUndo()
     QVERIFY(!model_->index(0, PointsModel::Radius).data(Qt::BackgroundRole).isValid());  // blank radius is 0
     undo_->undo();
     QCOMPARE(model_->points()->at(0), (AlignmentPoint{0, 10, 0}));
+}
+
+void TestPointsModel::typedFiguresMoveThePoints_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Points>("expected");
+    // 3 % from K0+750 over 250 m: 2.5 m higher at K1+000, and so every later point.
+    QTest::newRow("grade out moves the next point, later grades kept")
+        << 0 << int(PointsModel::GradeOut) << "3" << Points{{750, 95, 0}, {1000, 102.5, 10000}, {1250, 100, 0}, {1500, 102.5, 0}};
+    QTest::newRow("a falling grade")
+        << 1 << int(PointsModel::GradeOut) << "-2" << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 95, 0}, {1500, 97.5, 0}};
+    // 300 m at 2 %: K1+050 at 101 m; later points 50 m on and 1 m up.
+    QTest::newRow("grade length moves the next point along its grade")
+        << 0 << int(PointsModel::GradeLength) << "300" << Points{{750, 95, 0}, {1050, 101, 10000}, {1300, 98.5, 0}, {1550, 101, 0}};
+    // Grades 2 % and -1 % at K1+000: |Δg| = 0.03.
+    const Points r4000{{750, 95, 0}, {1000, 100, 4000}, {1250, 97.5, 0}, {1500, 100, 0}};
+    QTest::newRow("T gives R = 2T / |Δg|") << 1 << int(PointsModel::T) << "60" << r4000;
+    QTest::newRow("E gives R = 8E / Δg²") << 1 << int(PointsModel::E) << "0.45" << r4000;
+    QTest::newRow("E signed as the table shows it") << 1 << int(PointsModel::E) << "-0.45" << r4000;
+    QTest::newRow("L gives R = L / |Δg|") << 1 << int(PointsModel::L) << "120" << r4000;
+    QTest::newRow("full-width digits") << 1 << int(PointsModel::T) << "６０" << r4000;
+}
+
+void TestPointsModel::typedFiguresMoveThePoints()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(Points, expected);
+    model_->setPoints(kFour);
+    QVERIFY(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable);
+    QVERIFY(set(row, column, typed));
+    QVERIFY2(closeTo(*model_->points(), expected), qPrintable(describe(*model_->points())));
+    QCOMPARE(undo_->count(), 1);
+    // What the cell shows now is no change.
+    QVERIFY(!set(row, column, model_->index(row, column).data(Qt::EditRole).toString()));
+    QCOMPARE(undo_->count(), 1);
+    undo_->undo();
+    QCOMPARE(*model_->points(), kFour);
+}
+
+void TestPointsModel::typedFiguresThatCannotBeAreRefused_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");  // empty: not offered at all
+    QTest::newRow("T of the start point") << 0 << int(PointsModel::T) << "60" << "";
+    QTest::newRow("grade out of the end point") << 3 << int(PointsModel::GradeOut) << "1" << "";
+    QTest::newRow("grade length of the end point") << 3 << int(PointsModel::GradeLength) << "100" << "";
+    QTest::newRow("T of nought") << 1 << int(PointsModel::T) << "0" << "须大于 0";
+    QTest::newRow("a grade length that is negative") << 0 << int(PointsModel::GradeLength) << "-10" << "坡长须大于 0";
+    QTest::newRow("a grade that does not read") << 0 << int(PointsModel::GradeOut) << "abc" << "无法识别的坡度“abc”";
+    QTest::newRow("E of a point between equal grades") << 2 << int(PointsModel::E) << "1" << "两侧坡度相同";
+}
+
+void TestPointsModel::typedFiguresThatCannotBeAreRefused()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    // Point 3 lies between equal grades of -1 %.
+    model_->setPoints({{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}, {1500, 95, 0}});
+    const Points before = *model_->points();
+    QSignalSpy refused(model_.get(), &PointsModel::editRefused);
+    QCOMPARE(bool(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable), !reason.isEmpty());
+    QVERIFY(!set(row, column, typed));
+    QCOMPARE(refused.count(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty())
+        QVERIFY2(refused.front().front().toString().contains(reason), qPrintable(refused.front().front().toString()));
+    QCOMPARE(*model_->points(), before);
+    QCOMPARE(undo_->count(), 0);
+
+    // Points with a problem offer none of these figures.
+    QVERIFY(set(2, PointsModel::Chainage, "abc"));
+    QVERIFY(!(model_->flags(model_->index(0, PointsModel::GradeOut)) & Qt::ItemIsEditable));
+}
+
+void TestPointsModel::liveEditIsOneUndoStepOrNone()
+{
+    QSignalSpy changed(model_.get(), &PointsModel::pointsChanged);
+    QSignalSpy cancelled(model_.get(), &PointsModel::liveEditCancelled);
+    Points moved = kCrest;
+    model_->beginLiveEdit();
+    for (double chainage : {1010.0, 1020.0, 1030.0}) {
+        moved[1].chainage = chainage;
+        model_->showLive(moved);
+        QCOMPARE(*model_->points(), moved);
+    }
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(undo_->count(), 0);
+    QVERIFY(model_->endLiveEdit("拖动"));
+    QCOMPARE(undo_->count(), 1);
+    QCOMPARE(undo_->undoText(), "拖动");
+    undo_->undo();
+    QCOMPARE(*model_->points(), kCrest);
+    undo_->redo();
+    QCOMPARE(*model_->points(), moved);
+
+    // Put back: no step. Nothing changed: no step.
+    model_->beginLiveEdit();
+    model_->showLive(kCrest);
+    model_->cancelLiveEdit();
+    QCOMPARE(*model_->points(), moved);
+    model_->beginLiveEdit();
+    QVERIFY(!model_->endLiveEdit("拖动"));
+    QCOMPARE(undo_->count(), 1);
+    QCOMPARE(cancelled.count(), 1);
+
+    // An undo while a live edit shows puts it back first, then undoes.
+    model_->beginLiveEdit();
+    Points further = moved;
+    further[1].elevation = 103;
+    model_->showLive(further);
+    undo_->undo();
+    QVERIFY(!model_->isLiveEditing());
+    QCOMPARE(cancelled.count(), 2);
+    QCOMPARE(*model_->points(), kCrest);
+    QVERIFY(!model_->endLiveEdit("拖动"));
+    QCOMPARE(undo_->count(), 1);
 }
 
 QTEST_MAIN(TestPointsModel)

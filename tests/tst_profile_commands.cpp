@@ -6,6 +6,9 @@
 #include "support/fake_dialogs.h"
 #include "support/gate.h"
 #include "calc/report_tables.h"
+#include "files/landxml.h"
+#include "files/project_files.h"
+#include "support/alignments.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
 #include "support/scratch_files.h"
@@ -45,6 +48,12 @@ private slots:
     void slowOpenShowsProgress();
     void groundLinesTheProfileCannotUse_data();
     void groundLinesTheProfileCannotUse();
+    void projectFileKeepsTheWholeJob();
+    void saveOfAJobOpenedFromAnotherFileAsksForAProject_data();
+    void saveOfAJobOpenedFromAnotherFileAsksForAProject();
+    void pointsExportLeavesTheJobAsItIs();
+    void routeFeaturesImportUndoAndExport();
+    void settingsAreAPartOfTheJob();
 
 private:
     void edit() { doc_->points().setData(doc_->points().index(1, 1), "101"); }
@@ -76,10 +85,12 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("written");
-    QTest::newRow("CSV by its filter") << "crest" << ProfileDocument::kAlignmentSaveFilters[0] << "crest.csv";
-    QTest::newRow("LandXML by its filter") << "crest" << ProfileDocument::kAlignmentSaveFilters[1] << "crest.xml";
-    QTest::newRow("a typed suffix the filter knows stays") << "crest.CSV" << ProfileDocument::kAlignmentSaveFilters[0]
-                                                           << "crest.CSV";
+    QTest::newRow("the project file's suffix by its filter") << "crest" << ProfileDocument::kProjectFilters[0]
+                                                             << "crest.xml";
+    QTest::newRow("a typed suffix the filter knows stays") << "crest.XML" << ProfileDocument::kProjectFilters[0]
+                                                           << "crest.XML";
+    QTest::newRow("another typed suffix gets the filter's") << "crest.csv" << ProfileDocument::kProjectFilters[0]
+                                                            << "crest.csv.xml";
 }
 
 void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
@@ -92,9 +103,10 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
     QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), filter};
     QVERIFY(doc_->saveAs());
-    QCOMPARE(dialog_.filters.last(), ProfileDocument::kAlignmentSaveFilters);
+    QCOMPARE(dialog_.filters.last(), ProfileDocument::kProjectFilters);
     QCOMPARE(doc_->filePath(), folder_->filePath(written));
     QCOMPARE(doc_->displayName(), written);
+    QVERIFY(doc_->isProjectFile());
     QVERIFY(!doc_->isModified());
     QCOMPARE(fileChanged.count(), 1);
     QVERIFY(messages_.shown.isEmpty());
@@ -109,7 +121,7 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
 
 void TestProfileCommands::saveWritesTheCurrentFileWithoutAsking()
 {
-    const QString path = folder_->filePath("p.csv");
+    const QString path = folder_->filePath("p.xml");
     dialog_.answers << FakeFileDialog::Answer{path, {}};
     QVERIFY(doc_->save());  // no file yet: asks
     edit();
@@ -121,8 +133,9 @@ void TestProfileCommands::saveWritesTheCurrentFileWithoutAsking()
 void TestProfileCommands::cancelledDialogsChangeNothing_data()
 {
     QTest::addColumn<int>("command");
-    const char* names[] = {"open", "save as", "import ground", "export station table", "export LandXML", "export PDF"};
-    for (int k = 0; k < 6; ++k)
+    const char* names[] = {"open",       "save as",    "import ground",   "export station table",   "export LandXML",
+                           "export PDF", "export points", "import features", "export features"};
+    for (int k = 0; k < 9; ++k)
         QTest::newRow(names[k]) << k;
 }
 
@@ -146,9 +159,13 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
     case 3: done = doc_->exportTable({}, "导出逐桩高程表", "逐桩高程表"); break;
     case 4: done = doc_->exportLandXml(); break;
     case 5: done = doc_->exportPdf(report); break;
+    case 6: done = doc_->exportPoints(); break;
+    case 7: done = doc_->importRouteFeatures(); break;
+    case 8: done = doc_->exportRouteFeatures(); break;
     }
     QVERIFY(!done);
     QCOMPARE(dialog_.captions.size(), 1);
+    QCOMPARE(doc_->undoStack().count(), 1);  // the edit alone
     QCOMPARE(*doc_->points().points(), before);
     QVERIFY(doc_->isModified());
     QVERIFY(doc_->filePath().isEmpty());
@@ -164,7 +181,7 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt_data()
     QTest::newRow("open a file that is not there") << "open missing" << "";
     QTest::newRow("open a CSV with a bad line") << "open bad" << "K0+1OO";
     QTest::newRow("save into a folder that is not there") << "save nowhere" << "";
-    QTest::newRow("save LandXML of points with a problem") << "save invalid xml" << "LandXML";
+    QTest::newRow("save points with a cell that does not read") << "save unread" << "abc";
     QTest::newRow("export a table into a folder that is not there") << "export nowhere" << "";
 }
 
@@ -184,13 +201,13 @@ void TestProfileCommands::failuresNameTheFileAndKeepIt()
         writeFileBytes(path, "桩号,高程,半径\n0,10,0\nK0+1OO,11,0\n");
         done = doc_->openPath(path);
     } else if (kind == "save nowhere") {
-        path = folder_->filePath("no/such/folder/p.csv");
+        path = folder_->filePath("no/such/folder/p.xml");
         dialog_.answers << FakeFileDialog::Answer{path, {}};
         done = doc_->saveAs();
-    } else if (kind == "save invalid xml") {
+    } else if (kind == "save unread") {
         path = existing.chopped(4) + ".xml";
-        doc_->points().setData(doc_->points().index(2, 0), "900");  // goes back: a problem
-        dialog_.answers << FakeFileDialog::Answer{path, ProfileDocument::kAlignmentSaveFilters[1]};
+        doc_->points().setData(doc_->points().index(2, 0), "abc");
+        dialog_.answers << FakeFileDialog::Answer{path, {}};
         done = doc_->saveAs();
     } else {
         path = folder_->filePath("no/such/folder/t.csv");
@@ -223,7 +240,7 @@ void TestProfileCommands::unsavedChangesPrompt()
     QFETCH(Answer, answer);
     QFETCH(bool, goesOn);
     QFETCH(bool, saved);
-    const QString path = folder_->filePath("p.csv");
+    const QString path = folder_->filePath("p.xml");
     QVERIFY(doc_->newProfile({}));  // nothing changed: nothing asked
     QVERIFY(prompt_.asked.isEmpty());
     doc_->points().paste("0\t10\n100\t11\n", 0, 0, talvenor::PointsModel::PasteMode::Overwrite);
@@ -275,7 +292,14 @@ void TestProfileCommands::groundLineImport()
     QCOMPARE(groundChanged.count(), 1);
     QCOMPARE(doc_->ground().points().size(), 2u);
     QCOMPARE(*doc_->ground().elevationAt(1000), 96.5);
+    // The ground line is part of the job: its import is a change, undone as one.
+    QVERIFY(doc_->isModified());
+    doc_->undoStack().undo();
+    QVERIFY(doc_->ground().empty());
     QVERIFY(!doc_->isModified());
+    QCOMPARE(groundChanged.count(), 2);
+    doc_->undoStack().redo();
+    QCOMPARE(*doc_->ground().elevationAt(1000), 96.5);
 
     writeFileBytes(path, "桩号,地面高程\n700,94\n600,99\n");  // going back
     dialog_.answers << FakeFileDialog::Answer{path, {}};
@@ -376,9 +400,9 @@ void TestProfileCommands::slowOpenShowsProgress()
     const std::vector<AlignmentPoint> slowPoints{{0, 10, 0}, {100, 11, 0}};
     doc_->setReaders(
         [&](const QString&) {
-            talvenor::LoadedAlignment loaded;
+            talvenor::LoadedProject loaded;
             if (gate.pass())
-                loaded.points = slowPoints;
+                loaded.project.points = slowPoints;
             else
                 loaded.errors << "the test never let the reader go";
             return loaded;
@@ -456,6 +480,148 @@ void TestProfileCommands::groundLinesTheProfileCannotUse()
     QCOMPARE(int(doc_->ground().points().size()), groundPoints);
     QVERIFY(messages_.shown.isEmpty());
     QCOMPARE(messages_.notes, note.isEmpty() ? QStringList() : QStringList{note});
+}
+
+void TestProfileCommands::projectFileKeepsTheWholeJob()
+{
+    const QString groundCsv = folder_->filePath("ground.csv");
+    writeFileBytes(groundCsv, "桩号,地面高程\n700,94\n1000,99.25\n1300,96\n");
+    const QString featuresCsv = folder_->filePath("controls.csv");
+    writeFileBytes(featuresCsv, "桩号,最低高程,最高高程,名称,类型,终点桩号,说明\n"
+                                "K0+900,97.5,,跨线桥,桥梁,K0+960,净高 5 m\n"
+                                "1100,,99,,涵洞,,1-4×2 m 盖板涵\n");
+    dialog_.answers << FakeFileDialog::Answer{groundCsv, {}} << FakeFileDialog::Answer{featuresCsv, {}};
+    QVERIFY(doc_->importGround());
+    QVERIFY(doc_->importRouteFeatures());
+    edit();
+    talvenor::ProjectSettings settings;
+    settings.designSpeed = 60;
+    settings.stationInterval = 12.5;
+    settings.earthwork = {10.5, 2, 0.75};
+    settings.sheet.exaggeration = 5;
+    settings.sheet.projectName = "示例公路";
+    doc_->setSettings(settings);
+    const auto points = *doc_->points().points();
+    const talvenor::RouteFeatures features = doc_->features().features();
+    QCOMPARE(features.size(), 2u);
+
+    const QString path = folder_->filePath("job.xml");
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
+    QVERIFY(doc_->saveAs());
+    QVERIFY(!doc_->isModified());
+
+    QVERIFY(doc_->newProfile({}));
+    QVERIFY(doc_->ground().empty());
+    QCOMPARE(doc_->features().featureCount(), 0);
+    doc_->startWithSettings({});
+    QSignalSpy settingsLoaded(doc_.get(), &ProfileDocument::settingsLoaded);
+    QVERIFY(doc_->openPath(path));
+    QCOMPARE(settingsLoaded.count(), 1);
+    QCOMPARE(*doc_->points().points(), points);
+    QCOMPARE(doc_->ground().points(), (std::vector<talvenor::GroundPoint>{{700, 94}, {1000, 99.25}, {1300, 96}}));
+    QVERIFY(doc_->features().features() == features);
+    QVERIFY(doc_->settings() == settings);
+    QVERIFY(doc_->isProjectFile());
+    QVERIFY(!doc_->isModified());
+    QCOMPARE(doc_->undoStack().count(), 0);
+}
+
+void TestProfileCommands::saveOfAJobOpenedFromAnotherFileAsksForAProject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("alignment CSV") << "road.csv" << QByteArray("750,95,0\r\n1000,100,10000\r\n1250,97.5,0\r\n");
+    QTest::newRow("LandXML made elsewhere")
+        << "road.xml" << talvenor::writeLandXml(buildValid(kCrest), QStringLiteral("road"));
+}
+
+// A file that is not a project file of this program is never written over by
+// 保存: the job goes to a project file, and stays with it.
+void TestProfileCommands::saveOfAJobOpenedFromAnotherFileAsksForAProject()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString original = folder_->filePath(name);
+    writeFileBytes(original, bytes);
+    QVERIFY(doc_->openPath(original));
+    QVERIFY(!doc_->isProjectFile());
+    QCOMPARE(doc_->displayName(), name);
+    edit();
+    const QString project = folder_->filePath("job.xml");
+    dialog_.answers << FakeFileDialog::Answer{project, {}};
+    QVERIFY(doc_->save());
+    QCOMPARE(dialog_.asked, QStringList{"save"});
+    QCOMPARE(dialog_.filters.last(), ProfileDocument::kProjectFilters);
+    QCOMPARE(fileBytes(original), bytes);
+    QCOMPARE(doc_->filePath(), project);
+    QVERIFY(doc_->isProjectFile());
+
+    doc_->points().setData(doc_->points().index(1, 1), "102");
+    QVERIFY(doc_->save());  // now without asking
+    QCOMPARE(dialog_.asked.size(), 1);
+    QVERIFY(fileBytes(project).contains("1000 102"));
+    QCOMPARE(fileBytes(original), bytes);
+}
+
+void TestProfileCommands::pointsExportLeavesTheJobAsItIs()
+{
+    edit();
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath("points"), {}};
+    QVERIFY(doc_->exportPoints());
+    QCOMPARE(dialog_.filters.last(), ProfileDocument::kPointsExportFilters);
+    const QString exported = folder_->filePath("points.csv");
+    QVERIFY(doc_->filePath().isEmpty());
+    QVERIFY(doc_->isModified());
+    auto expected = kCrest;
+    expected[1].elevation = 101;
+    prompt_.answers << Answer::Discard;
+    QVERIFY(doc_->newProfile({}));
+    QVERIFY(doc_->openPath(exported));
+    QCOMPARE(*doc_->points().points(), expected);
+}
+
+void TestProfileCommands::routeFeaturesImportUndoAndExport()
+{
+    const QString path = folder_->filePath("controls.csv");
+    writeFileBytes(path, "桩号,最低高程,最高高程,名称\nK0+800,96,,水位\n");
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
+    QVERIFY(doc_->importRouteFeatures());
+    QCOMPARE(doc_->features().featureCount(), 1);
+    QCOMPARE(doc_->features().features()[0].station, 800.0);
+    QCOMPARE(*doc_->features().features()[0].minElevation, 96.0);
+    QVERIFY(doc_->isModified());
+    doc_->undoStack().undo();
+    QCOMPARE(doc_->features().featureCount(), 0);
+    doc_->undoStack().redo();
+
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath("out"), {}};
+    QVERIFY(doc_->exportRouteFeatures());
+    QCOMPARE(talvenor::loadRouteFeatures(folder_->filePath("out.csv")).features, doc_->features().features());
+
+    writeFileBytes(path, "桩号,最低高程,最高高程,名称\nK0+800,99,96,倒置\n");  // min above max
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
+    QVERIFY(!doc_->importRouteFeatures());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(doc_->features().featureCount(), 1);
+}
+
+void TestProfileCommands::settingsAreAPartOfTheJob()
+{
+    QSignalSpy modification(doc_.get(), &ProfileDocument::modificationChanged);
+    talvenor::ProjectSettings changed = doc_->settings();
+    changed.earthwork.roadbedWidth = 8.5;
+    doc_->setSettings(changed);
+    QVERIFY(doc_->isModified());
+    QCOMPARE(modification.count(), 1);
+    doc_->setSettings(talvenor::ProjectSettings{});  // back as it was
+    QVERIFY(!doc_->isModified());
+    QCOMPARE(modification.count(), 2);
+    doc_->setSettings(changed);
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath("s.xml"), {}};
+    QVERIFY(doc_->saveAs());
+    QVERIFY(!doc_->isModified());
+    QCOMPARE(modification.count(), 4);
 }
 
 QTEST_MAIN(TestProfileCommands)

@@ -42,6 +42,8 @@ private slots:
     void movePoint();
     void nudgePoint_data();
     void nudgePoint();
+    void snappedChainage_data();
+    void snappedChainage();
     void insertOnTangentKeepsTheLine();
     void insertRefusals_data();
     void insertRefusals();
@@ -204,6 +206,28 @@ void TestProfileEdits::nudgePoint()
 
 // A point inserted on a tangent, or at a curve's end, leaves the design line
 // as it was.
+void TestProfileEdits::snappedChainage_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<double>("snapped");
+    QTest::newRow("to the nearest metre") << true << 1.0 << 1234.49 << 1234.0;
+    QTest::newRow("to the nearest 5 m") << true << 5.0 << 1237.5 << 1240.0;
+    QTest::newRow("to the nearest 10 m, below") << true << 10.0 << 1234.9 << 1230.0;
+    QTest::newRow("off: as it is") << false << 10.0 << 1234.9 << 1234.9;
+    QTest::newRow("a step that is not positive: as it is") << true << 0.0 << 1234.9 << 1234.9;
+}
+
+void TestProfileEdits::snappedChainage()
+{
+    QFETCH(bool, enabled);
+    QFETCH(double, step);
+    QFETCH(double, chainage);
+    QFETCH(double, snapped);
+    QCOMPARE(talvenor::snappedChainage(chainage, SnapSettings{enabled, step, 0.0001}), snapped);
+}
+
 void TestProfileEdits::insertOnTangentKeepsTheLine()
 {
     const VerticalAlignment before = buildValid(crestThenSag(3000));  // crest T 75: K0+325 to K0+475
@@ -327,7 +351,8 @@ void TestProfileEdits::radiusFromMeasure()
     QVERIFY2(edit.done(), edit.refusal.c_str());
     QVERIFY2(std::fabs(edit.points[point].radius - radius) < 1e-6, qPrintable(QString::number(edit.points[point].radius, 'g', 17)));
     // The solver gives the typed figure back.
-    const PointCurve& c = buildValid(edit.points).curves()[point];
+    const VerticalAlignment built = buildValid(edit.points);
+    const PointCurve& c = built.curves()[point];
     const double back = measure == CurveMeasure::TangentLength ? c.T
                         : measure == CurveMeasure::CurveLength ? c.L
                                                                : std::fabs(c.E);
@@ -430,7 +455,7 @@ void TestProfileEdits::readout()
     QVERIFY(std::fabs(*r.fillOrCut - 0.75) < kTight);
     QCOMPARE(QString::fromStdString(pointReadoutText(r)),
              QStringLiteral("桩号 K0+400.000\n高程 12.000\n坡度 入 3.000%  出 -2.000%\n坡长 前 400.000  后 400.000\n"
-                            "填高 0.750\nR 4000.000  T 100.000  E -1.250"));
+                            "填高 0.750\nR 4000.000  T 100.000  E 1.250"));  // E positive, as the tables give it
     const GroundLine high({{0, 11}, {800, 11}});
     const PointReadout start = pointReadout(a, 0, &high);
     QVERIFY(!start.gradeIn && !start.lengthBefore);

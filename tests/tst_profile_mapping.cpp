@@ -245,7 +245,7 @@ void TestProfileMapping::readoutIsTheAlignmentsOwnEvaluation()
         const CalcState state = alignment.evaluate(mapping.chainageAt(x));
         QCOMPARE(readout->chainage, mapping.chainageAt(x));
         QCOMPARE(readout->elevation, state.jGc);
-        QCOMPARE(readout->grade, state.i);
+        QCOMPARE(readout->grade, designGrade(state));
     }
     // Before the start (K1+400 to K1+500) and after the end there is nothing to read.
     QVERIFY(!readoutAt(alignment, mapping, 60));

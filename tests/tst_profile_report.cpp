@@ -9,7 +9,9 @@
 
 #include "calc/report_tables.h"
 #include "support/profile_samples.h"
+#include "calc/sheet/sheet_set.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 
 using namespace talvenor;
 
@@ -20,6 +22,7 @@ struct WrittenPdf {
     int returned = 0;
     int pages = 0;
     int landscapePages = 0;
+    int a3LandscapePages = 0;  // 420 x 297 mm: 1190.55 x 841.89 points
     QByteArray bytes;
 };
 
@@ -47,6 +50,8 @@ WrittenPdf writePdf(const ProfileReport& report, Device device = Device::PdfWrit
     static const QRegularExpression landscape(QStringLiteral("/MediaBox\\s*\\[0 0 8\\d\\d[.\\d]* 5\\d\\d"));
     written.pages = int(text.count(page));
     written.landscapePages = int(text.count(landscape));
+    static const QRegularExpression a3(QStringLiteral("/MediaBox\\s*\\[0 0 119[01][.\\d]* 84[12][.\\d]*\\]"));
+    written.a3LandscapePages = int(text.count(a3));
     return written;
 }
 
@@ -62,7 +67,7 @@ struct Report {
         if (interval > 0) {
             StationTableOptions options;
             options.interval = interval;
-            report.stationTable = stationTableReport(buildStationTable(alignment, options), false);
+            report.stationTable = stationTableReport(alignment, buildStationTable(alignment, options), nullptr);
         }
         report.fileName = QStringLiteral("/tmp/某路纵断面.csv");
         report.horizontalScale = horizontalScale;
@@ -81,6 +86,7 @@ private slots:
     void pagesGrowWithTheStationTable();
     void tablesAloneAndNothingAtAll();
     void printerPagesAreAllLandscape();
+    void sheetsComeFirstOnTheirPaper();
 };
 
 void TestProfileReport::pdfHoldsEveryPageWithEmbeddedChinese()
@@ -176,6 +182,32 @@ void TestProfileReport::printerPagesAreAllLandscape()
     QVERIFY(printed.returned >= 3);
     QCOMPARE(printed.pages, printed.returned);
     QCOMPARE(printed.landscapePages, printed.pages);
+}
+
+void TestProfileReport::sheetsComeFirstOnTheirPaper()
+{
+    // The crest, K1+500 to K2+600: two A3 sheets at 1:2000 (700 m, then the rest).
+    Report sample(profile_samples::crest(), 20);
+    sample.report.sheets = makeSheetSet(sample.report.alignment, {}, {}, 20, SheetSettings{});
+    QCOMPARE(sample.report.sheets->count(), 2);
+    const WrittenPdf pdf = writePdf(sample.report);
+    QCOMPARE(pdf.pages, pdf.returned);
+    QCOMPARE(pdf.a3LandscapePages, 2);  // the sheets, on their paper
+    QVERIFY(pdf.pages > 2);             // then the tables, on A4
+
+    Report sheetsAlone(profile_samples::crest(), 0);
+    sheetsAlone.report.curveTable = {};
+    sheetsAlone.report.sheets = sample.report.sheets;
+    const WrittenPdf alone = writePdf(sheetsAlone.report);
+    QCOMPARE(alone.returned, 2);
+    QCOMPARE(alone.a3LandscapePages, 2);
+
+    // A printer keeps the sheets' paper for the whole job, tables included.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const WrittenPdf printed = writePdf(sample.report, Device::Printer);
+    QCOMPARE(printed.pages, printed.returned);
+    QVERIFY(printed.pages > 2);
+    QCOMPARE(printed.a3LandscapePages, printed.pages);
 }
 
 QTEST_MAIN(TestProfileReport)

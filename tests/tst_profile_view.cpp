@@ -179,11 +179,14 @@ void TestProfileView::readoutFollowsThePointer()
     QVERIFY(readout);
     const CalcState state = alignment.evaluate(view_->mapping().chainageAt(at.x()));
     QCOMPARE(readout->elevation, state.jGc);
-    QCOMPARE(readout->grade, state.i);
+    QCOMPARE(readout->grade, designGrade(state));
+    // K2+111.500, 361.5 m into the crest from K1+750: slope 3 % - 361.5 / 10000,
+    // elevation 120 - 0.02 * 111.5 - 138.5^2 / 20000 = 116.8108875.
     const QString text = view_->readoutText();
     QVERIFY2(text.contains(QString::fromStdString(formatStation(readout->chainage))), qPrintable(text));
-    QVERIFY2(text.contains(QString::fromStdString(formatFixed3(state.jGc))), qPrintable(text));
-    QVERIFY2(text.contains(QString::fromStdString(formatFixed3(state.i * 100)) + " %"), qPrintable(text));
+    QVERIFY2(text.contains("K2+111.500"), qPrintable(text));
+    QVERIFY2(text.contains("116.811 m"), qPrintable(text));
+    QVERIFY2(text.contains("-0.615 %"), qPrintable(text));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view_.get(), &leave);

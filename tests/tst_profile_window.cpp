@@ -133,9 +133,12 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
     for (QAction* entry : window_->menuBar()->actions())
         menus << entry->menu();
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(actionTexts(menus[0]), (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…",
-                                                 "导出竖曲线表…", "导出 LandXML…", "打印…", "导出 PDF…", "关闭"}));
-    QCOMPARE(actionTexts(menus[1]), (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行"}));
+    QCOMPARE(actionTexts(menus[0]),
+             (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…", "导出竖曲线表…",
+                          "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
+                          "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
+    QCOMPARE(actionTexts(menus[1]),
+             (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
         {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},
         {"另存为…", QKeySequence::SaveAs}, {"打印…", QKeySequence::Print}, {"关闭", QKeySequence::Close},
@@ -160,7 +163,7 @@ void TestProfileWindow::titleNamesTheFileAndMarksChanges()
     QVERIFY(window_->isWindowModified());
     dialog_.answers << FakeFileDialog::Answer{dir_.filePath("road"), {}};
     QVERIFY(window_->document().saveAs());
-    QCOMPARE(window_->windowTitle(), "road.csv[*] - 纵断面与逐桩高程表");
+    QCOMPARE(window_->windowTitle(), "road.xml[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());
     window_->document().undoStack().undo();
     QVERIFY(window_->isWindowModified());  // back before the saved state
@@ -187,7 +190,7 @@ void TestProfileWindow::anEditRedrawsEveryTable()
     QSignalSpy curvesChanged(&curves, &QAbstractItemModel::dataChanged);
     points().setData(points().index(1, PointsModel::Elevation), "102");
     QCOMPARE(designAt(1000), 99.355);
-    QCOMPARE(curves.table().rows[1][2], talvenor::ReportCell(102.0));
+    QCOMPARE(curves.table().rows[1][2], talvenor::ReportCell(talvenor::Fixed3::fromThousandths(102000)));
     QCOMPARE(curves.index(1, 5).data().toString(), "230.000");  // what the view shows, told of the change
     QCOMPARE(curvesChanged.count(), 1);
 
@@ -298,6 +301,7 @@ void TestProfileWindow::geometryAndSplittersAreRemembered()
     splitter->setSizes({250, 650});
     const QList<int> sizes = splitter->sizes();
     window_->setDesignSpeed(60);
+    prompt_.answers << Answer::Discard;  // the speed is the job's too
     QVERIFY(window_->close());
     window_ = std::make_unique<ProfileWindow>(&dialog_, &prompt_, &messages_);
     window_->show();
@@ -343,8 +347,8 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
     window_->document().setReaders(
         [&](const QString&) {
             gate.pass();
-            talvenor::LoadedAlignment loaded;
-            loaded.points = {{0, 10, 0}, {100, 11, 0}};
+            talvenor::LoadedProject loaded;
+            loaded.project.points = {{0, 10, 0}, {100, 11, 0}};
             return loaded;
         },
         talvenor::loadGroundFile);

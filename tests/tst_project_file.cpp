@@ -142,7 +142,12 @@ void TestProjectFile::aCadSuiteFindsTheProfileAndTheGround()
         QCOMPARE(plain.points[k].chainage, project.points[k].chainage);
         QCOMPARE(plain.points[k].elevation, project.points[k].elevation);
         const double expected = k == 3 ? 0 : project.points[k].radius;  // equal grades: no curve
-        QVERIFY(std::fabs(plain.points[k].radius - expected) < 1e-9);
+        // Lengths are written with six decimals, which tell a radius to
+        // 5e-7 m over the grade change: 8000 and 2500 exactly, 6000.123456789
+        // (a change of 0.0339) to 1.5e-5 m.
+        const double tolerance = k == 2 ? 1.5e-5 : 0;
+        QVERIFY2(std::fabs(plain.points[k].radius - expected) <= tolerance,
+                 qPrintable(QString::number(plain.points[k].radius, 'g', 17)));
     }
     QVERIFY(plain.ground.points() == project.ground.points());
 }

@@ -60,12 +60,15 @@ class TestStationTable : public QObject {
 private slots:
     void featureStations_data();
     void featureStations();
-    void multiplesAreProducts();
+    void multiplesAreDecimals();
     void noRowsForUnusableOptions_data();
     void noRowsForUnusableOptions();
     void groundLine_data();
     void groundLine();
     void stationReportWithGround();
+    void gradeIsTheDesignLinesSlope_data();
+    void gradeIsTheDesignLinesSlope();
+    void fillAndCutAreTwoColumns();
     void curveReport();
 };
 
@@ -126,24 +129,31 @@ void TestStationTable::featureStations()
         }
         const CalcState s = a.evaluate(rows[k].chainage);
         QVERIFY(same(rows[k].designElevation, s.jGc) && same(rows[k].tangentElevation, s.QXD)
-                && same(rows[k].ordinate, s.EE) && same(rows[k].grade, s.i));
+                && same(rows[k].ordinate, s.EE) && same(rows[k].grade, designGrade(s)));
         QVERIFY(!rows[k].ground);
     }
 }
 
-void TestStationTable::multiplesAreProducts()
+// A multiple is k times the decimal the interval stands for: its double is
+// the one nearest to that decimal, not the product of doubles, and the range
+// is compared in decimals too.
+void TestStationTable::multiplesAreDecimals()
 {
     const VerticalAlignment a = buildValid({{0, 0, 0}, {1000, 10, 0}});
     StationTableOptions options;
     options.interval = 0.1;
     options.from = -0.35;
-    const auto rows = buildStationTable(a, options);
-    // -0.3 ... 1000.0: 10004 multiples (the end, 10000 * 0.1, is one).
-    QCOMPARE(rows.size(), std::size_t(10004));
-    QVERIFY(same(rows[0].chainage, -3 * 0.1));
+    options.to = 0.3;
+    auto rows = buildStationTable(a, options);
+    // -0.3, -0.2, -0.1, 0 (the start), 0.1, 0.2 and 0.3: 3 × 0.1 is 0.3, within a range ending at 0.3.
+    QCOMPARE(rows.size(), std::size_t(7));
+    QVERIFY(same(rows[0].chainage, -0.3));
     QVERIFY(same(rows[3].chainage, 0.0) && rows[3].features == kFeatureStart);
-    QVERIFY(same(rows[6].chainage, 3 * 0.1));  // 0.30000000000000004, not a sum's rounding
-    QVERIFY(same(rows[7777].chainage, 7774 * 0.1));
+    QVERIFY(same(rows[6].chainage, 0.3));  // 3 * 0.1 would be 0.30000000000000004
+    options.to.reset();
+    rows = buildStationTable(a, options);
+    QCOMPARE(rows.size(), std::size_t(10004));  // -0.3 ... 1000.0, the end one of them
+    QVERIFY(same(rows[7777].chainage, 777.4));
     QVERIFY(same(rows.back().chainage, 1000.0) && rows.back().features == kFeatureEnd);
     // Before the start the first grade extends.
     QCOMPARE(talvenor::formatFixed3(rows[0].designElevation), std::string("-0.003"));
@@ -194,6 +204,37 @@ void TestStationTable::groundLine()
     QVERIFY(!GroundLine().elevationAt(chainage));
 }
 
+// 纵坡(%) is the slope of the design line: the tangent's grade off the
+// curve, 5 % - (x - 4940) / 2000 on it, zero at the high point.
+void TestStationTable::gradeIsTheDesignLinesSlope_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("before the curve") << textbookPoints() << 4920.0 << "5.000";
+    QTest::newRow("at the curve start") << textbookPoints() << 4940.0 << "5.000";
+    QTest::newRow("on the curve") << textbookPoints() << 5000.0 << "2.000";
+    QTest::newRow("at the grade change point") << textbookPoints() << 5030.0 << "0.500";
+    QTest::newRow("at the high point") << textbookPoints() << 5040.0 << "0.000";
+    QTest::newRow("past the high point") << textbookPoints() << 5100.0 << "-3.000";
+    QTest::newRow("at the curve end") << textbookPoints() << 5120.0 << "-4.000";
+    // Without a curve the grade arriving at the point holds there.
+    QTest::newRow("at a plain grade break") << Points{{0, 0, 0}, {100, 2, 0}, {200, 1, 0}} << 100.0 << "2.000";
+}
+
+void TestStationTable::gradeIsTheDesignLinesSlope()
+{
+    QFETCH(Points, points);
+    QFETCH(double, chainage);
+    QFETCH(QString, grade);
+    const VerticalAlignment a = buildValid(points);
+    const auto rows = buildStationTable(a, {chainage, chainage, 10.0});
+    QCOMPARE(rows.size(), std::size_t(1));
+    const ReportTable table = stationTableReport(a, rows, nullptr);
+    QCOMPARE(QString::fromStdString(cellText(table.rows[0][2])), grade);
+    QVERIFY(std::fabs(rows[0].grade * 100 - grade.toDouble()) < 1e-9);  // the drawing's double agrees
+}
+
 void TestStationTable::stationReportWithGround()
 {
     const VerticalAlignment a = buildValid(textbookPoints());
@@ -202,25 +243,40 @@ void TestStationTable::stationReportWithGround()
     const auto rows = buildStationTable(a, {4980.0, 5040.0, 20.0}, &ground);
     QCOMPARE(rows.size(), std::size_t(5));  // 4980, 5000, 5020, 5030, 5040
 
-    const ReportTable plain = stationTableReport(rows, false);
-    QCOMPARE(plain.header, (std::vector<std::string>{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距",
+    const ReportTable plain = stationTableReport(a, rows, nullptr);
+    QCOMPARE(plain.header, (std::vector<std::string>{"桩号", "里程(m)", "纵坡(%)", "切线高程", "竖距",
                                                      "设计高程", "备注"}));
-    const ReportTable table = stationTableReport(rows, true);
-    QCOMPARE(table.header, (std::vector<std::string>{"桩号", "里程(m)", "坡度(%)", "切线高程", "竖距",
-                                                     "设计高程", "地面高程", "填挖", "备注"}));
+    const ReportTable table = stationTableReport(a, rows, &ground);
+    QCOMPARE(table.header, (std::vector<std::string>{"桩号", "里程(m)", "纵坡(%)", "切线高程", "竖距",
+                                                     "设计高程", "地面高程", "填高", "挖深", "备注"}));
     QCOMPARE(table.rows.size(), rows.size());
-    // Outside the ground line: no ground and no fill.
-    QCOMPARE(texts(table.rows[0]).mid(6), (QStringList{"", "", ""}));
+    // Outside the ground line: no ground, no fill and no cut.
+    QCOMPARE(texts(table.rows[0]).mid(6), (QStringList{"", "", "", ""}));
     QVERIFY(std::holds_alternative<std::monostate>(table.rows[0][6]));
-    // K5+000: tangent 426.180, ordinate -0.900, design 425.280 on ground 420.000.
-    QCOMPARE(texts(table.rows[1]), (QStringList{"K5+000.000", "5000.000", "5.000", "426.180", "-0.900",
-                                                "425.280", "420.000", "5.280", ""}));
-    // The grade change point: the grade in applies there; ground 423.000.
-    QCOMPARE(texts(table.rows[3]), (QStringList{"K5+030.000", "5030.000", "5.000", "427.680", "-2.025",
-                                                "425.655", "423.000", "2.655", "变坡点"}));
-    // Numbers stay numbers for the exporters.
-    QVERIFY(std::holds_alternative<double>(table.rows[3][2]));
-    QVERIFY(same(std::get<double>(table.rows[3][7]), rows[3].designElevation - *rows[3].ground));
+    // K5+000, 60 m into the curve: slope 5 % - 60 / 2000 = 2 %, tangent 426.180,
+    // ordinate -(90 - 30)^2 / 4000 = -0.900, design 425.280 on ground 420.000.
+    QCOMPARE(texts(table.rows[1]), (QStringList{"K5+000.000", "5000.000", "2.000", "426.180", "-0.900",
+                                                "425.280", "420.000", "5.280", "", ""}));
+    // The grade change point: slope 5 % - 90 / 2000 = 0.5 %; ground 423.000.
+    QCOMPARE(texts(table.rows[3]), (QStringList{"K5+030.000", "5030.000", "0.500", "427.680", "-2.025",
+                                                "425.655", "423.000", "2.655", "", "变坡点"}));
+    // Figures stay figures for the exporters.
+    QVERIFY(std::holds_alternative<Fixed3>(table.rows[3][2]));
+    QCOMPARE(std::get<Fixed3>(table.rows[3][7]).thousandths(), 2655);
+}
+
+// Below the ground the cut is the second column; on it both are zero.
+void TestStationTable::fillAndCutAreTwoColumns()
+{
+    // A 1 % grade from 100.000; ground 2 m above it, then level with it.
+    const VerticalAlignment a = buildValid({{0, 100, 0}, {200, 102, 0}});
+    const GroundLine ground({{0, 102}, {100, 101}, {200, 102}});
+    const auto rows = buildStationTable(a, {0.0, 200.0, 100.0}, &ground);
+    const ReportTable table = stationTableReport(a, rows, &ground);
+    QCOMPARE(table.rows.size(), std::size_t(3));
+    QCOMPARE(texts(table.rows[0]).mid(5, 4), (QStringList{"100.000", "102.000", "", "2.000"}));
+    QCOMPARE(texts(table.rows[1]).mid(5, 4), (QStringList{"101.000", "101.000", "0.000", "0.000"}));
+    QCOMPARE(texts(table.rows[2]).mid(5, 4), (QStringList{"102.000", "102.000", "0.000", "0.000"}));
 }
 
 void TestStationTable::curveReport()
@@ -234,7 +290,7 @@ void TestStationTable::curveReport()
     QCOMPARE(texts(table.rows[0]), (QStringList{"1", "K4+900.000", "421.180", "", "", "", "", "", "", "",
                                                 "", "", "", "5.000", "130.000", "40.000"}));
     QCOMPARE(texts(table.rows[1]),
-             (QStringList{"2", "K5+030.000", "427.680", "凸形", "2000.000", "90.000", "-2.025", "180.000",
+             (QStringList{"2", "K5+030.000", "427.680", "凸形", "2000.000", "90.000", "2.025", "180.000",
                           "K4+940.000", "423.180", "K5+120.000", "424.080", "5.000", "-4.000", "170.000",
                           "80.000"}));
     QCOMPARE(texts(table.rows[2]), (QStringList{"3", "K5+200.000", "420.880", "", "", "", "", "", "", "",

@@ -1,6 +1,10 @@
 #include <QtTest>
 
+#include <memory>
+
+#include "calc/exact_figures.h"
 #include "calc/station_table.h"
+#include "support/alignments.h"
 #include "ui/profile/station_table_model.h"
 
 // The station table as the 逐桩高程表 tab shows it.
@@ -12,27 +16,33 @@ private slots:
 
 void TestStationTableModel::stationRowsFormattedOnDemand()
 {
+    // -1 % then +1 % through K1+100 at 99 m, R = 5000 m: a sag from K1+050 to K1+150.
+    const auto alignment = std::make_shared<const talvenor::VerticalAlignment>(
+        buildValid({{1000, 100, 0}, {1100, 99, 5000}, {1200, 100, 0}}));
+    const auto rows = talvenor::buildStationTable(*alignment, {1040.0, 1080.0, 40.0});
+    QCOMPARE(rows.size(), std::size_t(3));  // K1+040, the curve start, K1+080
     talvenor::StationTableModel stations;
-    talvenor::StationRow row;
-    row.chainage = 1020;
-    row.grade = -0.01;
-    row.tangentElevation = 99.8;
-    row.ordinate = -0.845;
-    row.designElevation = 98.955;
-    row.features = talvenor::kFeatureCurveStart;
-    stations.setRows({row}, false);
+    stations.setRows(rows, std::make_shared<const talvenor::ProfileFigures>(alignment, talvenor::GroundLine()));
     QCOMPARE(stations.columnCount(), 7);
     QCOMPARE(stations.headerData(0, Qt::Horizontal).toString(), "桩号");
-    const QStringList expected{"K1+020.000", "1020.000", "-1.000", "99.800", "-0.845", "98.955", "竖曲线起点"};
+    // At K1+080, 30 m into the curve: slope -1 % + 30 / 5000 = -0.4 %, tangent
+    // 100 - 0.8, ordinate (50 - 20)^2 / 10000.
+    const QStringList expected{"K1+080.000", "1080.000", "-0.400", "99.200", "0.090", "99.290", ""};
     for (int c = 0; c < 7; ++c)
-        QCOMPARE(stations.index(0, c).data().toString(), expected[c]);
+        QCOMPARE(stations.index(2, c).data().toString(), expected[c]);
+    QCOMPARE(stations.index(1, 6).data().toString(), "竖曲线起点");
 
-    row.ground = 97.5;
-    stations.setRows({row}, true);
-    QCOMPARE(stations.columnCount(), 9);
-    QCOMPARE(stations.index(0, 6).data().toString(), "97.500");
-    QCOMPARE(stations.index(0, 7).data().toString(), "1.455");  // fill: design above ground
-    QCOMPARE(stations.index(0, 8).data().toString(), "竖曲线起点");
+    // Ground from 98 m at K1+000 to 100 m at K1+200.
+    stations.setRows(rows, std::make_shared<const talvenor::ProfileFigures>(
+                               alignment, talvenor::GroundLine({{1000, 98}, {1200, 100}})));
+    QCOMPARE(stations.columnCount(), 10);
+    QCOMPARE(stations.index(2, 6).data().toString(), "98.800");
+    QCOMPARE(stations.index(2, 7).data().toString(), "0.490");  // fill: design above ground
+    QCOMPARE(stations.index(2, 8).data().toString(), "");       // no cut
+    QCOMPARE(stations.index(1, 9).data().toString(), "竖曲线起点");
+    QCOMPARE(stations.table().rows.size(), std::size_t(3));
+    stations.setRows(rows, nullptr);
+    QCOMPARE(stations.rowCount(), 0);
 }
 
 QTEST_MAIN(TestStationTableModel)

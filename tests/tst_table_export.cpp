@@ -20,8 +20,8 @@ ReportTable sampleTable()
 {
     ReportTable table;
     table.header = {"桩号", "设计高程", "备注"};
-    table.rows.push_back({std::string("K5+030.000"), 427.68, std::string("变坡点")});
-    table.rows.push_back({std::string("K5,100"), -0.0001, std::string("说\"明\"")});
+    table.rows.push_back({std::string("K5+030.000"), Fixed3::fromThousandths(427680), std::string("变坡点")});
+    table.rows.push_back({std::string("K5,100"), roundedDecimal(-0.0001), std::string("说\"明\"")});
     table.rows.push_back({std::string("K5+200.000"), std::monostate(), std::monostate()});
     return table;
 }
@@ -34,8 +34,9 @@ class TestTableExport : public QObject {
 private slots:
     void csvBytes_data();
     void csvBytes();
-    void csvNumbersAreTheTableFigures();
+    void csvFiguresAreTheirThousandths();
     void xlsxHoldsTheCells();
+    void xlsxHoldsTheDecimalShown();
     void xlsxReplacesAnOldFile();
     void xlsxFailuresLeaveNothing_data();
     void xlsxFailuresLeaveNothing();
@@ -62,28 +63,52 @@ void TestTableExport::csvBytes()
     QCOMPARE(tableCsv(sampleTable(), withBom), expected);
 }
 
-void TestTableExport::csvNumbersAreTheTableFigures()
+// Figures are written from their thousandths: a sign only when not zero, a
+// leading zero, three decimals, "溢出" for an overflow.
+void TestTableExport::csvFiguresAreTheirThousandths()
 {
-    // The CSV writer formats numbers itself, for speed; it must give what
-    // formatFixed3 gives: ties (odd sixteenths) away from zero, carries,
-    // no "-0.000", huge and non-finite values.
-    std::vector<double> values{0.0625, -0.0625, 1023.9375, 9.9375, 999.9996, -0.0004, -0.0, 1e-7, 0.5,
-                               1e20, -1e300, std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), 0.1 + 0.2, 5999.9996};
+    std::vector<qint64> thousandths{0, 1, -1, 999, -999, 1000, -1000, 427680, -5, Fixed3::kMaxThousandths,
+                                    -Fixed3::kMaxThousandths};
     QRandomGenerator random(11);
     for (int k = 0; k < 20000; ++k) {
-        const double magnitude = std::pow(10.0, random.bounded(13.0) - 4);
-        values.push_back((random.bounded(2) ? -1 : 1) * magnitude * random.generateDouble());
-        values.push_back((random.bounded(2) ? -1 : 1) * double(random.bounded(1 << 30)) / 16);
+        const qint64 magnitude = qint64(random.generate64() >> (2 + random.bounded(60)));
+        thousandths.push_back(random.bounded(2) ? -magnitude : magnitude);
     }
     ReportTable table;
     table.header = {"x"};
     QByteArray expected = "x\r\n";
-    for (double v : values) {
-        table.rows.push_back({v});
-        expected += formatFixed3(v) + "\r\n";
+    for (qint64 t : thousandths) {
+        table.rows.push_back({Fixed3::fromThousandths(t)});
+        const quint64 m = t < 0 ? quint64(-t) : quint64(t);
+        expected += (t < 0 ? "-" : "") + QByteArray::number(m / 1000) + "."
+                    + QByteArray::number(m % 1000).rightJustified(3, '0') + "\r\n";
     }
+    table.rows.push_back({Fixed3::overflow()});
+    expected += "溢出\r\n";
+    table.rows.push_back({Fixed3::fromThousandths(Fixed3::kMaxThousandths + 1)});
+    expected += "溢出\r\n";
     QCOMPARE(tableCsv(table, false), expected);
+}
+
+// A cell holds the decimal shown, whose shortest text is that decimal: never
+// the binary neighbour of a rounded value, never a negative zero.
+void TestTableExport::xlsxHoldsTheDecimalShown()
+{
+    ReportTable table;
+    table.header = {"x"};
+    for (double computed : {2.069999999999993, -0.0001, 0.1 + 0.2, 178.9595})
+        table.rows.push_back({roundedDecimal(computed)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.xlsx"));
+    QString error;
+    QVERIFY2(writeTableXlsx(table, QStringLiteral("x"), path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sheet = zipMember(file.readAll(), "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<c r=\"A2\" s=\"2\"><v>2.07</v></c>"), sheet.constData());
+    QVERIFY2(sheet.contains("<c r=\"A3\" s=\"2\"><v>0</v></c>"), sheet.constData());
+    QVERIFY2(sheet.contains("<c r=\"A4\" s=\"2\"><v>0.3</v></c>"), sheet.constData());
+    QVERIFY2(sheet.contains("<c r=\"A5\" s=\"2\"><v>178.96</v></c>"), sheet.constData());
 }
 
 void TestTableExport::xlsxHoldsTheCells()

@@ -60,7 +60,8 @@ CalcState solveAsTyped(const VerticalAlignment& a, std::size_t k, double c)
     s.bGc = pts[k].elevation;
     s.i1 = grade(k == 0 ? 0 : k - 1);
     s.i2 = grade(k == last ? last - 1 : k);
-    s.R = (k == 0 || k == last) ? 0 : pts[k].radius;
+    // Grades equal to within 1e-12 are one grade: the point takes no curve.
+    s.R = (k == 0 || k == last || std::fabs(s.i2 - s.i1) <= 1e-12) ? 0 : pts[k].radius;
     s.jLc = c;
     solve(s);
     return s;
@@ -87,6 +88,8 @@ private slots:
     void extremum_data();
     void extremum();
     void curveTableLengths();
+    void equalGradesTakeNoCurve_data();
+    void equalGradesTakeNoCurve();
     void refusals_data();
     void refusals();
 };
@@ -97,7 +100,7 @@ void TestVerticalAlignment::textbookElements()
     const PointCurve& c = a.curves()[1];
     QCOMPARE(c.kind, CurveKind::Crest);
     QCOMPARE(formatFixed3(c.T), std::string("90.000"));
-    QCOMPARE(formatFixed3(c.E), std::string("-2.025"));  // signed as the solver signs a crest
+    QCOMPARE(formatFixed3(c.E), std::string("2.025"));  // positive: the kind says it is a crest
     QCOMPARE(formatFixed3(c.L), std::string("180.000"));
     QCOMPARE(formatStation(c.bvc), std::string("K4+940.000"));
     QCOMPARE(formatStation(c.evc), std::string("K5+120.000"));
@@ -283,6 +286,33 @@ void TestVerticalAlignment::curveTableLengths()
     QCOMPARE(formatFixed3(*c[1].straightLength), std::string("320.000"));
     QCOMPARE(formatFixed3(*c[2].straightLength), std::string("262.500"));
     QCOMPARE(formatFixed3(*c[3].straightLength), std::string("362.500"));
+}
+
+// Grades equal to within 1e-12 are one grade, whatever radius the point has.
+void TestVerticalAlignment::equalGradesTakeNoCurve_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<bool>("curve");
+    // 1.1 m over 110 m twice: equal in decimals, a unit in the last place apart in doubles.
+    QTest::newRow("equal in decimals") << Points{{0, 100.1, 0}, {110, 101.2, 8000}, {220, 102.3, 0}} << false;
+    QTest::newRow("1e-13 apart") << Points{{0, 0, 0}, {1000, 10, 8000}, {2000, 20 + 1e-10, 0}} << false;
+    QTest::newRow("1e-11 apart") << Points{{0, 0, 0}, {1000, 10, 8000}, {2000, 20 + 1e-8, 0}} << true;
+}
+
+void TestVerticalAlignment::equalGradesTakeNoCurve()
+{
+    QFETCH(Points, points);
+    QFETCH(bool, curve);
+    const VerticalAlignment a = buildValid(points);
+    const PointCurve& c = a.curves()[1];
+    QCOMPARE(c.hasCurve(), curve);
+    if (!curve) {
+        QCOMPARE(c.kind, CurveKind::StraightGrade);
+        QVERIFY(c.T == 0 && c.E == 0 && c.L == 0 && !c.extremum);
+        QVERIFY(c.bvc == points[1].chainage && c.evc == points[1].chainage);
+        // The design line is the grade line through the point.
+        QVERIFY(a.evaluate(points[1].chainage).EE == 0);
+    }
 }
 
 void TestVerticalAlignment::refusals_data()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace talvenor {
 
@@ -61,6 +62,22 @@ public:
     enum class Answer { Save, Discard, Cancel };
     virtual ~SaveChangesPrompt() = default;
     virtual Answer askToSave(const QString& documentName) = 0;
+};
+
+// A place on the profile: a chainage and an elevation, in metres.
+struct ProfilePlace {
+    double chainage = 0;
+    double elevation = 0;
+    friend bool operator==(const ProfilePlace&, const ProfilePlace&) = default;
+};
+
+// The question for a place on the profile (the curve through a given place).
+class PlaceDialog {
+public:
+    virtual ~PlaceDialog() = default;
+    // The place typed, starting from `start`; none when the user cancelled.
+    virtual std::optional<ProfilePlace> askForPlace(const QString& caption, const QString& prompt,
+                                                    const ProfilePlace& start) = 0;
 };
 
 }  // namespace talvenor

@@ -15,6 +15,11 @@
 #include "ui/qt_dialogs.h"
 #include "ui/twips.h"
 
+// Our own drawings, 32 x 32 in 16 colours, compiled in as XPM data: read
+// without the image reader, which looks through the image format plugins.
+#include "ui/icons/note-pad-pen.xpm"
+#include "ui/icons/note-sheet-pushpin.xpm"
+
 namespace talvenor {
 namespace {
 
@@ -71,7 +76,7 @@ Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidge
     setWindowTitle(commands_->caption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/note-sheet-pushpin.xpm"))));
+    setWindowIcon(QIcon(QPixmap(note_sheet_pushpin)));
     paintButtonFace(this);
 
     // The client area sits at a fixed place on the screen, fixed in size.
@@ -207,7 +212,7 @@ void Form1::createFields()
 CommandButton* Form1::addButton(const char* name, const QString& caption,
                                 const QString& accessibleName, const QRect& rect)
 {
-    static const QIcon picture(QPixmap(QStringLiteral(":/icons/note-pad-pen.xpm")));
+    static const QIcon picture{QPixmap(note_pad_pen)};
     auto* button = new CommandButton(caption, this);
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/place_dialog.h"
+
 namespace talvenor {
 namespace {
 
@@ -109,6 +111,15 @@ SaveChangesPrompt::Answer QtDialogs::askToSave(const QString& documentName)
     if (box.clickedButton() == discard)
         return Answer::Discard;
     return Answer::Cancel;
+}
+
+std::optional<ProfilePlace> QtDialogs::askForPlace(const QString& caption, const QString& prompt,
+                                                   const ProfilePlace& start)
+{
+    PlaceEntryDialog dialog(parent_, caption.isEmpty() ? title_ : caption, prompt, start);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.place();
 }
 
 }  // namespace talvenor

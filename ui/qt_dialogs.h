@@ -7,9 +7,9 @@ class QWidget;
 
 namespace talvenor {
 
-// The platform's file dialog (the native one where the platform has it) and
-// message boxes, titled with the window's title.
-class QtDialogs : public FileDialog, public MessageBox, public SaveChangesPrompt {
+// The platform's file dialog (the native one where the platform has it),
+// message boxes and the place dialog, titled with the window's title.
+class QtDialogs : public FileDialog, public MessageBox, public SaveChangesPrompt, public PlaceDialog {
 public:
     QtDialogs(QWidget* parent, QString title) : parent_(parent), title_(std::move(title)) {}
 
@@ -19,6 +19,8 @@ public:
     void showError(const QString& text) override;
     void showNote(const QString& text) override;
     Answer askToSave(const QString& documentName) override;
+    std::optional<ProfilePlace> askForPlace(const QString& caption, const QString& prompt,
+                                            const ProfilePlace& start) override;
 
     enum class Purpose { Open, Save };
     // Sets a dialog up for one use; apart so it can be checked unshown.

@@ -94,3 +94,18 @@ public:
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
 };
+
+// A place dialog that answers from a script and remembers how it was asked.
+class FakePlaceDialog : public talvenor::PlaceDialog {
+public:
+    QList<std::optional<talvenor::ProfilePlace>> answers;  // in order; none left cancels
+    QList<talvenor::ProfilePlace> starts;                   // where each question started
+    QStringList captions;
+    std::optional<talvenor::ProfilePlace> askForPlace(const QString& caption, const QString&,
+                                                      const talvenor::ProfilePlace& start) override
+    {
+        captions << caption;
+        starts << start;
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+};

@@ -1,8 +1,8 @@
 #include "ui/embedded_faces/embedded_faces.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 #include "ui/fonts.h"
 
@@ -29,6 +29,18 @@ QList<EmbeddedFace> embeddedFaces()
     };
 }
 
+// The cut's bytes where the program holds them: no copy on the heap, which
+// would only add to the memory the window starts with.
+QByteArray resourceBytes(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+}
+
 }  // namespace
 
 QStringList installEmbeddedFaces()
@@ -41,10 +53,9 @@ QStringList installEmbeddedFaces()
             if (!installed.contains(typeface, Qt::CaseInsensitive))
                 missing << typeface;
         }
-        QFile data(face.resource);
-        if (missing.isEmpty() || !data.open(QIODevice::ReadOnly))
+        if (missing.isEmpty())
             continue;
-        if (QFontDatabase::addApplicationFontFromData(data.readAll()) < 0)
+        if (QFontDatabase::addApplicationFontFromData(resourceBytes(face.resource)) < 0)
             continue;
         // Found under its own name now, the typeface needs no substitutes;
         // a substitute list would make the toolkit search the system's fonts

@@ -33,6 +33,19 @@ HINTER_REFERENCE = (
 )
 
 
+# fontconfig reckons a face to serve English, which the toolkit takes for the
+# Latin writing system, only when it holds every letter of English: A-Z, a-z
+# and the accented letters of words English borrows. The toolkit measures a
+# caption's lines in one script and shapes its Han characters in another, and
+# shares one font engine between the two only for a face that serves Latin;
+# a cut without these letters is loaded twice per caption font at start-up.
+ENGLISH_LETTERS = (
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+    "\u00c0\u00c7\u00c8\u00c9\u00ca\u00cb\u00ce\u00cf\u00d1\u00d4\u00d6"
+    "\u00e0\u00e7\u00e8\u00e9\u00ea\u00eb\u00ee\u00ef\u00f1\u00f4\u00f6"
+)
+
+
 # The cut keeps the whole face's bounds, flags and coverage bits, from which
 # the renderer takes line metrics and the writing systems the face serves.
 KEEP_METRICS = {"recalcBBoxes": False, "recalcTimestamp": False}
@@ -60,7 +73,7 @@ def open_face(path, family):
 ALIAS_LANGUAGES = (0x0804, 0x0404, 0x0C04, 0x1004)
 
 
-def rename(font, family, aliases):
+def rename(font, whole_family, family, aliases):
     style = font["name"].getDebugName(2) or "Regular"
     names = {1: family, 3: f"{family} {style}", 4: f"{family} {style}",
              6: f"{family.replace(' ', '')}-{style.replace(' ', '')}", 16: family}
@@ -74,6 +87,10 @@ def rename(font, family, aliases):
         sys.exit("subset_face: too many aliases")
     for alias, language in zip(aliases, ALIAS_LANGUAGES):
         table.setName(alias, 1, 3, 1, language)
+    # The faces' licences ask a changed font to say how and when it was changed.
+    table.setName(f"{family}: {whole_family} cut down to the characters of Talvenor's main "
+                  "window and renamed, its glyphs unchanged, by ui/embedded_faces/subset_face.py "
+                  "each time Talvenor is built.", 10, 3, 1, 0x409)
 
 
 def main():
@@ -93,10 +110,11 @@ def main():
     options.drop_tables.append("BDF ")
     flags = font["head"].flags
     subsetter = subset.Subsetter(options)
-    subsetter.populate(text=characters_for(census, family) + HINTER_REFERENCE)
+    subsetter.populate(text=characters_for(census, family) + HINTER_REFERENCE
+                        + ENGLISH_LETTERS)
     subsetter.subset(font)
     font["head"].flags = flags
-    rename(font, new_family, aliases)
+    rename(font, family, new_family, aliases)
     font.save(output)
 
 

@@ -5,13 +5,16 @@ namespace talvenor {
 void CurveTableModel::setAlignment(std::shared_ptr<const VerticalAlignment> alignment)
 {
     const int rows = alignment ? static_cast<int>(alignment->points().size()) : 0;
+    auto figures = alignment ? std::make_unique<ProfileFigures>(*alignment) : nullptr;
     if (rows > 0 && rows == rowCount()) {
         alignment_ = std::move(alignment);
+        figures_ = std::move(figures);
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
     alignment_ = std::move(alignment);
+    figures_ = std::move(figures);
     endResetModel();
 }
 
@@ -24,7 +27,7 @@ ReportCell CurveTableModel::cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return curveTableCell(*alignment_, static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    return curveTableCell(*figures_, static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
 int CurveTableModel::rowCount(const QModelIndex& parent) const
@@ -55,7 +58,7 @@ QVariant CurveTableModel::data(const QModelIndex& index, int role) const
     const ReportCell value = cell(index.row(), index.column());
     if (role == Qt::DisplayRole)
         return QString::fromStdString(cellText(value));
-    return QVariant::fromValue(std::holds_alternative<double>(value) ? Qt::AlignRight | Qt::AlignVCenter
+    return QVariant::fromValue(std::holds_alternative<Fixed3>(value) ? Qt::AlignRight | Qt::AlignVCenter
                                                                      : Qt::AlignLeft | Qt::AlignVCenter);
 }
 

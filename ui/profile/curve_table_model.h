@@ -31,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<const VerticalAlignment> alignment_;
+    std::unique_ptr<ProfileFigures> figures_;
 };
 
 }  // namespace talvenor

@@ -3,17 +3,15 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
 
 #include "calc/report_tables.h"
 #include "calc/number_text.h"
 #include "calc/station_text.h"
+#include "ui/profile/point_entry.h"
 #include "ui/profile/selection_text.h"
 
 namespace talvenor {
@@ -23,36 +21,19 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-QString percent(double fraction) { return qs(formatFixed3(fraction * 100)); }
+QString figureText(const std::optional<Fixed3>& figure) { return figure ? qs(figure->text()) : QString(); }
 
 const QColor kProblemBackground(255, 210, 210);
 
-// One edit of the points: rows replaced by others, and back on undo.
-class SpliceCommand : public QUndoCommand {
-public:
-    SpliceCommand(PointsModel& model, const QString& text, int first, std::vector<PointsModel::Row> removed,
-                  std::vector<PointsModel::Row> inserted)
-        : QUndoCommand(text), model_(model), first_(first), removed_(std::move(removed)),
-          inserted_(std::move(inserted))
-    {
-    }
-    void redo() override { model_.splice(first_, static_cast<int>(removed_.size()), inserted_); }
-    void undo() override { model_.splice(first_, static_cast<int>(inserted_.size()), removed_); }
+}  // namespace
 
-private:
-    PointsModel& model_;
-    int first_;
-    std::vector<PointsModel::Row> removed_;
-    std::vector<PointsModel::Row> inserted_;
-};
-
-PointsModel::Cell makeCell(int column, const QString& text)
+PointsModel::Cell PointsModel::makeCell(int column, const QString& text)
 {
     const QString trimmed = text.trimmed();
     return {trimmed, readPointCell(column, trimmed)};
 }
 
-PointsModel::Row rowOf(const AlignmentPoint& point)
+PointsModel::Row PointsModel::rowOf(const AlignmentPoint& point)
 {
     return {PointsModel::Cell{shortest(point.chainage), point.chainage},
             PointsModel::Cell{shortest(point.elevation), point.elevation},
@@ -60,7 +41,14 @@ PointsModel::Row rowOf(const AlignmentPoint& point)
             PointsModel::Cell{QString::fromStdString(point.remark), 0.0}};
 }
 
-}  // namespace
+std::vector<PointsModel::Row> PointsModel::rowsOf(const std::vector<AlignmentPoint>& points)
+{
+    std::vector<PointsModel::Row> rows;
+    rows.reserve(points.size());
+    for (const AlignmentPoint& point : points)
+        rows.push_back(rowOf(point));
+    return rows;
+}
 
 std::optional<double> readPointCell(int column, const QString& text)
 {
@@ -100,8 +88,8 @@ QVariant PointsModel::headerData(int section, Qt::Orientation orientation, int r
         return isNewPointRow(section) ? QStringLiteral("*") : QString::number(section + 1);
     static const QString names[ColumnCount] = {
         QStringLiteral("桩号"),       QStringLiteral("高程"),       QStringLiteral("半径"),
-        QStringLiteral("备注"),       QStringLiteral("坡度(入)(%)"), QStringLiteral("坡度(出)(%)"), QStringLiteral("类型"),
-        QStringLiteral("T"),          QStringLiteral("E"),          QStringLiteral("L"),
+        QStringLiteral("备注"),       QStringLiteral("坡度(入)(%)"), QStringLiteral("坡度(出)(%)"), QStringLiteral("坡长"),
+        QStringLiteral("类型"),       QStringLiteral("T"),          QStringLiteral("E"),          QStringLiteral("L"),
         QStringLiteral("BVC"),        QStringLiteral("EVC")};
     return section >= 0 && section < ColumnCount ? names[section] : QVariant();
 }
@@ -110,6 +98,8 @@ Qt::ItemFlags PointsModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && index.column() < kEditableColumns)
+        flags |= Qt::ItemIsEditable;
+    else if (index.isValid() && alignment() && takesEntry(index.column(), std::size_t(index.row()), rows_.size()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -132,25 +122,28 @@ QString PointsModel::cellText(int row, int column) const
     if (!shown || row >= static_cast<int>(shown->curves().size()))
         return {};
     const PointCurve& curve = shown->curves()[row];
-    switch (column) {
-    case GradeIn: return curve.gradeIn ? percent(*curve.gradeIn) : QString();
-    case GradeOut: return curve.gradeOut ? percent(*curve.gradeOut) : QString();
-    case Kind:
+    if (column == Kind) {
         if (row == 0)
             return QStringLiteral("起点");
         if (row + 1 == pointCount())
             return QStringLiteral("终点");
         return curve.hasCurve() ? QString::fromUtf8(curveKindText(curve.kind)) : QStringLiteral("无竖曲线");
+    }
+    const CurveFigures figures = lastValidFigures_->curve(static_cast<std::size_t>(row));
+    switch (column) {
+    case GradeIn: return figureText(figures.gradeInPercent);
+    case GradeOut: return figureText(figures.gradeOutPercent);
+    case GradeLength: return figureText(figures.gradeLength);
     default: break;
     }
     if (!curve.hasCurve())
         return {};
     switch (column) {
-    case T: return qs(formatFixed3(curve.T));
-    case E: return qs(formatFixed3(curve.E));
-    case L: return qs(formatFixed3(curve.L));
-    case Bvc: return qs(formatStation(curve.bvc));
-    case Evc: return qs(formatStation(curve.evc));
+    case T: return qs(figures.tangentLength.text());
+    case E: return qs(figures.externalDistance.text());
+    case L: return qs(figures.curveLength.text());
+    case Bvc: return qs(formatStation(figures.curveStart));
+    case Evc: return qs(formatStation(figures.curveEnd));
     default: return {};
     }
 }
@@ -159,8 +152,10 @@ QString PointsModel::cellText(int row, int column) const
 // whose K form gives it back exactly.
 QString PointsModel::editText(int row, int column) const
 {
-    if (isNewPointRow(row) || column >= kEditableColumns)
+    if (isNewPointRow(row))
         return {};
+    if (column >= kEditableColumns)
+        return isEntryColumn(column) ? cellText(row, column) : QString();
     const Cell& cell = rows_[row][column];
     if (!cell.value || cell.text.isEmpty() || column == Remark)
         return cell.text;
@@ -197,8 +192,10 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
 
 bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.column() >= kEditableColumns)
+    if (!index.isValid() || role != Qt::EditRole)
         return false;
+    if (index.column() >= kEditableColumns)
+        return setEntry(index, value.toString());
     const int row = index.row();
     const Cell cell = makeCell(index.column(), value.toString());
     if (isNewPointRow(row)) {
@@ -222,146 +219,31 @@ bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int r
     return true;
 }
 
-void PointsModel::pushSplice(const QString& text, int first, int removeCount, std::vector<Row> rows)
+// A typed grade, grade length, T, E or L: the edit it makes of the points,
+// or why not. The text shown is no change (it is rounded).
+bool PointsModel::setEntry(const QModelIndex& index, const QString& text)
 {
-    std::vector<Row> removed(rows_.begin() + first, rows_.begin() + first + removeCount);
-    undoStack_.push(new SpliceCommand(*this, text, first, std::move(removed), std::move(rows)));
-}
-
-void PointsModel::splice(int first, int removeCount, const std::vector<Row>& rows)
-{
-    const int inserted = static_cast<int>(rows.size());
-    const int common = std::min(removeCount, inserted);
-    // Views ask for cells while rows come and go; until the new points are
-    // checked they show no marks and no curve figures.
-    valid_ = false;
-    cellProblems_.clear();
-    std::copy(rows.begin(), rows.begin() + common, rows_.begin() + first);
-    if (inserted > removeCount) {
-        // Points added at the end take the place of the new-point row, which
-        // moves down: a cell being typed in stays with its point.
-        const int shift = first + common == pointCount() ? 1 : 0;
-        beginInsertRows({}, first + common + shift, first + inserted - 1 + shift);
-        rows_.insert(rows_.begin() + first + common, rows.begin() + common, rows.end());
-        endInsertRows();
-    } else if (removeCount > inserted) {
-        beginRemoveRows({}, first + common, first + removeCount - 1);
-        rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
-        endRemoveRows();
+    const std::size_t k = std::size_t(index.row());
+    if (!(flags(index) & Qt::ItemIsEditable) || text.trimmed() == editText(index.row(), index.column()))
+        return false;
+    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text);
+    if (!edit.done()) {
+        emit editRefused(qs(edit.refusal));
+        return false;
     }
-    revalidate();
+    return setPointsEdited(entryUndoText(index.column()), edit.points);
 }
 
 void PointsModel::setPoints(const std::vector<AlignmentPoint>& points)
 {
+    const bool live = liveStart_.has_value();
+    liveStart_.reset();
     beginResetModel();
-    rows_.clear();
-    for (const AlignmentPoint& point : points)
-        rows_.push_back(rowOf(point));
+    rows_ = rowsOf(points);
     endResetModel();
+    if (live)
+        emit liveEditCancelled();
     revalidate();
-}
-
-// A new point between two others lies on the grade line between them; before
-// the first or after the last it continues the nearest grade 100 m further.
-void PointsModel::insertPoint(int row)
-{
-    row = std::clamp(row, 0, pointCount());
-    const auto pts = points();
-    AlignmentPoint added;
-    if (pts && !pts->empty()) {
-        const auto& p = *pts;
-        const int n = static_cast<int>(p.size());
-        auto along = [](const AlignmentPoint& a, const AlignmentPoint& b, double chainage) {
-            const double run = b.chainage - a.chainage;
-            const double grade = run != 0 ? (b.elevation - a.elevation) / run : 0;
-            return AlignmentPoint{chainage, a.elevation + grade * (chainage - a.chainage), 0};
-        };
-        if (n == 1)
-            added = {p[0].chainage + (row == 0 ? -100 : 100), p[0].elevation, 0};
-        else if (row == 0)
-            added = along(p[0], p[1], p[0].chainage - 100);
-        else if (row == n)
-            added = along(p[n - 2], p[n - 1], p[n - 1].chainage + 100);
-        else
-            added = along(p[row - 1], p[row], (p[row - 1].chainage + p[row].chainage) / 2);
-    }
-    pushSplice(QStringLiteral("插入行"), row, 0, {rowOf(added)});
-}
-
-void PointsModel::removePoints(const QList<int>& rows)
-{
-    std::set<int, std::greater<>> order;
-    for (int row : rows)
-        if (row >= 0 && row < pointCount())
-            order.insert(row);
-    if (order.empty())
-        return;
-    undoStack_.beginMacro(QStringLiteral("删除行"));
-    // Runs of adjacent rows go as one step, the last run first.
-    auto it = order.begin();
-    while (it != order.end()) {
-        int last = *it, first = *it;
-        while (++it != order.end() && *it == first - 1)
-            first = *it;
-        pushSplice(QStringLiteral("删除行"), first, last - first + 1, {});
-    }
-    undoStack_.endMacro();
-}
-
-void PointsModel::clearCells(const QModelIndexList& cells)
-{
-    std::map<int, Row> changed;
-    for (const QModelIndex& index : cells) {
-        if (!index.isValid() || isNewPointRow(index.row()) || index.column() >= kEditableColumns)
-            continue;
-        auto [it, added] = changed.try_emplace(index.row(), rows_[index.row()]);
-        it->second[index.column()] = makeCell(index.column(), QString());
-    }
-    if (changed.empty())
-        return;
-    undoStack_.beginMacro(QStringLiteral("清除"));
-    for (const auto& [row, cells] : changed)
-        pushSplice(QStringLiteral("清除"), row, 1, {cells});
-    undoStack_.endMacro();
-}
-
-int PointsModel::paste(const QString& text, int row, int column, PasteMode mode)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
-        lines.removeLast();
-    if (!lines.isEmpty()) {
-        const bool hasFigure = std::any_of(lines.front().begin(), lines.front().end(),
-                                           [](QChar c) { return c.isDigit(); });
-        if (!hasFigure)
-            lines.removeFirst();
-    }
-    if (lines.isEmpty())
-        return 0;
-
-    row = std::clamp(row, 0, pointCount());
-    // Rows pasted on a read-only figure start at the chainage.
-    column = mode == PasteMode::Insert || column < 0 || column >= kEditableColumns ? 0 : column;
-    const int overwritten = mode == PasteMode::Insert
-                                ? 0
-                                : std::min<int>(static_cast<int>(lines.size()), pointCount() - row);
-    std::vector<Row> rows;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QStringList fields = lines[k].split(QLatin1Char('\t'));
-        Row pasted = k < overwritten ? rows_[row + k] : Row{};
-        if (k >= overwritten)
-            for (int c = 0; c < kEditableColumns; ++c)
-                pasted[c] = makeCell(c, QString());
-        for (int c = column; c < kEditableColumns && c - column < fields.size(); ++c)
-            pasted[c] = makeCell(c, fields[c - column]);
-        rows.push_back(pasted);
-    }
-    pushSplice(QStringLiteral("粘贴"), row, overwritten, std::move(rows));
-    return static_cast<int>(lines.size());
 }
 
 QString PointsModel::copyText(const QModelIndexList& cells) const
@@ -406,6 +288,7 @@ void PointsModel::revalidate()
         auto built = VerticalAlignment::build(*points());
         if (auto* alignment = std::get_if<VerticalAlignment>(&built)) {
             lastValid_ = std::make_shared<const VerticalAlignment>(std::move(*alignment));
+            lastValidFigures_ = std::make_unique<ProfileFigures>(*lastValid_);
             valid_ = true;
         } else {
             for (const AlignmentProblem& problem : std::get<std::vector<AlignmentProblem>>(built)) {

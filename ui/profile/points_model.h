@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/exact_figures.h"
 #include "calc/vertical_alignment.h"
 
 class QUndoStack;
@@ -20,10 +21,14 @@ namespace talvenor {
 // takes a new point. Every edit goes through the undo stack. A cell that does
 // not read, or that the alignment check names, is marked with its reason; the
 // last alignment without problems stays available for the rest of the window.
+// Of the figures beside them, 坡度(出), 坡长, T, E and L take typed values too
+// (point_entry.h says what each moves) while the points form an alignment.
 class PointsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Chainage, Elevation, Radius, Remark, GradeIn, GradeOut, Kind, T, E, L, Bvc, Evc, ColumnCount };
+    enum Column {
+        Chainage, Elevation, Radius, Remark, GradeIn, GradeOut, GradeLength, Kind, T, E, L, Bvc, Evc, ColumnCount
+    };
     static constexpr int kEditableColumns = 4;
     // The editable columns that hold figures; Tab moves through these.
     static constexpr int kFigureColumns = 3;
@@ -57,6 +62,23 @@ public:
     // The cells' texts as tab-separated rows over the rectangle they span.
     QString copyText(const QModelIndexList& cells) const;
 
+    // Undoable: the points become `points` as one step named `text`. Only the
+    // rows whose figures change are replaced, so a point that stays keeps the
+    // text it was typed as. False when nothing changes.
+    bool setPointsEdited(const QString& text, const std::vector<AlignmentPoint>& points);
+
+    // A change shown while it is being made (a point dragged on the drawing):
+    // beginLiveEdit remembers the rows, showLive shows other points without an
+    // undo entry, endLiveEdit makes the whole change one undo step (none when
+    // nothing changed) and cancelLiveEdit puts the rows back. Any other change
+    // of the points (an edit, an undo or redo, new points) cancels a live edit
+    // first and says so with liveEditCancelled.
+    void beginLiveEdit();
+    void showLive(const std::vector<AlignmentPoint>& points);
+    bool endLiveEdit(const QString& text);
+    void cancelLiveEdit();
+    bool isLiveEditing() const { return liveStart_.has_value(); }
+
     // The points when every cell reads, else nothing.
     std::optional<std::vector<AlignmentPoint>> points() const;
     // The alignment of the current points, when they have no problem.
@@ -72,23 +94,44 @@ public:
         std::optional<double> value;
     };
     using Row = std::array<Cell, kEditableColumns>;
-    // Replaces `removeCount` rows from `first` on with `rows` (no undo entry).
+    // Replaces `removeCount` rows from `first` on with `rows` (no undo entry);
+    // a live edit is cancelled first.
     void splice(int first, int removeCount, const std::vector<Row>& rows);
 
 signals:
     // After every change of the points; `alignment()` tells whether they form one.
     void pointsChanged();
+    // A live edit ended because the points changed otherwise.
+    void liveEditCancelled();
+    // A typed value was not taken; `reason` says why (Chinese).
+    void editRefused(const QString& reason);
 
 private:
     void pushSplice(const QString& text, int first, int removeCount, std::vector<Row> rows);
+    void replaceRows(int first, int removeCount, const std::vector<Row>& rows);
+    // The smallest splice that turns rows `from` into rows `to`: the rows
+    // both share at the start and at the end stay.
+    struct RowsChange {
+        int first = 0;
+        int removeCount = 0;
+        std::vector<Row> rows;
+        bool empty() const { return removeCount == 0 && rows.empty(); }
+    };
+    static RowsChange rowsChange(const std::vector<Row>& from, const std::vector<Row>& to);
+    static Cell makeCell(int column, const QString& text);
+    static Row rowOf(const AlignmentPoint& point);
+    static std::vector<Row> rowsOf(const std::vector<AlignmentPoint>& points);
+    bool setEntry(const QModelIndex& index, const QString& text);
     void revalidate();
     QString cellText(int row, int column) const;
     QString editText(int row, int column) const;
 
     QUndoStack& undoStack_;
     std::vector<Row> rows_;
+    std::optional<std::vector<Row>> liveStart_;  // the rows before a live edit
     std::vector<std::array<QString, kEditableColumns>> cellProblems_;
     std::shared_ptr<const VerticalAlignment> lastValid_;
+    std::unique_ptr<ProfileFigures> lastValidFigures_;
     bool valid_ = false;
     QString problemText_;
     int problemCount_ = 0;

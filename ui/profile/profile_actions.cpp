@@ -42,10 +42,16 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.importGround = makeAction(window, QStringLiteral("导入地面线…"));
     a.exportStations = makeAction(window, QStringLiteral("导出逐桩高程表…"));
     a.exportCurves = makeAction(window, QStringLiteral("导出竖曲线表…"));
+    a.exportEarthwork = makeAction(window, QStringLiteral("导出土方估算表…"));
     a.exportLandXml = makeAction(window, QStringLiteral("导出 LandXML…"));
+    a.exportPoints = makeAction(window, QStringLiteral("导出变坡点…"));
+    a.importFeatures = makeAction(window, QStringLiteral("导入控制点与构造物…"));
+    a.exportFeatures = makeAction(window, QStringLiteral("导出控制点与构造物…"));
     a.print = makeAction(window, QStringLiteral("打印…"), QKeySequence::Print);
     a.print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     a.exportPdf = makeAction(window, QStringLiteral("导出 PDF…"));
+    a.exportDxf = makeAction(window, QStringLiteral("导出 DXF…"));
+    a.sheetSettings = makeAction(window, QStringLiteral("图纸设置…"));
     a.close = makeAction(window, QStringLiteral("关闭"), QKeySequence::Close);
 
     a.undo = undoStack.createUndoAction(&window, QStringLiteral("撤销"));
@@ -65,6 +71,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.insertRow->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     a.deleteRows = makeAction(window, QStringLiteral("删除行"));
     a.deleteRows->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    a.curveThrough = makeAction(window, QStringLiteral("竖曲线通过…"));
+    a.curveThrough->setToolTip(QStringLiteral("使选中变坡点的竖曲线通过给定的桩号与高程"));
     a.nextPane = makeAction(window, QStringLiteral("下一窗格"));
     a.nextPane->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
     window.addAction(a.nextPane);
@@ -76,9 +84,12 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->addActions({a.newProfile, a.open, a.save, a.saveAs});
     file->addSeparator();
-    file->addActions({a.importGround, a.exportStations, a.exportCurves, a.exportLandXml});
+    file->addActions({a.importGround, a.exportStations, a.exportCurves, a.exportEarthwork, a.exportLandXml,
+                      a.exportPoints});
     file->addSeparator();
-    file->addActions({a.print, a.exportPdf});
+    file->addActions({a.importFeatures, a.exportFeatures});
+    file->addSeparator();
+    file->addActions({a.sheetSettings, a.print, a.exportPdf, a.exportDxf});
     file->addSeparator();
     file->addAction(a.close);
     QMenu* edit = window.menuBar()->addMenu(QStringLiteral("编辑(&E)"));
@@ -87,6 +98,8 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     edit->addActions({a.cut, a.copy, a.paste});
     edit->addSeparator();
     edit->addActions({a.insertRow, a.deleteRows});
+    edit->addSeparator();
+    edit->addAction(a.curveThrough);
 
     QToolBar* tools = window.addToolBar(QStringLiteral("工具栏"));
     tools->setObjectName(QStringLiteral("toolBar"));
@@ -97,7 +110,7 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     tools->addSeparator();
     tools->addActions({a.insertRow, a.deleteRows});
     tools->addSeparator();
-    tools->addActions({a.print, a.exportPdf});
+    tools->addActions({a.print, a.exportPdf, a.exportDxf});
     tools->addSeparator();
     return tools;
 }

@@ -17,9 +17,15 @@ struct ProfileActions {
     QAction* importGround = nullptr;
     QAction* exportStations = nullptr;
     QAction* exportCurves = nullptr;
+    QAction* exportEarthwork = nullptr;
     QAction* exportLandXml = nullptr;
+    QAction* exportPoints = nullptr;
+    QAction* importFeatures = nullptr;
+    QAction* exportFeatures = nullptr;
+    QAction* sheetSettings = nullptr;  // 图纸设置…: how the profile sheets are drawn
     QAction* print = nullptr;
     QAction* exportPdf = nullptr;
+    QAction* exportDxf = nullptr;
     QAction* close = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;
@@ -29,6 +35,7 @@ struct ProfileActions {
     QAction* clearCells = nullptr;  // Delete, only where the points table has the focus
     QAction* insertRow = nullptr;
     QAction* deleteRows = nullptr;
+    QAction* curveThrough = nullptr;  // 竖曲线通过… for the selected point
     QAction* nextPane = nullptr;    // F6 and Shift+F6, for the keyboard
 };
 

@@ -5,12 +5,17 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QUndoCommand>
+
+#include <functional>
 
 #include "calc/ground_coverage.h"
 #include "files/alignment_csv.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
+#include "files/project_files.h"
+#include "files/sheet_dxf.h"
 #include "files/table_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_paths.h"
@@ -21,6 +26,23 @@ namespace {
 
 // The readers' lists stop at kMaxListedProblems, with the count of the rest.
 QString reasons(const QStringList& errors) { return errors.join(QLatin1Char('\n')); }
+
+// An undoable change of something the document holds whole (the ground
+// line): the value is exchanged with the one kept here, both ways.
+template <class Value>
+class ExchangeCommand : public QUndoCommand {
+public:
+    ExchangeCommand(const QString& text, Value value, std::function<void(Value&)> exchange)
+        : QUndoCommand(text), value_(std::move(value)), exchange_(std::move(exchange))
+    {
+    }
+    void redo() override { exchange_(value_); }
+    void undo() override { exchange_(value_); }
+
+private:
+    Value value_;
+    std::function<void(Value&)> exchange_;
+};
 
 QStringList suffixesOf(const QString& filter)
 {
@@ -34,16 +56,20 @@ QStringList suffixesOf(const QString& filter)
 }  // namespace
 
 const QStringList ProfileDocument::kAlignmentOpenFilters{
-    QStringLiteral("纵断面文件 (*.csv *.txt *.xml)"), QStringLiteral("CSV 文件 (*.csv *.txt)"),
-    QStringLiteral("LandXML 文件 (*.xml)"), QStringLiteral("所有文件 (*)")};
-const QStringList ProfileDocument::kAlignmentSaveFilters{QStringLiteral("CSV 文件 (*.csv)"),
-                                                         QStringLiteral("LandXML 文件 (*.xml)")};
+    QStringLiteral("项目与纵断面文件 (*.xml *.csv *.txt)"), QStringLiteral("项目文件或 LandXML 文件 (*.xml)"),
+    QStringLiteral("CSV 文件 (*.csv *.txt)"), QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kProjectFilters{QStringLiteral("纵断面项目文件 (*.xml)")};
+const QStringList ProfileDocument::kPointsExportFilters{QStringLiteral("CSV 文件 (*.csv)")};
 const QStringList ProfileDocument::kGroundFilters{QStringLiteral("地面线文件 (*.csv *.txt *.xml)"),
                                                   QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kRouteFeatureOpenFilters{QStringLiteral("控制点与构造物文件 (*.csv *.txt *.xml)"),
+                                                            QStringLiteral("所有文件 (*)")};
+const QStringList ProfileDocument::kRouteFeatureSaveFilters{QStringLiteral("CSV 文件 (*.csv)")};
 const QStringList ProfileDocument::kTableFilters{QStringLiteral("CSV 文件 (*.csv)"),
                                                  QStringLiteral("Excel 工作簿 (*.xlsx)")};
 const QStringList ProfileDocument::kLandXmlFilters{QStringLiteral("LandXML 文件 (*.xml)")};
 const QStringList ProfileDocument::kPdfFilters{QStringLiteral("PDF 文件 (*.pdf)")};
+const QStringList ProfileDocument::kDxfFilters{QStringLiteral("DXF 文件 (*.dxf)")};
 
 QString savePathFor(const QString& typed, const QString& chosenFilter, const QStringList& filters)
 {
@@ -59,13 +85,14 @@ QString savePathFor(const QString& typed, const QString& chosenFilter, const QSt
 ProfileDocument::ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                                  QObject* parent)
     : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_),
-      readAlignment_(loadAlignmentFile), readGround_(loadGroundFile)
+      features_(undoStack_), readProject_(loadProject), readGround_(loadGroundFile)
 {
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, &ProfileDocument::noteModification);
 }
 
-void ProfileDocument::setReaders(AlignmentReader alignment, GroundReader ground)
+void ProfileDocument::setReaders(ProjectReader project, GroundReader ground)
 {
-    readAlignment_ = std::move(alignment);
+    readProject_ = std::move(project);
     readGround_ = std::move(ground);
 }
 
@@ -93,6 +120,36 @@ void ProfileDocument::noteGroundOutside()
 ProfileDocument::~ProfileDocument()
 {
     undoStack_.clear();  // its commands refer to the model
+}
+
+void ProfileDocument::noteModification()
+{
+    if (isModified() != modified_) {
+        modified_ = isModified();
+        emit modificationChanged(modified_);
+    }
+}
+
+void ProfileDocument::setSettings(const ProjectSettings& settings)
+{
+    if (settings == settings_)
+        return;
+    settings_ = settings;
+    noteModification();
+}
+
+void ProfileDocument::startWithSettings(const ProjectSettings& settings)
+{
+    settings_ = savedSettings_ = settings;
+    noteModification();
+}
+
+void ProfileDocument::replaceGround(GroundLine ground, const QString& text)
+{
+    undoStack_.push(new ExchangeCommand<GroundLine>(text, std::move(ground), [this](GroundLine& other) {
+        std::swap(ground_, other);
+        emit groundChanged();
+    }));
 }
 
 QString ProfileDocument::displayName() const
@@ -126,11 +183,15 @@ bool ProfileDocument::newProfile(const std::vector<AlignmentPoint>& points)
     if (!maybeSave())
         return false;
     undoStack_.clear();
-    points_.setPoints(points);
     ground_ = {};
-    path_.clear();
     emit groundChanged();
+    points_.setPoints(points);
+    features_.setFeatures({});
+    savedSettings_ = settings_;
+    path_.clear();
+    projectFile_ = false;
     emit fileChanged();
+    noteModification();
     return true;
 }
 
@@ -146,25 +207,38 @@ bool ProfileDocument::openPath(const QString& path)
 {
     lastFolder_ = QFileInfo(path).absolutePath();
     if (!alignmentFormatOf(path)) {
-        messages_.showError(openFailedText(path, QStringLiteral("只能打开 CSV（.csv、.txt）或 LandXML（.xml）纵断面文件。")));
+        messages_.showError(openFailedText(
+            path, QStringLiteral("只能打开项目文件或 LandXML（.xml）、CSV（.csv、.txt）纵断面文件。")));
         return false;
     }
-    const AlignmentReader read = readAlignment_;
-    std::optional<LoadedAlignment> loaded = load<LoadedAlignment>(path, [read, path] { return read(path); });
-    if (!loaded)
+    const ProjectReader read = readProject_;
+    std::optional<LoadedProject> loadedFile = load<LoadedProject>(path, [read, path] { return read(path); });
+    if (!loadedFile)
         return false;
-    if (!loaded->errors.isEmpty()) {
-        messages_.showError(openFailedText(path, reasons(loaded->errors)));
+    LoadedProject& loaded = *loadedFile;
+    if (!loaded.errors.isEmpty()) {
+        messages_.showError(openFailedText(path, reasons(loaded.errors)));
         return false;
     }
     undoStack_.clear();
-    points_.setPoints(loaded->points);
-    ground_ = std::move(loaded->ground);
-    path_ = QFileInfo(path).absoluteFilePath();
+    // The settings first and the points last, so that the tables are built
+    // for the new points once with everything else in place.
+    if (loaded.hasSettings) {
+        settings_ = loaded.project.settings;
+        emit settingsLoaded();
+    }
+    savedSettings_ = settings_;
+    ground_ = std::move(loaded.project.ground);
     emit groundChanged();
+    features_.setFeatures(std::move(loaded.project.features));
+    points_.setPoints(loaded.project.points);
+    path_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = loaded.hasSettings;
     emit fileChanged();
-    if (!loaded->groundErrors.isEmpty())
-        messages_.showNote(QStringLiteral("文件中的地面线无法读取，已打开的纵断面不带地面线：\n%1").arg(reasons(loaded->groundErrors)));
+    noteModification();
+    if (!loaded.groundErrors.isEmpty())
+        messages_.showNote(
+            QStringLiteral("文件中的地面线无法读取，已打开的纵断面不带地面线：\n%1").arg(reasons(loaded.groundErrors)));
     noteGroundOutside();
     return true;
 }
@@ -185,7 +259,7 @@ bool ProfileDocument::writeBytes(const QString& path, const QByteArray& bytes)
 
 bool ProfileDocument::save()
 {
-    return path_.isEmpty() ? saveAs() : saveTo(path_);
+    return path_.isEmpty() || !projectFile_ ? saveAs() : saveTo(path_);
 }
 
 QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
@@ -204,10 +278,12 @@ QString ProfileDocument::chooseSavePath(const QString& caption, const QStringLis
 
 bool ProfileDocument::saveAs()
 {
-    const QString path = chooseSavePath(QStringLiteral("另存为"), kAlignmentSaveFilters);
+    const QString path = chooseSavePath(QStringLiteral("另存为项目文件"), kProjectFilters);
     return !path.isEmpty() && saveTo(path);
 }
 
+// A job whose points all read is kept as it is, problems and all, so that
+// work in progress is never lost; they are named again when it is opened.
 bool ProfileDocument::saveTo(const QString& path)
 {
     const auto points = points_.points();
@@ -215,19 +291,35 @@ bool ProfileDocument::saveTo(const QString& path)
         reportSaveFailure(path, points_.problemText());
         return false;
     }
-    if (alignmentFormatOf(path) == AlignmentFormat::LandXml && !points_.alignment()) {
-        reportSaveFailure(path, QStringLiteral("LandXML 只能保存没有错误的纵断面：") + points_.problemText());
-        return false;
-    }
     QString error;
-    if (!saveAlignmentFile(path, *points, &error)) {
+    if (!saveProject(path, Project{*points, ground_, features_.features(), settings_}, &error)) {
         reportSaveFailure(path, error);
         return false;
     }
     undoStack_.setClean();
+    savedSettings_ = settings_;
     path_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = true;
     emit fileChanged();
+    noteModification();
     return true;
+}
+
+bool ProfileDocument::exportPoints()
+{
+    const QString path = chooseSavePath(QStringLiteral("导出变坡点"), kPointsExportFilters);
+    if (path.isEmpty())
+        return false;
+    const auto points = points_.points();
+    if (!points) {
+        reportSaveFailure(path, points_.problemText());
+        return false;
+    }
+    QString error;
+    if (saveAlignmentFile(path, *points, &error))
+        return true;
+    reportSaveFailure(path, error);
+    return false;
 }
 
 bool ProfileDocument::importGround()
@@ -244,10 +336,40 @@ bool ProfileDocument::importGround()
         messages_.showError(QStringLiteral("无法导入地面线：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded->errors)));
         return false;
     }
-    ground_ = std::move(loaded->ground);
-    emit groundChanged();
+    replaceGround(std::move(loaded->ground), QStringLiteral("导入地面线"));
     noteGroundOutside();
     return true;
+}
+
+bool ProfileDocument::importRouteFeatures()
+{
+    const QString path = dialog_.chooseFileToOpen(choice(QStringLiteral("导入控制点与构造物"), kRouteFeatureOpenFilters));
+    if (path.isEmpty())
+        return false;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    std::optional<LoadedRouteFeatures> loaded =
+        load<LoadedRouteFeatures>(path, [path] { return loadRouteFeatures(path); });
+    if (!loaded)
+        return false;
+    if (!loaded->errors.isEmpty()) {
+        messages_.showError(
+            QStringLiteral("无法导入控制点与构造物：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded->errors)));
+        return false;
+    }
+    features_.replaceAll(std::move(loaded->features), QStringLiteral("导入控制点与构造物"));
+    return true;
+}
+
+bool ProfileDocument::exportRouteFeatures()
+{
+    const QString path = chooseSavePath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (saveRouteFeatures(path, features_.features(), &error))
+        return true;
+    reportSaveFailure(path, error);
+    return false;
 }
 
 bool ProfileDocument::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)
@@ -297,6 +419,20 @@ bool ProfileDocument::exportPdf(const ProfileReport& report)
             reportSaveFailure(path, QStringLiteral("没有可输出的内容。"));
             return false;
         }
+    }
+    return writeBytes(path, bytes);
+}
+
+bool ProfileDocument::exportDxf(const SheetSet& sheets)
+{
+    const QString path = chooseSavePath(QStringLiteral("导出 DXF"), kDxfFilters);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    const QByteArray bytes = sheetsDxf(sheets, &error);
+    if (bytes.isEmpty()) {
+        reportSaveFailure(path, error);
+        return false;
     }
     return writeBytes(path, bytes);
 }

@@ -31,22 +31,6 @@ ProfileExtent profileExtent(const VerticalAlignment& alignment, const GroundLine
     return extent;
 }
 
-double roundStep(double minimum)
-{
-    if (!(minimum > 0) || !std::isfinite(minimum))
-        return 0;
-    double decade = std::pow(10.0, std::floor(std::log10(minimum)));
-    // log10 of a value just below a power of ten can round up to it.
-    if (decade > minimum)
-        decade /= 10;
-    for (double mantissa : {1.0, 2.0, 5.0, 10.0}) {
-        // A relative tolerance so that 0.3 / 3 * 3 style values reach their step.
-        if (mantissa * decade >= minimum * (1 - 1e-12))
-            return mantissa * decade;
-    }
-    return 10 * decade;
-}
-
 ProfileMapping::ProfileMapping(const QRectF& area, double chainageAtLeft, double elevationAtBottom,
                                double metresPerUnit, double exaggeration)
     : area_(area),
@@ -158,7 +142,7 @@ std::optional<ProfileReadout> readoutAt(const VerticalAlignment& alignment, cons
     if (!(chainage >= alignment.startChainage() && chainage <= alignment.endChainage()))
         return std::nullopt;
     const CalcState state = alignment.evaluate(chainage);
-    return ProfileReadout{chainage, state.jGc, state.i};
+    return ProfileReadout{chainage, state.jGc, designGrade(state)};
 }
 
 }  // namespace talvenor

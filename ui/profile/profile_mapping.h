@@ -6,11 +6,10 @@
 #include <array>
 #include <optional>
 
-namespace talvenor {
+#include "calc/exaggeration.h"
+#include "calc/round_step.h"
 
-// The vertical exaggerations the drawing offers, and the one it starts with.
-inline constexpr std::array<int, 6> kExaggerationFactors{1, 2, 5, 10, 20, 50};
-inline constexpr int kDefaultExaggeration = 10;
+namespace talvenor {
 
 class VerticalAlignment;
 class GroundLine;
@@ -24,10 +23,6 @@ struct ProfileExtent {
 // The box that holds a whole alignment (its points bound the design line)
 // and the part of the ground line within its chainages.
 ProfileExtent profileExtent(const VerticalAlignment& alignment, const GroundLine* ground = nullptr);
-
-// The smallest step of the 1-2-5 series (..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ...)
-// that is at least `minimum`; 0 for a minimum that is not positive and finite.
-double roundStep(double minimum);
 
 // Maps profile coordinates (chainage, elevation in metres) to painter
 // coordinates (device-independent pixels on screen, device dots on paper) and
@@ -90,7 +85,7 @@ std::optional<int> pointNear(const VerticalAlignment& alignment, const ProfileMa
                              const QPointF& position, double radius);
 
 // What the pointer reads at a painter x: the chainage there and the design
-// elevation and grade (fraction) that the alignment gives for it; none
+// elevation and the slope of the design line (fraction) there; none
 // outside the alignment's chainages.
 struct ProfileReadout {
     double chainage = 0;

@@ -27,6 +27,7 @@ const QColor kPointColour(180, 30, 30);
 const QColor kSelectedColour(255, 140, 0);
 const QColor kCurveEndColour(0, 130, 60);
 const QColor kExtremumColour(150, 40, 150);
+const QColor kFlaggedColour(215, 0, 0);
 
 QPen makePen(const ProfileStyle& style, const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
 {
@@ -284,7 +285,8 @@ double paintProfileLegend(QPainter& painter, double left, double baseline, const
 }
 
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
-                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint)
+                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint,
+                      const std::vector<bool>& flaggedPoints)
 {
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
@@ -368,13 +370,14 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     painter.setFont(style.font);
     double labelRight = -1e300;  // the right end of the last point label, so labels never overlap
     // Where points crowd, marks that would overlap the previous one are left
-    // out (the selected point never is).
+    // out (the selected point and flagged ones never are).
     double markRight = -1e300;
     for (std::size_t k = first; k <= last; ++k) {
         const PointCurve& curve = curves[k];
         const QPointF at = mapping.toPainter(points[k].chainage, points[k].elevation);
         const bool selected = int(k) == selectedPoint;
-        if (!selected && at.x() < markRight)
+        const bool flagged = k < flaggedPoints.size() && flaggedPoints[k];
+        if (!selected && !flagged && at.x() < markRight)
             continue;
         markRight = at.x() + 2.5 * markRadius;
         const bool curveShows = curve.hasCurve() && mapping.x(curve.evc) - mapping.x(curve.bvc) >= minimumCurveWidth;
@@ -396,9 +399,9 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
             painter.setPen(makePen(style, kSelectedColour, 2.5));
             painter.drawEllipse(at, 2.2 * markRadius, 2.2 * markRadius);
         }
-        painter.setPen(makePen(style, kPointColour, 1.5));
-        painter.setBrush(selected ? kSelectedColour : QColor(Qt::white));
-        painter.drawEllipse(at, markRadius, markRadius);
+        painter.setPen(makePen(style, flagged ? kFlaggedColour : kPointColour, 1.5));
+        painter.setBrush(flagged ? kFlaggedColour : selected ? kSelectedColour : QColor(Qt::white));
+        painter.drawEllipse(at, flagged ? 1.3 * markRadius : markRadius, flagged ? 1.3 * markRadius : markRadius);
         painter.setBrush(Qt::NoBrush);
 
         if (at.x() < area.left() || at.x() > area.right() || at.x() <= labelRight + 6 * style.unit)

@@ -4,6 +4,8 @@
 #include <QPolygonF>
 #include <QString>
 
+#include <vector>
+
 #include "ui/profile/profile_mapping.h"
 
 class QPainter;
@@ -38,9 +40,11 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 // its vertical curves, the points, BVC and EVC ticks and high and low points,
 // clipped to the mapping's area. Only what lies in the area is computed; the
 // curves are sampled through the alignment's own evaluation, once every
-// sampleStep. Returns the number of evaluations made.
+// sampleStep. Points flagged (by index; a shorter list flags none after it)
+// are filled red: they break a limit. Returns the number of evaluations made.
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
-                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1);
+                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1,
+                      const std::vector<bool>& flaggedPoints = {});
 
 // One line that says what the drawing's lines and marks are, starting at
 // `left` on `baseline`; returns its width.

@@ -14,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "calc/sheet/sheet_set.h"
+#include "files/sheet_painter_sink.h"
+#include "files/sheet_pdf.h"
 #include "ui/profile/profile_painter.h"
 #include "ui/profile/profile_sheets.h"
 
@@ -76,12 +79,16 @@ public:
     int write();
 
 private:
+    const SheetSet* sheets() const { return report_.sheets.get(); }
+    // A printer with sheets puts the tables on the sheets' paper too.
+    bool tablesOnSheetPaper() const { return !uprightTables_ && sheets(); }
     QRectF pageRect(QPageLayout::Orientation orientation) const;
     double mm(double millimetres) const { return millimetres * dotsPerMm_; }
     TableLayout layOutTable(const ReportTable& table, const QString& title) const;
-    bool startPage(QPageLayout::Orientation orientation);
+    bool startPage(QPageLayout::Orientation orientation, bool sheetPage = false);
     void paintFrame(const QString& title, const QString& note);
     void paintSheet(const ProfileSheet& sheet);
+    void paintSheetPage(int index);
     void paintTablePage(const TableLayout& layout, int page);
 
     QPagedPaintDevice& device_;
@@ -96,6 +103,11 @@ private:
 
 QRectF ReportWriter::pageRect(QPageLayout::Orientation orientation) const
 {
+    if (tablesOnSheetPaper()) {
+        // The full page of the sheets' paper, less the margins.
+        return QRectF(mm(kMarginMm), mm(kMarginMm), mm(sheets()->paperWidth() - 2 * kMarginMm),
+                      mm(sheets()->paperHeight() - 2 * kMarginMm));
+    }
     QPageLayout layout(QPageSize(QPageSize::A4), orientation,
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     const QRect paint = layout.paintRectPixels(device_.logicalDpiX());
@@ -167,12 +179,14 @@ TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& t
     return layout;
 }
 
-bool ReportWriter::startPage(QPageLayout::Orientation orientation)
+bool ReportWriter::startPage(QPageLayout::Orientation orientation, bool sheetPage)
 {
     if (pageNumber_ == 0 || uprightTables_) {
-        device_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
-                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                          QPageLayout::Millimeter));
+        device_.setPageLayout(sheetPage || tablesOnSheetPaper()
+                                  ? sheetPageLayout(*sheets())
+                                  : QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                                QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                                QPageLayout::Millimeter));
     }
     if (pageNumber_ == 0) {
         if (!painter_.begin(&device_))
@@ -246,6 +260,13 @@ void ReportWriter::paintSheet(const ProfileSheet& sheet)
                        !report_.ground.empty());
 }
 
+void ReportWriter::paintSheetPage(int index)
+{
+    // The painter starts at the paper's corner: the sheet's page has no margins.
+    PainterSheetSink sink(painter_, PainterSheetSink::paperTransform(sheets()->paperHeight(), dotsPerMm_));
+    sheets()->draw(index, sink);
+}
+
 void ReportWriter::paintTablePage(const TableLayout& layout, int page)
 {
     const ReportTable& table = *layout.table;
@@ -282,7 +303,7 @@ void ReportWriter::paintTablePage(const TableLayout& layout, int page)
         for (std::size_t c = 0; c < table.header.size(); ++c) {
             const QRectF cell(x + padding, y, layout.columnWidths[c] - 2 * padding, layout.rowHeight);
             if (c < row.size()) {
-                const bool number = std::holds_alternative<double>(row[c]);
+                const bool number = std::holds_alternative<Fixed3>(row[c]);
                 const QString text =
                     metrics.elidedText(fromUtf8(cellText(row[c])), Qt::ElideRight, cell.width());
                 painter_.drawText(cell, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
@@ -311,7 +332,7 @@ int ReportWriter::write()
 {
     // Plan every page first: the footers give the page count.
     std::vector<ProfileSheet> sheets;
-    if (report_.alignment && report_.horizontalScale > 0 && report_.verticalScale > 0) {
+    if (!report_.sheets && report_.alignment && report_.horizontalScale > 0 && report_.verticalScale > 0) {
         const QRectF landscape = pageRect(QPageLayout::Landscape);
         const double widthMm = landscape.width() / dotsPerMm_ - kAxisLeftMm - kAxisRightMm;
         const double heightMm = landscape.height() / dotsPerMm_ - kHeaderMm - kFooterMm - kAxisTopMm - kAxisBottomMm
@@ -325,12 +346,18 @@ int ReportWriter::write()
     if (!report_.stationTable.header.empty() && !report_.stationTable.rows.empty())
         tables.push_back(layOutTable(report_.stationTable, QStringLiteral("逐桩设计高程表")));
 
-    pageCount_ = int(sheets.size());
+    const int sheetPages = report_.sheets ? report_.sheets->count() : 0;
+    pageCount_ = int(sheets.size()) + sheetPages;
     for (const TableLayout& table : tables)
         pageCount_ += table.pages;
     if (pageCount_ == 0)
         return 0;
 
+    for (int k = 0; k < sheetPages; ++k) {
+        if (!startPage(QPageLayout::Landscape, true))
+            return 0;
+        paintSheetPage(k);
+    }
     for (const ProfileSheet& sheet : sheets) {
         if (!startPage(QPageLayout::Landscape))
             return 0;

@@ -13,10 +13,14 @@ class QPrinter;
 
 namespace talvenor {
 
-// What a printed report holds: the profile drawing to a stated scale, then the
+class SheetSet;
+
+// What a printed report holds: the profile sheets (纵断面设计图) on their
+// paper, or without them the profile drawing to a stated scale; then the
 // curve table and the station table, A4, header rows repeated on each page,
 // page numbers and the file name on every page, Chinese text embedded.
 struct ProfileReport {
+    std::shared_ptr<const SheetSet> sheets;  // when given, the drawing pages are these
     std::shared_ptr<const VerticalAlignment> alignment;  // none: the tables alone
     GroundLine ground;
     ReportTable curveTable;
@@ -27,7 +31,9 @@ struct ProfileReport {
 };
 
 // Lays the report out on a printer or PDF writer (set to A4 by the caller or
-// here); returns the number of pages, 0 when nothing could be painted.
+// here); returns the number of pages, 0 when nothing could be painted. A
+// printer keeps one page layout for a job: with sheets, every page is on the
+// sheets' paper, and the printer is best set to its full page.
 int paintProfileReport(QPagedPaintDevice& device, const ProfileReport& report);
 
 }  // namespace talvenor

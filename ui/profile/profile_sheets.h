@@ -2,10 +2,9 @@
 
 #include <vector>
 
-namespace talvenor {
+#include "calc/elevation_range.h"
 
-class GroundLine;
-class VerticalAlignment;
+namespace talvenor {
 
 // One sheet of a profile drawn to scale: the chainages it covers and the
 // elevation at the bottom of its drawing area.
@@ -14,15 +13,6 @@ struct ProfileSheet {
     double chainageTo = 0;
     double elevationAtBottom = 0;
 };
-
-// The lowest and highest elevation of the design line (and of the ground
-// line, where given) between two chainages.
-struct ElevationRange {
-    double low = 0;
-    double high = 0;
-};
-ElevationRange elevationRange(const VerticalAlignment& alignment, const GroundLine* ground, double from,
-                              double to);
 
 // Cuts a profile into sheets whose drawing area is `widthMm` by `heightMm` of
 // paper at 1:horizontalScale and 1:verticalScale. A sheet covers the round

@@ -10,6 +10,7 @@
 #include "calc/design_check.h"
 #include "calc/station_text.h"
 #include "ui/profile/curve_table_model.h"
+#include "ui/profile/earthwork_tab.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
@@ -45,6 +46,9 @@ ProfileTables::ProfileTables(QWidget* parent) : QTabWidget(parent)
     addTab(createStationTab(), QStringLiteral("逐桩高程表"));
     addTab(createCurveTab(), QStringLiteral("竖曲线表"));
     addTab(createCheckTab(), QStringLiteral("设计检查"));
+    earthwork_ = new EarthworkTab(*stationModel_, this);
+    earthwork_->setObjectName(QStringLiteral("earthworkTab"));
+    addTab(earthwork_, QStringLiteral("土方估算"));
 }
 
 ProfileTables::~ProfileTables() = default;
@@ -117,15 +121,18 @@ QWidget* ProfileTables::createCheckTab()
     checkSummary_ = new QLabel(page);
     checkSummary_->setObjectName(QStringLiteral("checkSummary"));
     findingsModel_ = new FindingsModel(this);
-    findings_ = readOnlyView(page, QStringLiteral("findings"), QStringLiteral("设计检查结果"), findingsModel_);
-    findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    findings_->setColumnWidth(0, 96);
-    findings_->setColumnWidth(1, 150);
-    findings_->horizontalHeader()->setStretchLastSection(true);
+    findingsView_ = readOnlyView(page, QStringLiteral("findings"), QStringLiteral("设计检查结果"), findingsModel_);
+    findingsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    findingsView_->setColumnWidth(0, 96);
+    findingsView_->setColumnWidth(1, 150);
+    findingsView_->horizontalHeader()->setStretchLastSection(true);
     // Double-click, or Enter on a finding, selects its point.
-    connect(findings_, &QTableView::activated, this,
+    connect(findingsView_, &QTableView::activated, this,
             [this](const QModelIndex& index) { emit pointActivated(findingsModel_->pointOf(index.row())); });
-    connect(speed_, &QComboBox::currentIndexChanged, this, &ProfileTables::refreshChecks);
+    connect(speed_, &QComboBox::currentIndexChanged, this, [this] {
+        refreshChecks();
+        emit designSpeedChanged(designSpeed());
+    });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(buddyLabel(QStringLiteral("设计速度(&S)："), speed_, page));
@@ -134,11 +141,14 @@ QWidget* ProfileTables::createCheckTab()
     bar->addWidget(checkSummary_, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
-    layout->addWidget(findings_);
+    layout->addWidget(findingsView_);
     return page;
 }
 
-QList<QTableView*> ProfileTables::views() const { return {stationView_, curveView_, findings_}; }
+QList<QTableView*> ProfileTables::views() const
+{
+    return {stationView_, curveView_, findingsView_, earthwork_->view()};
+}
 
 void ProfileTables::setAlignment(std::shared_ptr<const VerticalAlignment> alignment, const VerticalAlignment* before)
 {
@@ -152,6 +162,13 @@ void ProfileTables::setGround(const GroundLine& ground)
 {
     ground_ = ground;
     refreshStationTable();
+    refreshChecks();  // the drainage check reads the ground line
+}
+
+void ProfileTables::setRouteFeatures(const RouteFeatures& features)
+{
+    features_ = features;
+    refreshChecks();
 }
 
 void ProfileTables::setStationInterval(const QString& text)
@@ -164,8 +181,11 @@ void ProfileTables::setStationInterval(const QString& text)
         return;
     }
     markInput(interval_, {});
+    if (stationOptions_.interval == *value)
+        return;
     stationOptions_.interval = *value;
     refreshStationTable();
+    emit stationIntervalChanged(*value);
 }
 
 QString ProfileTables::stationIntervalText() const { return interval_->currentText(); }
@@ -195,21 +215,28 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
 {
     StationTableUpdate update = stationRefresh_.update(stationModel_->rows(), stationModel_->withGround(),
                                                        alignment_.get(), before, stationOptions_, &ground_);
+    // The figures of the rows shown are worked out from the alignment shown.
+    auto figures = [this] { return std::make_shared<const ProfileFigures>(alignment_, ground_); };
     switch (update.kind) {
     case StationTableUpdate::Kind::Clear:
-        stationModel_->setRows({}, false);
+        stationModel_->setRows({}, nullptr);
         stationStatus_->clear();
+        earthwork_->stationRowsRebuilt();
         break;
     case StationTableUpdate::Kind::Refuse:
         stationStatus_->setText(QString::fromStdString(update.status));
         break;
     case StationTableUpdate::Kind::Splice:
-        if (update.splice.removeCount > 0 || !update.splice.rows.empty())
-            stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows));
+        if (update.splice.removeCount > 0 || !update.splice.rows.empty()) {
+            earthwork_->applyStationSplice(update.splice);
+            stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
+                                      figures());
+        }
         break;
     case StationTableUpdate::Kind::Rebuild:
-        stationModel_->setRows(std::move(update.rows), !ground_.empty());
+        stationModel_->setRows(std::move(update.rows), figures());
         stationStatus_->setText(QString::fromStdString(update.status));
+        earthwork_->stationRowsRebuilt();
         break;
     }
 }
@@ -228,15 +255,18 @@ void ProfileTables::refreshChecks()
 {
     const int speed = designSpeed();
     if (!alignment_ || speed == 0) {
+        findings_.clear();
         findingsModel_->setFindings({}, nullptr);
         checkSummary_->clear();
+        emit checked();
         return;
     }
-    std::vector<DesignFinding> found = checkDesign(*alignment_, speed);
-    const std::size_t count = found.size();
-    findingsModel_->setFindings(std::move(found), alignment_.get());
+    findings_ = checkDesign(*alignment_, speed, features_, ground_.empty() ? nullptr : &ground_);
+    const std::size_t count = findings_.size();
+    findingsModel_->setFindings(findings_, alignment_.get());
     checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
                                       : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(count));
+    emit checked();
 }
 
 }  // namespace talvenor

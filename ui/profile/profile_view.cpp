@@ -1,28 +1,24 @@
 #include "ui/profile/profile_view.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
+#include "calc/exact_figures.h"
+#include "calc/point_readout.h"
 #include "calc/station_text.h"
+#include "ui/profile/profile_overlay.h"
 #include "ui/profile/profile_painter.h"
+#include "ui/profile/profile_view_state.h"
+#include "ui/profile/route_feature_painter.h"
 
 namespace talvenor {
 
 namespace {
-
-constexpr double kKeyZoom = 1.25;   // one + or - press
-constexpr double kWheelZoom = 1.25; // one wheel notch
-constexpr double kKeyPan = 0.1;     // an arrow press moves a tenth of the drawing
-constexpr double kHitRadius = 6;    // pixels around a point that select it
 
 // Whether any of the alignment's chainages are in the mapping's view (a
 // different profile opened while zoomed in may lie wholly elsewhere).
@@ -34,21 +30,6 @@ bool inSight(const VerticalAlignment& alignment, const ProfileMapping& mapping)
 
 }  // namespace
 
-struct ProfileView::State {
-    std::optional<VerticalAlignment> alignment;
-    GroundLine ground;
-    ProfileMapping mapping;
-    int selected = -1;
-    int exaggeration = kDefaultExaggeration;
-    bool followsWhole = true;  // fits again on changes until the user zooms or pans
-    bool pressed = false;
-    bool dragging = false;
-    QPointF pressPosition;
-    QPointF lastPosition;
-    std::optional<QPointF> pointer;
-    int lastEvaluations = 0;
-};
-
 ProfileView::ProfileView(QWidget* parent) : QWidget(parent), d_(std::make_unique<State>())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -57,8 +38,9 @@ ProfileView::ProfileView(QWidget* parent) : QWidget(parent), d_(std::make_unique
     setMinimumSize(240, 160);
     setAccessibleName(QStringLiteral("纵断面图"));
     setAccessibleDescription(QStringLiteral(
-        "纵断面设计线、竖曲线、变坡点与地面线。滚轮或加号、减号键缩放，拖动或方向键平移，"
-        "Home 键显示全部，单击变坡点选中该行。"));
+        "纵断面设计线、竖曲线、变坡点、地面线与沿线控制点。滚轮或加号、减号键缩放，拖动空白处或 Ctrl+方向键平移，"
+        "Home 键显示全部，单击变坡点选中该行。拖动变坡点可移动它（Shift 只改高程，Ctrl 只改桩号，Esc 取消），"
+        "双击设计线插入变坡点，选中变坡点后方向键按吸附步长移动（Shift 十步），Delete 删除。"));
     d_->mapping.setExaggeration(d_->exaggeration);
 }
 
@@ -67,15 +49,85 @@ ProfileView::~ProfileView() = default;
 void ProfileView::setAlignment(const VerticalAlignment* alignment)
 {
     const bool hadNone = !d_->alignment;
-    if (alignment)
+    d_->figures.reset();
+    if (alignment) {
         d_->alignment = *alignment;
-    else
+        d_->figures = std::make_unique<ProfileFigures>(*d_->alignment);
+    } else {
         d_->alignment.reset();
+    }
     if (d_->alignment && d_->selected >= int(d_->alignment->points().size()))
         d_->selected = -1;
-    if (d_->alignment && (hadNone || d_->followsWhole || !inSight(*d_->alignment, d_->mapping)))
+    // A point being dragged keeps the drawing still under the pointer.
+    const bool refit = hadNone || (d_->followsWhole && !d_->draggingPoint);
+    if (d_->alignment && (refit || !inSight(*d_->alignment, d_->mapping)))
         showWhole();
     update();
+}
+
+void ProfileView::setRouteFeatures(const RouteFeatures& features)
+{
+    d_->features = features;
+    d_->marks.features.clear();
+    update();
+}
+
+void ProfileView::setFindings(const std::vector<DesignFinding>& findings)
+{
+    BrokenMarks marks = brokenMarks(findings);
+    if (marks == d_->marks)
+        return;
+    d_->marks = std::move(marks);
+    update();
+}
+
+// The selected (or dragged) point, flagged when it breaks a limit: the point
+// being designed turns red, not every point of a profile that has findings.
+std::vector<bool> ProfileView::selectedBroken() const
+{
+    const int k = d_->pointDragLive() ? d_->pressedPoint : d_->selected;
+    if (k < 0 || std::size_t(k) >= d_->marks.points.size() || !d_->marks.points[std::size_t(k)])
+        return {};
+    std::vector<bool> flagged(std::size_t(k) + 1);
+    flagged[std::size_t(k)] = true;
+    return flagged;
+}
+
+int ProfileView::selectedPoint() const
+{
+    return d_->selected;
+}
+
+void ProfileView::setEditable(bool editable)
+{
+    d_->editable = editable;
+    if (!editable)
+        endPointDrag();
+}
+
+void ProfileView::endPointDrag()
+{
+    if (!d_->pointDragLive())
+        return;
+    d_->pressedPoint = -1;
+    unsetCursor();
+    update();
+}
+
+bool ProfileView::isDraggingPoint() const
+{
+    return d_->pointDragLive();
+}
+
+QString ProfileView::pointLabelText() const
+{
+    if (!d_->alignment)
+        return {};
+    const int k = d_->pointDragLive() ? d_->pressedPoint : d_->labelAtSelected ? d_->selected : -1;
+    if (k < 0 || k >= int(d_->alignment->points().size()))
+        return {};
+    const PointReadout readout = pointReadout(*d_->alignment, std::size_t(k), d_->ground.empty() ? nullptr : &d_->ground);
+    return QString::fromStdString(pointReadoutText(readout));
 }
 
 void ProfileView::setGround(const GroundLine& ground)
@@ -136,10 +188,13 @@ QString ProfileView::readoutText() const
     const auto value = readout();
     if (!value)
         return {};
+    // The figures of the station shown, to the millimetre.
+    const Fixed3 station = roundedDecimal(value->chainage);
+    const StationFigures figures = d_->figures->station(decimalOrigin(station), station.value());
     return QStringLiteral("桩号 %1    设计高程 %2 m    坡度 %3 %")
-        .arg(QString::fromStdString(formatStation(value->chainage)),
-             QString::fromStdString(formatFixed3(value->elevation)),
-             QString::fromStdString(formatFixed3(value->grade * 100)));
+        .arg(QString::fromStdString(formatStation(figures.chainage)),
+             QString::fromStdString(figures.designElevation.text()),
+             QString::fromStdString(figures.gradePercent.text()));
 }
 
 int ProfileView::lastPaintEvaluations() const
@@ -176,10 +231,11 @@ void ProfileView::paintEvent(QPaintEvent*)
     const QString exaggeration = exaggerationText(d_->exaggeration);
     painter.drawText(QPointF(width() - 16 - metrics.horizontalAdvance(exaggeration), baseline), exaggeration);
 
+    paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing);
     if (d_->alignment) {
-        d_->lastEvaluations =
-            paintProfileLines(painter, d_->mapping, *d_->alignment, d_->ground, drawing, d_->selected);
-        if (const auto value = readout()) {
+        d_->lastEvaluations = paintProfileLines(painter, d_->mapping, *d_->alignment, d_->ground, drawing,
+                                                d_->selected, selectedBroken());
+        if (const auto value = readout(); value && !d_->pointDragLive()) {
             const QPointF at = d_->mapping.toPainter(value->chainage, value->elevation);
             const QRectF area = d_->mapping.area();
             QPen hair(QColor(90, 90, 90), 1, Qt::DotLine);
@@ -193,6 +249,7 @@ void ProfileView::paintEvent(QPaintEvent*)
             painter.setPen(palette().color(QPalette::Text));
             painter.drawText(QPointF(d_->mapping.area().left(), baseline), readoutText());
         }
+        paintPointLabel(painter);
     } else {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(d_->mapping.area(), Qt::AlignCenter, QStringLiteral("没有可显示的纵断面"));
@@ -221,96 +278,19 @@ void ProfileView::panBy(const QPointF& delta)
     update();
 }
 
-void ProfileView::wheelEvent(QWheelEvent* event)
+// The dragged (or keyboard-moved) point's figures in a box by the pointer
+// (by the point).
+void ProfileView::paintPointLabel(QPainter& painter)
 {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) {
-        event->ignore();
+    const QString text = pointLabelText();
+    if (text.isEmpty())
         return;
-    }
-    zoomAround(event->position(), std::pow(kWheelZoom, delta / 120.0));
-    event->accept();
-}
-
-void ProfileView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    d_->pressed = true;
-    d_->dragging = false;
-    d_->pressPosition = d_->lastPosition = event->position();
-    event->accept();
-}
-
-void ProfileView::mouseMoveEvent(QMouseEvent* event)
-{
-    d_->pointer = event->position();
-    if (d_->pressed) {
-        if (!d_->dragging
-            && (event->position() - d_->pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
-            d_->dragging = true;
-            setCursor(Qt::ClosedHandCursor);
-        }
-        if (d_->dragging) {
-            panBy(event->position() - d_->lastPosition);
-            d_->lastPosition = event->position();
-        }
-    }
-    update();
-}
-
-void ProfileView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !d_->pressed) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool wasClick = !d_->dragging;
-    d_->pressed = d_->dragging = false;
-    unsetCursor();
-    if (wasClick && d_->alignment) {
-        if (const auto index = pointNear(*d_->alignment, d_->mapping, event->position(), kHitRadius)) {
-            setSelectedPoint(*index);
-            emit pointClicked(*index);
-        }
-    }
-    event->accept();
-}
-
-void ProfileView::keyPressEvent(QKeyEvent* event)
-{
-    const QRectF area = d_->mapping.area();
-    switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomAround(area.center(), kKeyZoom);
-        break;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-        zoomAround(area.center(), 1 / kKeyZoom);
-        break;
-    case Qt::Key_Left:
-        panBy(QPointF(kKeyPan * area.width(), 0));
-        break;
-    case Qt::Key_Right:
-        panBy(QPointF(-kKeyPan * area.width(), 0));
-        break;
-    case Qt::Key_Up:
-        panBy(QPointF(0, kKeyPan * area.height()));
-        break;
-    case Qt::Key_Down:
-        panBy(QPointF(0, -kKeyPan * area.height()));
-        break;
-    case Qt::Key_Home:
-        showWhole();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    const int k = d_->pointDragLive() ? d_->pressedPoint : d_->selected;
+    const AlignmentPoint& p = d_->alignment->points()[std::size_t(k)];
+    const QPointF anchor =
+        d_->pointDragLive() && d_->pointer ? *d_->pointer : d_->mapping.toPainter(p.chainage, p.elevation);
+    const bool broken = std::size_t(k) < d_->marks.points.size() && d_->marks.points[std::size_t(k)];
+    paintLabelBox(painter, text, anchor, d_->mapping.area(), broken);
 }
 
 void ProfileView::resizeEvent(QResizeEvent* event)

@@ -5,13 +5,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -20,17 +18,29 @@
 #include <QVBoxLayout>
 
 #include "calc/design_check.h"
+#include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
+#include "calc/sheet/sheet_set.h"
+#include "files/sheet_pdf.h"
 #include "ui/profile/curve_table_model.h"
+#include "ui/profile/earthwork_tab.h"
+#include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/point_editor.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_clipboard.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
+#include "ui/profile/project_settings_binding.h"
+#include "ui/profile/route_features_tab.h"
+#include "ui/profile/sheet_settings_dialog.h"
+#include "ui/profile/snap_controls.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
+#include "ui/profile/window_settings.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_load_progress.h"
 
@@ -38,17 +48,16 @@ namespace talvenor {
 namespace {
 
 const QString kTitle = QStringLiteral("纵断面与逐桩高程表");
-const QString kSettingsGroup = QStringLiteral("ProfileWindow");
 constexpr int kDefaultSpeed = 80;
-
-QSettings settings() { return QSettings(QStringLiteral("Talvenor"), QStringLiteral("Talvenor")); }
+constexpr int kStatusMessageMs = 8000;
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages, QWidget* parent)
+ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages,
+                             PlaceDialog* places, QWidget* parent)
     : QMainWindow(parent)
 {
-    if (!dialog || !prompt || !messages) {
+    if (!dialog || !prompt || !messages || !places) {
         ownDialogs_ = std::make_unique<QtDialogs>(this, kTitle);
         if (!dialog)
             dialog = ownDialogs_.get();
@@ -56,6 +65,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
             prompt = ownDialogs_.get();
         if (!messages)
             messages = ownDialogs_.get();
+        if (!places)
+            places = ownDialogs_.get();
     }
     document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
     loadProgress_ = std::make_unique<QtLoadProgress>(this);
@@ -68,6 +79,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     profileView_->setAccessibleName(QStringLiteral("纵断面图"));
     profileView_->setFocusPolicy(Qt::StrongFocus);
     tables_ = new ProfileTables(this);
+    featuresTab_ = new RouteFeaturesTab(document_->features(), this);
+    tables_->insertTab(3, featuresTab_, QStringLiteral("沿线控制点与构造物"));
     clipboard_ = std::make_unique<ProfileClipboard>(pointsModel(), *pointsView_, tables_->views());
 
     rightSplitter_ = new QSplitter(Qt::Vertical, this);
@@ -86,25 +99,23 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 
     actions_ = createProfileActions(*this, document_->undoStack());
     connectActions();
-    addExaggerationChooser(addProfileMenus(*this, actions_));
-    statusBar();
+    QToolBar* tools = addProfileMenus(*this, actions_);
+    addExaggerationChooser(tools);
+    snap_ = new SnapControls(*tools, this);
+    featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
+    editor_ = new PointEditor(pointsModel(), *profileView_, *places, *messages, [this] { return snap_->settings(); },
+                              this);
+    earthworkTotals_ = new QLabel(this);
+    earthworkTotals_->setObjectName(QStringLiteral("earthworkTotals"));
+    earthworkTotals_->setToolTip(QString::fromUtf8(kEarthworkEstimateNote.data(), qsizetype(kEarthworkEstimateNote.size())));
+    statusBar()->addPermanentWidget(earthworkTotals_);
 
-    connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
-    connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
-    connect(document_.get(), &ProfileDocument::groundChanged, this, [this] {
-        profileView_->setGround(document_->ground());
-        tables_->setGround(document_->ground());
-    });
-    connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
-    connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
-                profileView_->setSelectedPoint(point ? current.row() : -1);
-            });
-    connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
-    connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
+    connectParts();
 
     restoreSettings();
+    settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
+    document_->startWithSettings(settingsBinding_->fromControls());
+    earthworkTotals_->setText(tables_->earthworkTab().totalsText());
     pointsChanged();
     updateTitle();
     // Typing starts in the points table, in the row for a new point when the
@@ -133,7 +144,8 @@ QWidget* ProfileWindow::createPointsPane()
     pointsView_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                  | QAbstractItemView::EditKeyPressed);
     pointsView_->horizontalHeader()->setResizeContentsPrecision(200);
-    pointsView_->setToolTip(QStringLiteral("桩号可输米数或 K 表示（如 K1+200）；半径单位为米，0 表示不设竖曲线。F6 切换窗格"));
+    pointsView_->setToolTip(QStringLiteral("桩号可输米数或 K 表示（如 K1+200）；半径单位为米，0 表示不设竖曲线。"
+                                           "坡度(出)、坡长、T、E、L 也可输入，其余点随之移动或半径随之确定。F6 切换窗格"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("pointsStatus"));
     status_->setWordWrap(true);
@@ -146,6 +158,47 @@ QWidget* ProfileWindow::createPointsPane()
     return pane;
 }
 
+// The parts follow each other: the document's points, ground line,
+// features and modification; the check's marks on the drawing and in the
+// features table; the earthwork totals; what the editors say; the selection.
+void ProfileWindow::connectParts()
+{
+    connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
+    connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
+    connect(document_.get(), &ProfileDocument::groundChanged, this, [this] {
+        profileView_->setGround(document_->ground());
+        tables_->setGround(document_->ground());
+    });
+    connect(&document_->features(), &RouteFeaturesModel::featuresChanged, this, [this] {
+        profileView_->setRouteFeatures(document_->features().features());
+        tables_->setRouteFeatures(document_->features().features());
+    });
+    connect(tables_, &ProfileTables::checked, this, [this] {
+        profileView_->setFindings(tables_->findings());
+        document_->features().setFindings(tables_->findings());
+    });
+    connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
+            [this] { earthworkTotals_->setText(tables_->earthworkTab().totalsText()); });
+    connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
+    auto showMessage = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text, kStatusMessageMs);
+    };
+    connect(editor_, &PointEditor::message, this, showMessage);
+    connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
+    connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
+    connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
+    connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
+                profileView_->setSelectedPoint(point ? current.row() : -1);
+            });
+    connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
+    connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
+}
+
 void ProfileWindow::connectActions()
 {
     const ProfileActions& a = actions_;
@@ -156,18 +209,30 @@ void ProfileWindow::connectActions()
     on(a.saveAs, [this] { document_->saveAs(); });
     on(a.importGround, [this] { document_->importGround(); });
     on(a.exportStations, [this] {
-        document_->exportTable(stationTableReport(stationModel().rows(), stationModel().withGround()),
-                               QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
+        document_->exportTable(stationModel().table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
     });
     on(a.exportCurves, [this] {
         document_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
     });
+    on(a.exportEarthwork, [this] {
+        document_->exportTable(earthworkTableReport(tables_->earthworkTab().model().estimate()),
+                               QStringLiteral("导出土方估算表"), QStringLiteral("土方估算表"));
+    });
     on(a.exportLandXml, [this] { document_->exportLandXml(); });
+    on(a.exportPoints, [this] { document_->exportPoints(); });
+    on(a.importFeatures, [this] { document_->importRouteFeatures(); });
+    on(a.exportFeatures, [this] { document_->exportRouteFeatures(); });
+    on(a.curveThrough, [this] { curveThrough(); });
     on(a.print, [this] { print(); });
     on(a.exportPdf, [this] {
         if (shown_)
             document_->exportPdf(report());
     });
+    on(a.exportDxf, [this] {
+        if (shown_)
+            document_->exportDxf(*sheets());
+    });
+    on(a.sheetSettings, [this] { editSheetSettings(); });
     on(a.close, [this] { close(); });
     on(a.cut, [this] { cut(); });
     on(a.copy, [this] { copy(); });
@@ -177,7 +242,9 @@ void ProfileWindow::connectActions()
     on(a.deleteRows, [this] { deleteRows(); });
     on(a.nextPane, [this] { nextPane(); });
     // Delete empties the selected cells; the table's own menu holds the edits.
-    pointsView_->addActions({a.cut, a.copy, a.paste, a.clearCells, a.insertRow, a.deleteRows});
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    pointsView_->addActions({a.cut, a.copy, a.paste, a.clearCells, a.insertRow, a.deleteRows, separator, a.curveThrough});
     pointsView_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -215,39 +282,31 @@ void ProfileWindow::nextPane()
 
 void ProfileWindow::restoreSettings()
 {
-    QSettings s = settings();
-    s.beginGroup(kSettingsGroup);
-    if (!restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray())) {
-        // First use: most of the screen, centred.
-        const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        const QSize size = screen.size() * 0.9;
-        setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    }
-    restoreState(s.value(QStringLiteral("state")).toByteArray());
-    if (!mainSplitter_->restoreState(s.value(QStringLiteral("pointsDrawingSplitter")).toByteArray()))
-        mainSplitter_->setSizes({width() * 2 / 5, width() * 3 / 5});
-    if (!rightSplitter_->restoreState(s.value(QStringLiteral("drawingTablesSplitter")).toByteArray()))
-        rightSplitter_->setSizes({height() / 2, height() / 2});
+    snap_->restore();
+    QSettings s = programSettings();
+    s.beginGroup(kProfileWindowGroup);
+    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
     tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
     if (tables_->designSpeed() == 0)
         tables_->setDesignSpeed(designSpeedTable().front().speedKmh);
-    const int exaggeration = s.value(QStringLiteral("exaggeration"), kDefaultExaggeration).toInt();
-    exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(exaggeration)));
-    profileView_->setExaggeration(exaggeration_->currentData().toInt());
     tables_->setStationInterval(s.value(QStringLiteral("interval"), QStringLiteral("20")).toString());
+    // A new job's sheets start as the last were drawn; the drawing's
+    // exaggeration is theirs.
+    ProjectSettings start = document_->settings();
+    restoreSheetPreferences(s, &start.sheet, &tablesAfterSheets_);
+    document_->startWithSettings(start);
+    exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(start.sheet.exaggeration)));
+    profileView_->setExaggeration(exaggeration_->currentData().toInt());
 }
 
 void ProfileWindow::saveSettings() const
 {
-    QSettings s = settings();
-    s.beginGroup(kSettingsGroup);
-    s.setValue(QStringLiteral("geometry"), saveGeometry());
-    s.setValue(QStringLiteral("state"), saveState());
-    s.setValue(QStringLiteral("pointsDrawingSplitter"), mainSplitter_->saveState());
-    s.setValue(QStringLiteral("drawingTablesSplitter"), rightSplitter_->saveState());
+    QSettings s = programSettings();
+    s.beginGroup(kProfileWindowGroup);
+    saveWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
     s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
-    s.setValue(QStringLiteral("exaggeration"), exaggeration_->currentData());
     s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
+    saveSheetPreferences(s, document_->settings().sheet, tablesAfterSheets_);
 }
 
 void ProfileWindow::setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source)
@@ -282,6 +341,8 @@ void ProfileWindow::updateTitle()
 }
 
 QString ProfileWindow::statusText() const { return status_->text(); }
+const SheetSettings& ProfileWindow::sheetSettings() const { return document_->settings().sheet; }
+QString ProfileWindow::earthworkTotalsText() const { return earthworkTotals_->text(); }
 
 void ProfileWindow::pointsChanged()
 {
@@ -299,14 +360,18 @@ void ProfileWindow::pointsChanged()
     statusBar()->showMessage(model.alignment() ? QString() : status_->text());
     const auto latest = model.lastValidAlignment();
     // What is printed and exported is the profile shown; without one there is nothing.
-    for (QAction* action : {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf})
+    for (QAction* action :
+         {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf, actions_.exportDxf})
         action->setEnabled(latest != nullptr);
+    actions_.exportEarthwork->setEnabled(latest != nullptr);
     actions_.exportLandXml->setEnabled(model.alignment() != nullptr);
+    profileView_->setEditable(model.alignment() != nullptr);
     if (latest == shown_)
         return;
     const auto before = std::exchange(shown_, latest);
     profileView_->setAlignment(shown_.get());
     tables_->setAlignment(shown_, before.get());
+    featuresTab_->setDefaultStation(shown_ ? shown_->startChainage() : 0);
 }
 
 void ProfileWindow::setStationInterval(const QString& text) { tables_->setStationInterval(text); }
@@ -329,14 +394,46 @@ void ProfileWindow::paste() { clipboard_->paste(); }
 void ProfileWindow::insertRow() { clipboard_->insertRow(); }
 void ProfileWindow::deleteRows() { clipboard_->deleteRows(); }
 
+bool ProfileWindow::curveThrough()
+{
+    const QModelIndex current = pointsView_->currentIndex();
+    return editor_->curveThrough(current.isValid() ? current.row() : -1);
+}
+
+std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
+{
+    if (!shown_)
+        return nullptr;
+    return makeSheetSet(shown_, document_->ground(), document_->features().features(), tables_->stationInterval(),
+                        sheetSettings());
+}
+
+void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
+{
+    ProjectSettings changed = document_->settings();
+    changed.sheet = settings;
+    document_->setSettings(changed);
+    settingsBinding_->show(document_->settings());
+    tablesAfterSheets_ = tablesAfter;
+}
+
+void ProfileWindow::editSheetSettings()
+{
+    SheetSettingsDialog dialog(this);
+    dialog.setSettings(sheetSettings(), tablesAfterSheets_);
+    if (dialog.exec() == QDialog::Accepted)
+        setSheetSettings(dialog.settings(), dialog.tablesAfter());
+}
+
 ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
     report.alignment = shown_;
     report.ground = document_->ground();
-    if (shown_) {
+    report.sheets = sheets();
+    if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
-        report.stationTable = stationTableReport(tables_->stationModel().rows(), tables_->stationModel().withGround());
+        report.stationTable = tables_->stationModel().table();
     }
     report.fileName = document_->filePath().isEmpty() ? QString() : QFileInfo(document_->filePath()).fileName();
     return report;
@@ -348,7 +445,9 @@ void ProfileWindow::print()
         return;
     const ProfileReport printed = report();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The sheets measure true from the paper's corner.
+    printer.setFullPage(true);
+    printer.setPageLayout(sheetPageLayout(*printed.sheets));
     printer.setDocName(document_->displayName());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(document_->displayName()));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "calc/project.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 
@@ -21,28 +22,36 @@ class CurveTableModel;
 class FileDialog;
 class FindingsModel;
 class MessageBox;
+class PlaceDialog;
+class PointEditor;
 class PointsModel;
 class ProfileClipboard;
 class ProfileDocument;
 class ProfileTables;
 class ProfileView;
+class ProjectSettingsBinding;
 class QtDialogs;
 class QtLoadProgress;
+class RouteFeaturesTab;
 class SaveChangesPrompt;
+class SheetSet;
+class SnapControls;
 class StationTableModel;
 struct ProfileReport;
 
 // The profile window: the points table, the drawing, and under it the
-// tables (ProfileTables); it wires them to the document, the actions
-// (ProfileActions) and the clipboard (ProfileClipboard), and keeps its
-// layout and choices between sessions.
+// tables (ProfileTables) with the route features' tab (RouteFeaturesTab); it
+// wires them to the document, the actions (ProfileActions), the clipboard
+// (ProfileClipboard), the edits made on the drawing (PointEditor) with their
+// snapping (SnapControls) and the job's settings (ProjectSettingsBinding),
+// and keeps its layout and choices between sessions.
 class ProfileWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Dialog stand-ins (for tests) must outlive the window; by default the
     // platform's own are used.
     explicit ProfileWindow(FileDialog* dialog = nullptr, SaveChangesPrompt* prompt = nullptr,
-                           MessageBox* messages = nullptr, QWidget* parent = nullptr);
+                           MessageBox* messages = nullptr, PlaceDialog* places = nullptr, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
     ProfileDocument& document() { return *document_; }
@@ -63,20 +72,38 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
-    // What Print and Export PDF lay out: the profile shown, with its tables.
+    // The earthwork totals as the status line shows them.
+    QString earthworkTotalsText() const;
+    ProfileView& profileView() { return *profileView_; }
+    ProfileTables& tables() { return *tables_; }
+    // What Print and Export PDF lay out: the profile sheets of the profile
+    // shown and, as chosen, its tables after them.
     ProfileReport report() const;
+    // The profile sheets (纵断面设计图) of the profile shown, as the sheet
+    // settings draw them, with the bands at the station table's interval.
+    std::shared_ptr<const SheetSet> sheets() const;
+    // The job's sheet settings (its project file keeps them); the sheets'
+    // exaggeration is the drawing's.
+    const SheetSettings& sheetSettings() const;
+    void setSheetSettings(const SheetSettings& settings, bool tablesAfter);
+    bool tablesAfterSheets() const { return tablesAfterSheets_; }
+    // 图纸设置…: the dialog, and the settings as it leaves them.
+    void editSheetSettings();
 
     void copy();
     void cut();
     void paste();
     void insertRow();
     void deleteRows();
+    // 竖曲线通过… for the point selected in the points table.
+    bool curveThrough();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* createPointsPane();
+    void connectParts();
     void connectActions();
     void addExaggerationChooser(QToolBar* tools);
     void restoreSettings();
@@ -93,9 +120,13 @@ private:
     std::unique_ptr<QtLoadProgress> loadProgress_;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
+    PointEditor* editor_ = nullptr;
+    SnapControls* snap_ = nullptr;
+    ProjectSettingsBinding* settingsBinding_ = nullptr;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
+    bool tablesAfterSheets_ = true;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
@@ -104,6 +135,8 @@ private:
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
+    RouteFeaturesTab* featuresTab_ = nullptr;
+    QLabel* earthworkTotals_ = nullptr;
 };
 
 }  // namespace talvenor

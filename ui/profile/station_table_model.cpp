@@ -1,7 +1,5 @@
 #include "ui/profile/station_table_model.h"
 
-#include "calc/report_tables.h"
-
 #include <algorithm>
 
 namespace talvenor {
@@ -11,21 +9,26 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-void StationTableModel::setRows(std::vector<StationRow> rows, bool withGround)
+void StationTableModel::setRows(std::vector<StationRow> rows, std::shared_ptr<const ProfileFigures> figures)
 {
     beginResetModel();
-    rows_ = std::move(rows);
-    if (header_.isEmpty() || withGround != withGround_) {
+    if (!figures)
+        rows.clear();
+    const bool withGround = figures && figures->hasGround();
+    if (header_.isEmpty() || withGround != this->withGround()) {
         header_.clear();
         for (const std::string& name : stationTableHeader(withGround))
             header_ << qs(name);
     }
-    withGround_ = withGround;
+    rows_ = std::move(rows);
+    figures_ = std::move(figures);
     endResetModel();
 }
 
-void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows)
+void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows,
+                                   std::shared_ptr<const ProfileFigures> figures)
 {
+    figures_ = std::move(figures);
     const int inserted = static_cast<int>(rows.size());
     const int common = std::min(removeCount, inserted);
     std::move(rows.begin(), rows.begin() + common, rows_.begin() + first);
@@ -41,6 +44,11 @@ void StationTableModel::spliceRows(int first, int removeCount, std::vector<Stati
         rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
         endRemoveRows();
     }
+}
+
+ReportTable StationTableModel::table() const
+{
+    return figures_ ? stationTableReport(*figures_, rows_) : ReportTable{};
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const
@@ -66,8 +74,10 @@ QVariant StationTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return qs(cellText(stationTableCell(rows_[index.row()], withGround_, static_cast<std::size_t>(index.column()))));
+    if (role == Qt::DisplayRole) {
+        const auto column = static_cast<std::size_t>(index.column());
+        return qs(cellText(stationTableCell(*figures_, rows_[index.row()], column)));
+    }
     if (role == Qt::TextAlignmentRole) {
         const bool remarks = index.column() == columnCount() - 1;
         return QVariant::fromValue(remarks ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);

@@ -2,8 +2,11 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <vector>
 
+#include "calc/exact_figures.h"
+#include "calc/report_tables.h"
 #include "calc/station_table.h"
 
 namespace talvenor {
@@ -16,12 +19,18 @@ class StationTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(std::vector<StationRow> rows, bool withGround);
-    // Replaces `removeCount` rows from `first` on; rows elsewhere keep their
-    // place, so a view keeps its scroll position and selection.
-    void spliceRows(int first, int removeCount, std::vector<StationRow> rows);
+    // The rows of the alignment (and ground line) that `figures` works out;
+    // no figures empties the table.
+    void setRows(std::vector<StationRow> rows, std::shared_ptr<const ProfileFigures> figures);
+    // Replaces `removeCount` rows from `first` on with rows of the alignment
+    // of `figures`, which the rows elsewhere belong to as well; they keep
+    // their place, so a view keeps its scroll position and selection.
+    void spliceRows(int first, int removeCount, std::vector<StationRow> rows,
+                    std::shared_ptr<const ProfileFigures> figures);
     const std::vector<StationRow>& rows() const { return rows_; }
-    bool withGround() const { return withGround_; }
+    bool withGround() const { return figures_ && figures_->hasGround(); }
+    // The whole table, for an export or a print.
+    ReportTable table() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,7 +39,7 @@ public:
 
 private:
     std::vector<StationRow> rows_;
-    bool withGround_ = false;
+    std::shared_ptr<const ProfileFigures> figures_;
     QStringList header_;
 };
 

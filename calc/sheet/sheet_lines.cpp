@@ -1,0 +1,124 @@
+// The ground line, the design line and what marks the design line: the
+// tangents' extension through each curve, BVC and EVC ticks, high and low points.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "calc/sheet/sheet_canvas.h"
+#include "calc/sheet/sheet_text.h"
+#include "calc/station_table.h"
+#include "calc/vertical_alignment.h"
+
+namespace talvenor {
+namespace {
+
+// Paper between two samples of a vertical curve: a parabola's chord of 1 mm
+// strays from it by far less than a line's width.
+constexpr double kCurveSampleMm = 1;
+constexpr double kTickHalf = 2;         // mm above and below the line
+constexpr double kExtremumSize = 1.8;   // the mark's height, mm
+
+std::vector<ProfilePoint> groundPoints(const GroundLine& ground, double from, double to)
+{
+    std::vector<ProfilePoint> points;
+    if (const auto at = ground.elevationAt(from))
+        points.push_back({from, *at});
+    for (const GroundPoint& p : ground.points())
+        if (p.chainage > from && p.chainage < to)
+            points.push_back({p.chainage, p.elevation});
+    if (const auto at = ground.elevationAt(to))
+        points.push_back({to, *at});
+    return points;
+}
+
+std::vector<ProfilePoint> designPoints(const VerticalAlignment& alignment, double from, double to,
+                                       double metresPerSample)
+{
+    std::vector<double> chainages{from, to};
+    const auto& points = alignment.points();
+    const auto& curves = alignment.curves();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const PointCurve& curve = curves[k];
+        if (!curve.hasCurve()) {
+            if (points[k].chainage > from && points[k].chainage < to)
+                chainages.push_back(points[k].chainage);
+            continue;
+        }
+        const double a = std::max(curve.bvc, from);
+        const double b = std::min(curve.evc, to);
+        if (!(a < b))
+            continue;
+        const int samples = std::max(1, int(std::ceil((b - a) / metresPerSample)));
+        for (int s = 0; s <= samples; ++s)
+            chainages.push_back(s == samples ? b : a + (b - a) * s / samples);
+    }
+    std::sort(chainages.begin(), chainages.end());
+    chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());
+    std::vector<ProfilePoint> line;
+    line.reserve(chainages.size());
+    AlignmentSweep sweep(alignment);
+    for (double c : chainages)
+        line.push_back({c, sweep.evaluate(c).jGc});
+    return line;
+}
+
+void drawTick(SheetCanvas& canvas, double chainage, double elevation)
+{
+    if (!canvas.covers(chainage))
+        return;
+    const PaperPoint p = canvas.at(chainage, elevation);
+    canvas.clippedPolyline(SheetLayer::CurveElements, kThinLine, {{p.x, p.y - kTickHalf}, {p.x, p.y + kTickHalf}},
+                           canvas.drawingBox());
+}
+
+// A filled triangle with its apex on the point, above the line for a high
+// point and below it for a low point, and its name beside it.
+void drawExtremum(SheetCanvas& canvas, const CurveExtremum& extremum)
+{
+    if (!canvas.covers(extremum.chainage))
+        return;
+    const PaperPoint apex = canvas.at(extremum.chainage, extremum.elevation);
+    const SheetBox box = canvas.drawingBox();
+    if (apex.y < box.bottom || apex.y > box.top)
+        return;
+    const double side = extremum.high ? 1 : -1;
+    const double half = kExtremumSize / 2;
+    const PaperPoint corners[3] = {apex, {apex.x - half, apex.y + side * kExtremumSize},
+                                   {apex.x + half, apex.y + side * kExtremumSize}};
+    canvas.sink().fill(SheetLayer::CurveElements, corners);
+    const double textY = extremum.high ? apex.y + kExtremumSize + 0.8 : apex.y - kExtremumSize - 0.8 - kFigureTextHeight;
+    canvas.text(extremum.high ? "最高点" : "最低点", {apex.x, textY}, kFigureTextHeight, TextHAlign::Center,
+                TextVAlign::Baseline);
+}
+
+}  // namespace
+
+void drawSheetLines(SheetCanvas& canvas, const SheetSource& source)
+{
+    const PlannedSheet& sheet = canvas.sheet();
+    if (source.ground && !source.ground->empty())
+        canvas.profileLine(SheetLayer::GroundLine, kThinLine, groundPoints(*source.ground, sheet.from, sheet.to));
+
+    const VerticalAlignment& alignment = *source.alignment;
+    const double metresPerSample = kCurveSampleMm / canvas.plan().scale.xPerMetre();
+    canvas.profileLine(SheetLayer::DesignLine, kThickLine,
+                       designPoints(alignment, sheet.from, sheet.to, metresPerSample));
+
+    const auto& points = alignment.points();
+    const auto& curves = alignment.curves();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const PointCurve& curve = curves[k];
+        if (!curve.hasCurve() || curve.evc < sheet.from || curve.bvc > sheet.to)
+            continue;
+        canvas.profileLine(SheetLayer::CurveElements, kDashedLine,
+                           {{curve.bvc, curve.bvcElevation},
+                            {points[k].chainage, points[k].elevation},
+                            {curve.evc, curve.evcElevation}});
+        drawTick(canvas, curve.bvc, curve.bvcElevation);
+        drawTick(canvas, curve.evc, curve.evcElevation);
+        if (curve.extremum)
+            drawExtremum(canvas, *curve.extremum);
+    }
+}
+
+}  // namespace talvenor

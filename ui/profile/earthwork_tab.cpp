@@ -1,0 +1,146 @@
+#include "ui/profile/earthwork_tab.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "calc/station_text.h"
+#include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/station_table_model.h"
+#include "ui/profile/table_views.h"
+
+namespace talvenor {
+namespace {
+
+const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 210);");
+
+QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString figure(double value) { return QString::fromStdString(formatFixed3(value)); }
+
+QLineEdit* shapeField(QWidget* parent, const QString& objectName, const QString& accessibleName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(accessibleName);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) + 16);
+    return edit;
+}
+
+// The value of a field, or why it is not taken.
+std::optional<double> readField(QLineEdit* edit, bool positive)
+{
+    const auto value = parseNumber(edit->text().toStdString());
+    const bool ok = value && (positive ? *value > 0 : *value >= 0);
+    edit->setStyleSheet(ok ? QString() : kBadInputStyle);
+    edit->setToolTip(ok ? QString() : positive ? QStringLiteral("应为正数") : QStringLiteral("应为 0 或正数"));
+    return ok ? value : std::nullopt;
+}
+
+}  // namespace
+
+EarthworkTab::EarthworkTab(const StationTableModel& stations, QWidget* parent) : QWidget(parent), stations_(stations)
+{
+    width_ = shapeField(this, QStringLiteral("roadbedWidth"), QStringLiteral("路基宽 B(米)"));
+    fillSlope_ = shapeField(this, QStringLiteral("fillSlope"), QStringLiteral("填方边坡 1:m"));
+    cutSlope_ = shapeField(this, QStringLiteral("cutSlope"), QStringLiteral("挖方边坡 1:n"));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(buddyLabel(QStringLiteral("路基宽 B(&W)(m)："), width_, this));
+    bar->addWidget(width_);
+    bar->addSpacing(12);
+    bar->addWidget(buddyLabel(QStringLiteral("填方边坡(&M) 1:"), fillSlope_, this));
+    bar->addWidget(fillSlope_);
+    bar->addSpacing(12);
+    bar->addWidget(buddyLabel(QStringLiteral("挖方边坡(&N) 1:"), cutSlope_, this));
+    bar->addWidget(cutSlope_);
+    bar->addStretch(1);
+
+    model_ = new EarthworkTableModel(this);
+    view_ = makeTableView(this, QStringLiteral("土方估算表"));
+    view_->setObjectName(QStringLiteral("earthworkView"));
+    view_->setModel(model_);
+    view_->setTabKeyNavigation(false);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* note = new QLabel(QString::fromUtf8(kEarthworkEstimateNote.data(), qsizetype(kEarthworkEstimateNote.size())), this);
+    note->setObjectName(QStringLiteral("earthworkNote"));
+    note->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(view_);
+    layout->addWidget(note);
+
+    setShape(shape_);
+    for (QLineEdit* edit : {width_, fillSlope_, cutSlope_})
+        connect(edit, &QLineEdit::textChanged, this, [this] { readShape(true); });
+    connect(model_, &EarthworkTableModel::totalsChanged, this, &EarthworkTab::totalsChanged);
+}
+
+EarthworkTab::~EarthworkTab() = default;
+
+void EarthworkTab::setShape(const EarthworkTemplate& shape)
+{
+    showing_ = true;
+    width_->setText(shortest(shape.roadbedWidth));
+    fillSlope_->setText(shortest(shape.fillSlope));
+    cutSlope_->setText(shortest(shape.cutSlope));
+    showing_ = false;
+    readShape(false);
+}
+
+void EarthworkTab::setShapeTexts(const QString& width, const QString& fillSlope, const QString& cutSlope)
+{
+    width_->setText(width);
+    fillSlope_->setText(fillSlope);
+    cutSlope_->setText(cutSlope);
+}
+
+void EarthworkTab::readShape(bool typed)
+{
+    if (showing_)
+        return;
+    const auto width = readField(width_, true);
+    const auto fill = readField(fillSlope_, false);
+    const auto cut = readField(cutSlope_, false);
+    EarthworkTemplate shape = shape_;
+    if (width)
+        shape.roadbedWidth = *width;
+    if (fill)
+        shape.fillSlope = *fill;
+    if (cut)
+        shape.cutSlope = *cut;
+    const bool changed = shape != model_->estimate().shape() || shape != shape_;
+    shape_ = shape;
+    if (!changed)
+        return;
+    stationRowsRebuilt();
+    if (typed)
+        emit shapeEdited(shape_);
+}
+
+void EarthworkTab::stationRowsRebuilt()
+{
+    model_->setEstimate(EarthworkEstimate(stations_.rows(), shape_));
+}
+
+void EarthworkTab::applyStationSplice(const StationRowsSplice& splice)
+{
+    model_->applyStationSplice(splice);
+}
+
+QString EarthworkTab::totalsText() const
+{
+    if (!stations_.withGround() || stations_.rows().empty())
+        return QStringLiteral("土方估算：没有地面线");
+    const EarthworkEstimate& e = model_->estimate();
+    const double balance = e.balance();
+    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
+        .arg(figure(e.fillTotal()), figure(e.cutTotal()), balance > 0 ? QStringLiteral("+") : QString(), figure(balance));
+}
+
+}  // namespace talvenor

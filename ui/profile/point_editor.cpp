@@ -1,0 +1,168 @@
+#include "ui/profile/point_editor.h"
+
+#include "calc/point_names.h"
+#include "ui/dialogs.h"
+#include "ui/profile/points_model.h"
+#include "ui/profile/profile_view.h"
+
+namespace talvenor {
+namespace {
+
+const QString kMoveText = QStringLiteral("移动变坡点");
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+MoveConstraint constraintOf(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ShiftModifier)
+        return MoveConstraint::KeepChainage;
+    if (modifiers & Qt::ControlModifier)
+        return MoveConstraint::KeepElevation;
+    return MoveConstraint::Free;
+}
+
+}  // namespace
+
+PointEditor::PointEditor(PointsModel& points, ProfileView& view, PlaceDialog& places, MessageBox& messages,
+                         std::function<SnapSettings()> snap, QObject* parent)
+    : QObject(parent), points_(points), view_(view), places_(places), messages_(messages), snap_(std::move(snap))
+{
+    connect(&view_, &ProfileView::pointDragStarted, this, &PointEditor::startDrag);
+    connect(&view_, &ProfileView::pointDragged, this, &PointEditor::drag);
+    connect(&view_, &ProfileView::pointDragFinished, this, &PointEditor::finishDrag);
+    connect(&view_, &ProfileView::pointDragCancelled, this, &PointEditor::cancelDrag);
+    connect(&view_, &ProfileView::lineDoubleClicked, this, &PointEditor::insertAt);
+    connect(&view_, &ProfileView::pointDeleteRequested, this, &PointEditor::remove);
+    connect(&view_, &ProfileView::pointNudged, this, &PointEditor::nudge);
+    // An undo, a redo or another edit during a drag ends it.
+    connect(&points_, &PointsModel::liveEditCancelled, this, [this] {
+        dragged_ = -1;
+        view_.endPointDrag();
+    });
+}
+
+// A move on the drawing stops where the profile would have a problem (two
+// curves overlapping): the drawing shows only profiles without one.
+PointsEdit PointEditor::checked(PointsEdit edit)
+{
+    if (!edit.done())
+        return edit;
+    const std::vector<AlignmentProblem> problems = validateAlignment(edit.points);
+    if (problems.empty())
+        return edit;
+    return PointsEdit{{}, problems.front().message};
+}
+
+void PointEditor::report(const PointsEdit& edit)
+{
+    emit message(edit.done() ? QString() : qs(edit.refusal));
+}
+
+void PointEditor::startDrag(int k)
+{
+    const VerticalAlignment* shown = points_.alignment();
+    if (!shown || k < 0 || k >= points_.pointCount()) {
+        view_.endPointDrag();
+        return;
+    }
+    dragStart_ = shown->points();
+    dragged_ = k;
+    points_.beginLiveEdit();
+}
+
+void PointEditor::drag(int k, double chainage, double elevation, Qt::KeyboardModifiers modifiers)
+{
+    if (k != dragged_ || !points_.isLiveEditing())
+        return;
+    const PointsEdit edit =
+        checked(movePoint(dragStart_, std::size_t(k), chainage, elevation, snap_(), constraintOf(modifiers)));
+    if (edit.done())
+        points_.showLive(edit.points);
+    report(edit);
+}
+
+void PointEditor::finishDrag(int k)
+{
+    if (k != dragged_)
+        return;
+    dragged_ = -1;
+    points_.endLiveEdit(kMoveText);
+}
+
+void PointEditor::cancelDrag(int k)
+{
+    if (k != dragged_)
+        return;
+    dragged_ = -1;
+    points_.cancelLiveEdit();
+    emit message(QString());
+}
+
+void PointEditor::insertAt(double chainage)
+{
+    const VerticalAlignment* shown = points_.alignment();
+    if (!shown)
+        return;
+    const double at = snappedChainage(chainage, snap_());
+    const PointsEdit edit = insertPointOnLine(*shown, at);
+    report(edit);
+    if (!edit.done())
+        return;
+    points_.setPointsEdited(QStringLiteral("插入变坡点"), edit.points);
+    int index = 0;
+    while (edit.points[std::size_t(index)].chainage < at)
+        ++index;
+    emit pointSelected(index);
+}
+
+void PointEditor::remove(int k)
+{
+    const auto current = points_.points();
+    if (!current || k < 0 || k >= points_.pointCount())
+        return;
+    std::vector<AlignmentPoint> fewer = *current;
+    fewer.erase(fewer.begin() + k);
+    points_.setPointsEdited(QStringLiteral("删除变坡点"), fewer);
+    if (!fewer.empty())
+        emit pointSelected(std::min(k, static_cast<int>(fewer.size()) - 1));
+}
+
+void PointEditor::nudge(int k, int chainageSteps, int gradeSteps)
+{
+    const VerticalAlignment* shown = points_.alignment();
+    if (!shown || k < 0 || k >= points_.pointCount())
+        return;
+    const PointsEdit edit = checked(nudgePoint(shown->points(), std::size_t(k), chainageSteps, gradeSteps, snap_()));
+    report(edit);
+    if (edit.done())
+        points_.setPointsEdited(kMoveText, edit.points);
+}
+
+bool PointEditor::curveThrough(int k)
+{
+    const VerticalAlignment* shown = points_.alignment();
+    const QString caption = QStringLiteral("竖曲线通过");
+    if (!shown) {
+        messages_.showError(QStringLiteral("纵断面有错误，请先改正：") + points_.problemText());
+        return false;
+    }
+    const int count = points_.pointCount();
+    if (k <= 0 || k + 1 >= count) {
+        messages_.showError(QStringLiteral("请先在变坡点表或纵断面图中选中一个中间变坡点（起点和终点不设竖曲线）。"));
+        return false;
+    }
+    const AlignmentPoint& point = shown->points()[std::size_t(k)];
+    const QString prompt = QStringLiteral("使%1的竖曲线通过下面的桩号与高程，半径随之确定：")
+                               .arg(qs(pointName(std::size_t(k), point.chainage)));
+    const auto place = places_.askForPlace(caption, prompt, {point.chainage, shown->elevationAt(point.chainage)});
+    if (!place)
+        return false;
+    const PointsEdit edit = setCurveThrough(shown->points(), std::size_t(k), place->chainage, place->elevation);
+    if (!edit.done()) {
+        messages_.showError(QStringLiteral("竖曲线无法通过该点：\n") + qs(edit.refusal));
+        return false;
+    }
+    return points_.setPointsEdited(caption, edit.points);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,33 @@
+#include "ui/profile/profile_sheet_set.h"
+
+namespace talvenor {
+namespace {
+
+// The sheets and the data they point into, made in place and never moved.
+struct HeldSheets {
+    HeldSheets(std::shared_ptr<const VerticalAlignment> a, GroundLine g, RouteFeatures f, double interval,
+               const SheetSettings& settings)
+        : alignment(std::move(a)),
+          ground(std::move(g)),
+          features(std::move(f)),
+          sheets({alignment.get(), &ground, &features, interval}, settings)
+    {
+    }
+    std::shared_ptr<const VerticalAlignment> alignment;
+    GroundLine ground;
+    RouteFeatures features;
+    SheetSet sheets;
+};
+
+}  // namespace
+
+std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
+                                             RouteFeatures features, double stationInterval,
+                                             const SheetSettings& settings)
+{
+    auto held = std::make_shared<const HeldSheets>(std::move(alignment), std::move(ground), std::move(features),
+                                                   stationInterval, settings);
+    return std::shared_ptr<const SheetSet>(held, &held->sheets);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "calc/project.h"
+#include "calc/sheet/sheet_set.h"
+
+namespace talvenor {
+
+// The sheets of a profile with what they are drawn from held alongside, so
+// that they can be kept (by a print preview, say) after the profile changes.
+std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
+                                             RouteFeatures features, double stationInterval,
+                                             const SheetSettings& settings);
+
+}  // namespace talvenor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include "calc/project.h"
+
+class QCheckBox;
+class QSettings;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+
+namespace talvenor {
+
+// 图纸设置: how the profile sheets are drawn (paper, scales, overlap, the
+// title block's project name and drawing number, the band choices) and
+// whether the tables follow them when printed or exported as PDF.
+class SheetSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SheetSettingsDialog(QWidget* parent = nullptr);
+
+    void setSettings(const SheetSettings& settings, bool tablesAfter);
+    // The settings as chosen; what the dialog does not show (the geology
+    // notes) is kept from those it was given.
+    SheetSettings settings() const;
+    bool tablesAfter() const;
+
+private:
+    SheetSettings given_;
+    QComboBox* paper_ = nullptr;
+    QComboBox* scale_ = nullptr;
+    QComboBox* exaggeration_ = nullptr;
+    QDoubleSpinBox* overlap_ = nullptr;
+    QLineEdit* projectName_ = nullptr;
+    QLineEdit* drawingNumber_ = nullptr;
+    QCheckBox* horizontalBand_ = nullptr;
+    QCheckBox* curvesInBand_ = nullptr;
+    QCheckBox* fillCutSplit_ = nullptr;
+    QCheckBox* tablesAfter_ = nullptr;
+};
+
+// The choices a user keeps from one profile to the next, in the settings'
+// current group: paper, scales, overlap, bands and the tables after the
+// sheets. The project name and drawing number belong to the project.
+void restoreSheetPreferences(QSettings& settings, SheetSettings* sheet, bool* tablesAfter);
+void saveSheetPreferences(QSettings& settings, const SheetSettings& sheet, bool tablesAfter);
+
+}  // namespace talvenor
