@@ -368,15 +368,20 @@ double curveLength(const std::vector<AlignmentPoint>& points, std::size_t k, dou
 }
 
 // The exact radii of the file's own list, where they agree with the curves
-// the file gives; the file's curves elsewhere.
+// the file gives; the file's curves elsewhere. A curve's length is written
+// to six decimals, and the radius read from it (radiusOfLength) is one whose
+// length lies within half a unit of the sixth decimal of the written one, as
+// the listed radius's own does: they agree within a whole unit of the sixth
+// decimal (and the doubles' own error).
 void takeRadii(std::vector<AlignmentPoint>& points, const std::vector<double>& radii)
 {
     if (radii.size() != points.size())
         return;
+    constexpr double kWrittenLengthUnit = 1e-6;
     for (std::size_t k = 0; k < points.size(); ++k) {
         const double given = curveLength(points, k, points[k].radius);
         const double listed = curveLength(points, k, radii[k]);
-        if (std::fabs(listed - given) <= 1e-9 * std::max(1.0, std::fabs(given)))
+        if (std::fabs(listed - given) <= kWrittenLengthUnit + 1e-9 * std::max(1.0, std::fabs(given)))
             points[k].radius = radii[k];
     }
 }

@@ -86,6 +86,8 @@ private slots:
     void aCadSuiteFindsTheProfileAndTheGround();
     void plainLandXmlIsAProjectWithoutExtras();
     void radiiFromAFileEditedElsewhere();
+    void curveLengthsBeyondSixDecimals_data();
+    void curveLengthsBeyondSixDecimals();
     void settingsMissingOrUnknown();
     void refusesBadExtrasWithTheLine_data();
     void refusesBadExtrasWithTheLine();
@@ -200,6 +202,48 @@ void TestProjectFile::radiiFromAFileEditedElsewhere()
     QCOMPARE(more.project.points.size(), project.points.size() + 1);
     QCOMPARE(more.project.points[3].radius, 0.0);
     QVERIFY(std::fabs(more.project.points[1].radius - 8000) < 1e-9);
+}
+
+// Curve lengths are written to six decimals; a file whose length has more
+// (edited elsewhere, or from an older writer) reads the same once saved, and
+// a listed radius whose length rounds to the one written is kept exactly.
+// Grades 12 / 400 and -8 / 400: a grade change of 0.05.
+void TestProjectFile::curveLengthsBeyondSixDecimals_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::addColumn<QByteArray>("radii");
+    QTest::addColumn<double>("radius");  // by hand: the list's, or the length over 0.05
+    QTest::newRow("seven decimals, the list's radius another") << QByteArray("150.1234567") << QByteArray("0 3000 0")
+                                                               << 3002.469134;
+    QTest::newRow("binary noise of an older writer, edited")
+        << QByteArray("167.542147483647") << QByteArray("0 3000 0") << 3350.84294967294;
+    QTest::newRow("the list's radius, its length rounded to six decimals")
+        << QByteArray("150.123457") << QByteArray("0 3002.4691341 0") << 3002.4691341;
+}
+
+void TestProjectFile::curveLengthsBeyondSixDecimals()
+{
+    QFETCH(QByteArray, length);
+    QFETCH(QByteArray, radii);
+    QFETCH(double, radius);
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\n<LandXML><Alignments><Alignment name=\"a\"><Profile name=\"a\">"
+                             "<ProfAlign name=\"a\"><PVI>0 100</PVI><ParaCurve length=\"" + length + "\">400 112</ParaCurve>"
+                             "<PVI>800 104</PVI><Feature name=\"r\" code=\"talvenor.radii\"><Property label=\"radii\" value=\""
+                             + radii + "\"/></Feature></ProfAlign></Profile></Alignment></Alignments></LandXML>\n";
+    const ProjectFileResult read = readProjectFile(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QCOMPARE(read.project.points.size(), 3u);
+    QVERIFY2(std::fabs(read.project.points[1].radius - radius) <= 1e-9 * radius,
+             QByteArray::number(read.project.points[1].radius, 'g', 17).constData());
+
+    const QByteArray written = writeProjectFile(read.project, read.profileName);
+    const QString writtenLength =
+        QRegularExpression(QStringLiteral("<ParaCurve length=\"([0-9.]+)\"")).match(QString::fromUtf8(written)).captured(1);
+    QVERIFY2(!writtenLength.contains(QLatin1Char('.')) || writtenLength.section(QLatin1Char('.'), 1).size() <= 6,
+             qPrintable(writtenLength));
+    const ProjectFileResult again = readProjectFile(written);
+    QCOMPARE(again.errors, QStringList());
+    QVERIFY(again.project.points == read.project.points);
 }
 
 void TestProjectFile::settingsMissingOrUnknown()
