@@ -9,7 +9,9 @@
 #include "calc/project.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
+#include "ui/profile/window_settings.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -35,6 +37,7 @@ class RouteFeaturesTab;
 class SaveChangesPrompt;
 class SheetSet;
 class SnapControls;
+class StaleBanner;
 class StationTableModel;
 struct ProfileReport;
 
@@ -71,6 +74,9 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
+    // What the banners over the drawing and the tables say: empty while the
+    // points form the profile shown.
+    QString staleNoticeText() const;
     // The earthwork totals as the status line shows them.
     QString earthworkTotalsText() const;
     ProfileView& profileView() { return *profileView_; }
@@ -110,12 +116,20 @@ private:
 
     void updateTitle();
     void fitPointColumns();
+    void fitDerivedColumns();
+    WantedLayout wantedLayout() const;
     void pointsChanged();
     void selectPoint(int index);
     void nextPane();
     void print();
+    // Print and every export of the profile: unavailable while the points
+    // do not form one.
+    QList<QAction*> outputActions() const;
+    // Says why and returns true when the points do not form a profile.
+    bool refuseStaleOutput();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
+    MessageBox* messages_ = nullptr;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
@@ -130,6 +144,8 @@ private:
     QSplitter* rightSplitter_ = nullptr;
     QTableView* pointsView_ = nullptr;
     QLabel* status_ = nullptr;
+    StaleBanner* drawingBanner_ = nullptr;
+    StaleBanner* tablesBanner_ = nullptr;
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
