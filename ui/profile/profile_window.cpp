@@ -8,9 +8,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMenuBar>
-#include <QScrollBar>
-#include <QStyle>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
@@ -54,18 +51,6 @@ const QString kTitle = QStringLiteral("纵断面与逐桩高程表");
 constexpr int kDefaultSpeed = 80;
 constexpr int kStatusMessageMs = 8000;
 
-// `content` with `banner` over it.
-QWidget* withBanner(StaleBanner* banner, QWidget* content, QWidget* parent)
-{
-    auto* pane = new QWidget(parent);
-    auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(banner);
-    layout->addWidget(content, 1);
-    return pane;
-}
-
 }  // namespace
 
 ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages,
@@ -103,8 +88,8 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     drawingBanner_->setObjectName(QStringLiteral("drawingBanner"));
     tablesBanner_ = new StaleBanner(this);
     tablesBanner_->setObjectName(QStringLiteral("tablesBanner"));
-    rightSplitter_->addWidget(withBanner(drawingBanner_, profileView_, this));
-    rightSplitter_->addWidget(withBanner(tablesBanner_, tables_, this));
+    rightSplitter_->addWidget(withStaleBanner(drawingBanner_, profileView_, this));
+    rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tables_, this));
     rightSplitter_->setStretchFactor(0, 3);
     rightSplitter_->setStretchFactor(1, 2);
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
@@ -130,7 +115,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 
     connectParts();
 
-    fitPointColumns();
+    pointsView_->fitColumns();
     restoreSettings();
     settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
     document_->startWithSettings(settingsBinding_->fromControls());
@@ -141,10 +126,10 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     // profile is empty.
     connect(document_.get(), &ProfileDocument::fileChanged, this, [this] {
         pointsView_->setCurrentIndex(pointsModel().index(0, 0));
-        fitPointColumns();
+        pointsView_->fitColumns();
     });
     pointsView_->setCurrentIndex(pointsModel().index(0, 0));
-    fitPointColumns();
+    pointsView_->fitColumns();
     pointsView_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -306,7 +291,8 @@ void ProfileWindow::restoreSettings()
     snap_->restore();
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
-    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_, wantedLayout());
+    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_,
+                        wantedLayout(*this, *pointsView_, *tables_, *tables_->views().front()));
     document_->setExportFolder(s.value(QStringLiteral("exportFolder")).toString());
     tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
     if (tables_->designSpeed() == 0)
@@ -319,34 +305,6 @@ void ProfileWindow::restoreSettings()
     document_->startWithSettings(start);
     exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(start.sheet.exaggeration)));
     profileView_->setExaggeration(exaggeration_->currentData().toInt());
-}
-
-// Enough room for a point's every column, with figures as wide as a long
-// job's, and for 15 rows of the station table.
-WantedLayout ProfileWindow::wantedLayout() const
-{
-    constexpr int kStationRows = 15;
-    const QFontMetrics metrics = pointsView_->fontMetrics();
-    const int padding = 2 * pointsView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pointsView_) + 8;
-    int width = pointsView_->verticalHeader()->sizeHint().width() + 2 * pointsView_->frameWidth()
-                + pointsView_->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < PointsModel::ColumnCount; ++column) {
-        const bool station = column == PointsModel::Chainage || column == PointsModel::Bvc || column == PointsModel::Evc;
-        const QString sample = station ? QStringLiteral("K10+000.000") : QStringLiteral("-1000.000");
-        width += std::max(pointsView_->columnWidth(column), metrics.horizontalAdvance(sample) + padding);
-    }
-    QTableView* stations = tables_->views().front();
-    const int rows = kStationRows * stations->verticalHeader()->defaultSectionSize()
-                     + stations->horizontalHeader()->sizeHint().height()
-                     + stations->horizontalScrollBar()->sizeHint().height() + 2 * stations->frameWidth();
-    WantedLayout wanted;
-    wanted.pointsWidth = width;
-    wanted.tablesHeight = tables_->sizeHint().height() - stations->sizeHint().height() + rows;
-    int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-    for (const QToolBar* bar : findChildren<QToolBar*>())
-        bars += bar->sizeHint().height();
-    wanted.frameHeight = bars + 2 * rightSplitter_->handleWidth();
-    return wanted;
 }
 
 void ProfileWindow::saveSettings() const
@@ -373,36 +331,6 @@ bool ProfileWindow::newProfile()
 bool ProfileWindow::openFile(const QString& path)
 {
     return document_->openPath(path);
-}
-
-// Columns as wide as their figures (judged on the first rows), so that the
-// whole of a point fits beside the drawing.
-void ProfileWindow::fitPointColumns()
-{
-    pointsView_->resizeColumnsToContents();
-    const int minimum = pointsView_->fontMetrics().horizontalAdvance(QStringLiteral("K0+000.000")) + 12;
-    for (int column = 0; column < PointsModel::kEditableColumns; ++column)
-        pointsView_->setColumnWidth(column, std::max(pointsView_->columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
-}
-
-// After an edit the figures beside the typed ones may be wider or narrower;
-// their columns follow, judged on the rows in view so that an edit of a long
-// profile stays cheap.
-void ProfileWindow::fitDerivedColumns()
-{
-    const PointsModel& model = pointsModel();
-    const int first = std::max(0, pointsView_->rowAt(0));
-    int last = pointsView_->rowAt(pointsView_->viewport()->height() - 1);
-    if (last < 0)
-        last = model.rowCount() - 1;
-    const int grid = pointsView_->showGrid() ? 1 : 0;
-    for (int column = PointsModel::kEditableColumns; column < PointsModel::ColumnCount; ++column) {
-        int width = pointsView_->horizontalHeader()->sectionSizeHint(column);
-        for (int row = first; row <= last; ++row)
-            width = std::max(width, pointsView_->sizeHintForIndex(model.index(row, column)).width() + grid);
-        if (width != pointsView_->columnWidth(column))
-            pointsView_->setColumnWidth(column, width);
-    }
 }
 
 void ProfileWindow::updateTitle()
@@ -440,7 +368,7 @@ void ProfileWindow::pointsChanged()
         action->setToolTip(blocked.isEmpty() ? QString() : action->text().remove(QChar(u'…')) + "\n" + blocked);
     }
     profileView_->setEditable(model.alignment() != nullptr);
-    fitDerivedColumns();
+    pointsView_->fitDerivedColumns();
     const auto latest = model.lastValidAlignment();
     if (latest == shown_)
         return;

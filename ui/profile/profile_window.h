@@ -9,7 +9,6 @@
 #include "calc/project.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
-#include "ui/profile/window_settings.h"
 
 class QAction;
 class QComboBox;
@@ -27,6 +26,7 @@ class MessageBox;
 class PlaceDialog;
 class PointEditor;
 class PointsModel;
+class PointsTableView;
 class ProfileClipboard;
 class ProfileDocument;
 class ProfileTables;
@@ -115,9 +115,6 @@ private:
     void saveSettings() const;
 
     void updateTitle();
-    void fitPointColumns();
-    void fitDerivedColumns();
-    WantedLayout wantedLayout() const;
     void pointsChanged();
     void selectPoint(int index);
     void nextPane();
@@ -142,7 +139,7 @@ private:
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QTableView* pointsView_ = nullptr;
+    PointsTableView* pointsView_ = nullptr;
     QLabel* status_ = nullptr;
     StaleBanner* drawingBanner_ = nullptr;
     StaleBanner* tablesBanner_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/profile/stale_notice.h"
 
+#include <QVBoxLayout>
+
 #include "ui/profile/points_model.h"
 
 namespace talvenor {
@@ -52,6 +54,17 @@ void StaleBanner::showText(const QString& text)
 {
     setText(text);
     setVisible(!text.isEmpty());
+}
+
+QWidget* withStaleBanner(StaleBanner* banner, QWidget* content, QWidget* parent)
+{
+    auto* pane = new QWidget(parent);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner);
+    layout->addWidget(content, 1);
+    return pane;
 }
 
 }  // namespace talvenor

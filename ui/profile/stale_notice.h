@@ -26,4 +26,7 @@ public:
     void showText(const QString& text);
 };
 
+// A pane with `content` and `banner` over it.
+QWidget* withStaleBanner(StaleBanner* banner, QWidget* content, QWidget* parent);
+
 }  // namespace talvenor

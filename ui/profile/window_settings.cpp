@@ -1,6 +1,15 @@
 #include "ui/profile/window_settings.h"
 
+#include "ui/profile/points_table_view.h"
+
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
@@ -47,6 +56,24 @@ void restoreWindowLayout(QSettings& s, QMainWindow& window, QSplitter& pointsDra
         const int tables = std::max(height / 2, std::min(wanted.tablesHeight, height - kDrawingHeight));
         drawingTables.setSizes({height - tables, tables});
     }
+}
+
+WantedLayout wantedLayout(const QMainWindow& window, const PointsTableView& points, const QTabWidget& tables,
+                          const QTableView& stations)
+{
+    constexpr int kStationRows = 15;
+    const int rows = kStationRows * stations.verticalHeader()->defaultSectionSize()
+                     + stations.horizontalHeader()->sizeHint().height()
+                     + stations.horizontalScrollBar()->sizeHint().height() + 2 * stations.frameWidth();
+    WantedLayout wanted;
+    wanted.pointsWidth = points.wantedWidth();
+    wanted.tablesHeight = tables.sizeHint().height() - stations.sizeHint().height() + rows;
+    int bars = (window.menuBar() ? window.menuBar()->sizeHint().height() : 0)
+               + (window.statusBar() ? window.statusBar()->sizeHint().height() : 0);
+    for (const QToolBar* bar : window.findChildren<QToolBar*>())
+        bars += bar->sizeHint().height();
+    wanted.frameHeight = bars + 2 * window.style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, &window);
+    return wanted;
 }
 
 void saveWindowLayout(QSettings& s, const QMainWindow& window, const QSplitter& pointsDrawing,

@@ -5,8 +5,12 @@
 
 class QMainWindow;
 class QSplitter;
+class QTableView;
+class QTabWidget;
 
 namespace talvenor {
+
+class PointsTableView;
 
 // Where the profile window keeps its layout and the user's choices between
 // sessions (not a job's settings, which its project file keeps): this group
@@ -22,6 +26,11 @@ struct WantedLayout {
     int tablesHeight = 0;
     int frameHeight = 0;  // menu, tool and status bars
 };
+
+// What `window` wants: the points pane as `points` asks, the tables pane for
+// 15 rows of `stations` (one of the `tables`).
+WantedLayout wantedLayout(const QMainWindow& window, const PointsTableView& points, const QTabWidget& tables,
+                          const QTableView& stations);
 
 // The window's place, size, bars and splitters as they were left; on first
 // use most of the screen, centred, and more where `wanted` needs it (never
