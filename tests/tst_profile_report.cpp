@@ -23,18 +23,21 @@ struct WrittenPdf {
     int pages = 0;
     int landscapePages = 0;
     int a3LandscapePages = 0;  // 420 x 297 mm: 1190.55 x 841.89 points
+    QStringList mediaBoxes;    // each page's, in order
     QByteArray bytes;
 };
 
-enum class Device { PdfWriter, Printer };
+enum class Device { PdfWriter, Printer, PdfWriterAt300Dpi };
 
 WrittenPdf writePdf(const ProfileReport& report, Device device = Device::PdfWriter)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     WrittenPdf written;
-    if (device == Device::PdfWriter) {
+    if (device != Device::Printer) {
         QPdfWriter writer(path);
+        if (device == Device::PdfWriterAt300Dpi)
+            writer.setResolution(300);
         written.returned = paintProfileReport(writer, report);
     } else {
         QPrinter printer(QPrinter::HighResolution);
@@ -52,6 +55,9 @@ WrittenPdf writePdf(const ProfileReport& report, Device device = Device::PdfWrit
     written.landscapePages = int(text.count(landscape));
     static const QRegularExpression a3(QStringLiteral("/MediaBox\\s*\\[0 0 119[01][.\\d]* 84[12][.\\d]*\\]"));
     written.a3LandscapePages = int(text.count(a3));
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]"));
+    for (auto it = mediaBox.globalMatch(text); it.hasNext();)
+        written.mediaBoxes << it.next().captured(1).simplified();
     return written;
 }
 
@@ -87,6 +93,9 @@ private slots:
     void tablesAloneAndNothingAtAll();
     void printerPagesAreAllLandscape();
     void sheetsComeFirstOnTheirPaper();
+    void printAndPdfPaginateAlike_data();
+    void printAndPdfPaginateAlike();
+    void onlyLaterPagesOfATableContinueIt();
 };
 
 void TestProfileReport::pdfHoldsEveryPageWithEmbeddedChinese()
@@ -98,12 +107,12 @@ void TestProfileReport::pdfHoldsEveryPageWithEmbeddedChinese()
     // The Chinese face travels with the file as an embedded TrueType font.
     QVERIFY(pdf.bytes.contains("/FontFile2"));
 
-    // The drawing's sheets and the 16 columns of the curve table are
-    // landscape; the station table fits upright pages.
+    // One paper for the whole job, as a printer has it: A4 across, the
+    // station table's pages included.
     Report withoutStations(profile_samples::crest(), 0);
     const WrittenPdf landscape = writePdf(withoutStations.report);
     QCOMPARE(landscape.landscapePages, landscape.pages);
-    QCOMPARE(pdf.landscapePages, landscape.pages);
+    QCOMPARE(pdf.landscapePages, pdf.pages);
     QVERIFY(pdf.pages > landscape.pages);
 }
 
@@ -165,7 +174,7 @@ void TestProfileReport::tablesAloneAndNothingAtAll()
     sample.report.alignment = nullptr;  // tables without a drawing
     const WrittenPdf tables = writePdf(sample.report);
     QCOMPARE(tables.pages, tables.returned);
-    QCOMPARE(tables.landscapePages, 1);  // the curve table
+    QCOMPARE(tables.landscapePages, tables.pages);
     QVERIFY(tables.returned >= 2);
 
     ProfileReport nothing;
@@ -192,8 +201,8 @@ void TestProfileReport::sheetsComeFirstOnTheirPaper()
     QCOMPARE(sample.report.sheets->count(), 2);
     const WrittenPdf pdf = writePdf(sample.report);
     QCOMPARE(pdf.pages, pdf.returned);
-    QCOMPARE(pdf.a3LandscapePages, 2);  // the sheets, on their paper
-    QVERIFY(pdf.pages > 2);             // then the tables, on A4
+    QVERIFY(pdf.pages > 2);  // the sheets, then the tables, all on the sheets' paper
+    QCOMPARE(pdf.a3LandscapePages, pdf.pages);
 
     Report sheetsAlone(profile_samples::crest(), 0);
     sheetsAlone.report.curveTable = {};
@@ -208,6 +217,66 @@ void TestProfileReport::sheetsComeFirstOnTheirPaper()
     QCOMPARE(printed.pages, printed.returned);
     QVERIFY(printed.pages > 2);
     QCOMPARE(printed.a3LandscapePages, printed.pages);
+}
+
+void TestProfileReport::printAndPdfPaginateAlike_data()
+{
+    QTest::addColumn<int>("points");  // of the zigzag sample; 0: the crest
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<bool>("withSheets");
+    QTest::addColumn<bool>("withDrawing");
+    QTest::newRow("crest, drawing and both tables") << 0 << 20.0 << false << true;
+    QTest::newRow("crest on its sheets, tables after") << 0 << 20.0 << true << true;
+    QTest::newRow("3 km, station table of many pages") << 31 << 2.5 << false << true;
+    QTest::newRow("3 km on sheets, station table of many pages") << 31 << 5.0 << true << true;
+    QTest::newRow("tables alone") << 31 << 10.0 << false << false;
+}
+
+void TestProfileReport::printAndPdfPaginateAlike()
+{
+    QFETCH(int, points);
+    QFETCH(double, interval);
+    QFETCH(bool, withSheets);
+    QFETCH(bool, withDrawing);
+    Report sample(points == 0 ? profile_samples::crest() : profile_samples::zigzag(points), interval);
+    if (withSheets)
+        sample.report.sheets = makeSheetSet(sample.report.alignment, {}, {}, interval, SheetSettings{});
+    if (!withDrawing)
+        sample.report.alignment = nullptr;
+    const auto planned = profileReportPages(sample.report);
+    const WrittenPdf pdf = writePdf(sample.report);
+    const WrittenPdf exported = writePdf(sample.report, Device::PdfWriterAt300Dpi);  // as 导出 PDF writes
+    const WrittenPdf printed = writePdf(sample.report, Device::Printer);
+    QVERIFY(pdf.pages > 1);
+    QCOMPARE(pdf.returned, int(planned.size()));
+    QCOMPARE(pdf.pages, pdf.returned);
+    QCOMPARE(exported.pages, pdf.pages);
+    QCOMPARE(printed.pages, pdf.pages);
+    QCOMPARE(printed.returned, pdf.returned);
+    // Page by page on the same paper.
+    QCOMPARE(pdf.mediaBoxes.size(), pdf.pages);
+    QCOMPARE(printed.mediaBoxes, pdf.mediaBoxes);
+    QCOMPARE(exported.mediaBoxes, pdf.mediaBoxes);
+}
+
+void TestProfileReport::onlyLaterPagesOfATableContinueIt()
+{
+    // 1201 rows at 2.5 m: the station table runs over many pages.
+    const Report sample(profile_samples::zigzag(31), 2.5);
+    const auto pages = profileReportPages(sample.report);
+    for (const QString& title : {QStringLiteral("纵坡、竖曲线表"), QStringLiteral("逐桩设计高程表")}) {
+        QStringList notes;
+        for (const ReportPageHeading& page : pages)
+            if (page.title == title)
+                notes << page.note;
+        QVERIFY2(!notes.isEmpty(), qPrintable(title));
+        QVERIFY2(!notes.front().contains("续"), qPrintable(notes.front()));
+        for (int k = 1; k < notes.size(); ++k) {
+            QCOMPARE(notes[k], QStringLiteral("续表（第 %1 页，共 %2 页）").arg(k + 1).arg(notes.size()));
+        }
+        if (title == QStringLiteral("逐桩设计高程表"))
+            QVERIFY2(notes.size() > 2, qPrintable(QString::number(notes.size())));
+    }
 }
 
 QTEST_MAIN(TestProfileReport)

@@ -1,6 +1,12 @@
 #include "ui/profile/points_table_view.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
 #include <algorithm>
+
+#include "ui/profile/points_model.h"
 
 namespace talvenor {
 
@@ -25,6 +31,44 @@ QModelIndex PointsTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     if (current.column() > 0)
         return model()->index(row, current.column() >= editable ? editable - 1 : column - 1);
     return row > 0 ? model()->index(row - 1, editable - 1) : QModelIndex();
+}
+
+void PointsTableView::fitColumns()
+{
+    resizeColumnsToContents();
+    const int minimum = fontMetrics().horizontalAdvance(QStringLiteral("K0+000.000")) + 12;
+    for (int column = 0; column < PointsModel::kEditableColumns; ++column)
+        setColumnWidth(column, std::max(columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
+}
+
+void PointsTableView::fitDerivedColumns()
+{
+    if (!model())
+        return;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    const int grid = showGrid() ? 1 : 0;
+    for (int column = PointsModel::kEditableColumns; column < model()->columnCount(); ++column) {
+        int width = horizontalHeader()->sectionSizeHint(column);
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, sizeHintForIndex(model()->index(row, column)).width() + grid);
+        if (width != columnWidth(column))
+            setColumnWidth(column, width);
+    }
+}
+
+int PointsTableView::wantedWidth() const
+{
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; model() && column < model()->columnCount(); ++column) {
+        const bool station = column == PointsModel::Chainage || column == PointsModel::Bvc || column == PointsModel::Evc;
+        const QString sample = station ? QStringLiteral("K10+000.000") : QStringLiteral("-1000.000");
+        width += std::max(columnWidth(column), fontMetrics().horizontalAdvance(sample) + padding);
+    }
+    return width;
 }
 
 }  // namespace talvenor

@@ -240,6 +240,21 @@ QString ProfileDocument::chooseSavePath(const QString& caption, const QStringLis
     return withFilterSuffix(path, filter.isEmpty() ? filters.front() : filter);
 }
 
+QString ProfileDocument::chooseExportPath(const QString& caption, const QStringList& filters, const QString& what)
+{
+    FileChoice offered = choice(caption, filters);
+    if (!exportFolder_.isEmpty())
+        offered.folder = exportFolder_;
+    const QString job = path_.isEmpty() ? displayName() : QFileInfo(path_).completeBaseName();
+    offered.fileName = withFilterSuffix(job + QLatin1Char('_') + what, filters.front());
+    QString filter;
+    const QString path = dialog_.chooseFileToSave(offered, &filter);
+    if (path.isEmpty())
+        return {};
+    exportFolder_ = QFileInfo(path).absolutePath();
+    return withFilterSuffix(path, filter.isEmpty() ? filters.front() : filter);
+}
+
 bool ProfileDocument::saveAs()
 {
     const QString path = chooseSavePath(QStringLiteral("另存为项目文件"), kProjectFilters);
@@ -271,7 +286,7 @@ bool ProfileDocument::saveTo(const QString& path)
 
 bool ProfileDocument::exportPoints()
 {
-    const QString path = chooseSavePath(QStringLiteral("导出变坡点"), kPointsExportFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出变坡点"), kPointsExportFilters, QStringLiteral("变坡点"));
     if (path.isEmpty())
         return false;
     const auto points = points_.points();
@@ -319,7 +334,8 @@ bool ProfileDocument::importRouteFeatures()
 
 bool ProfileDocument::exportRouteFeatures()
 {
-    const QString path = chooseSavePath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters,
+                                          QStringLiteral("控制点与构造物"));
     if (path.isEmpty())
         return false;
     QString error;
@@ -331,7 +347,7 @@ bool ProfileDocument::exportRouteFeatures()
 
 bool ProfileDocument::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)
 {
-    const QString path = chooseSavePath(caption, kTableFilters);
+    const QString path = chooseExportPath(caption, kTableFilters, sheetName);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0) {
@@ -347,7 +363,7 @@ bool ProfileDocument::exportTable(const ReportTable& table, const QString& capti
 bool ProfileDocument::exportLandXml()
 {
     const VerticalAlignment* alignment = points_.alignment();
-    const QString path = chooseSavePath(QStringLiteral("导出 LandXML"), kLandXmlFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 LandXML"), kLandXmlFilters, QStringLiteral("纵断面"));
     if (path.isEmpty())
         return false;
     if (!alignment) {
@@ -360,7 +376,7 @@ bool ProfileDocument::exportLandXml()
 
 bool ProfileDocument::exportPdf(const ProfileReport& report)
 {
-    const QString path = chooseSavePath(QStringLiteral("导出 PDF"), kPdfFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 PDF"), kPdfFilters, QStringLiteral("纵断面图"));
     if (path.isEmpty())
         return false;
     QByteArray bytes;
@@ -382,7 +398,7 @@ bool ProfileDocument::exportPdf(const ProfileReport& report)
 
 bool ProfileDocument::exportDxf(const SheetSet& sheets)
 {
-    const QString path = chooseSavePath(QStringLiteral("导出 DXF"), kDxfFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 DXF"), kDxfFilters, QStringLiteral("纵断面图"));
     if (path.isEmpty())
         return false;
     QString error;

@@ -83,6 +83,12 @@ public:
     // Writes the profile sheets as a DXF file, saved like every other file.
     bool exportDxf(const SheetSet& sheets);
 
+    // Where exports are saved: the folder the last one went to, kept apart
+    // from where files are opened and saved (the window keeps it between
+    // sessions); empty until the first.
+    QString exportFolder() const { return exportFolder_; }
+    void setExportFolder(const QString& folder) { exportFolder_ = folder; }
+
     static const QStringList kAlignmentOpenFilters;
     static const QStringList kProjectFilters;
     static const QStringList kPointsExportFilters;
@@ -109,6 +115,9 @@ private:
     bool writeBytes(const QString& path, const QByteArray& bytes);
     void reportSaveFailure(const QString& path, const QString& reason);
     QString chooseSavePath(const QString& caption, const QStringList& filters);
+    // An export's file: offered in the export folder, named after the job
+    // and `what` ("G320改线_逐桩高程表.csv").
+    QString chooseExportPath(const QString& caption, const QStringList& filters, const QString& what);
 
     FileDialog& dialog_;
     SaveChangesPrompt& prompt_;
@@ -123,6 +132,7 @@ private:
     QString path_;
     bool projectFile_ = false;
     QString lastFolder_;
+    QString exportFolder_;
 };
 
 // `path` with the suffix of `filter` ("名称 (*.csv)") added when it has none

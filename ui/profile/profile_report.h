@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
@@ -30,10 +31,20 @@ struct ProfileReport {
     double verticalScale = 200;     // ... and 1:verticalScale
 };
 
-// Lays the report out on a printer or PDF writer (set to A4 by the caller or
-// here); returns the number of pages, 0 when nothing could be painted. A
-// printer keeps one page layout for a job: with sheets, every page is on the
-// sheets' paper, and the printer is best set to its full page.
+// Lays the report out on a printer or PDF writer; returns the number of
+// pages, 0 when nothing could be painted. Every device gets the same pages:
+// one page layout for the whole job (a printer keeps the one it starts
+// with), the sheets' paper when there are sheets (the printer is best set
+// to its full page), else A4 across.
 int paintProfileReport(QPagedPaintDevice& device, const ProfileReport& report);
+
+// A page's heading as printed: its title and the note beside it (the scale,
+// or that a table continues).
+struct ReportPageHeading {
+    QString title;
+    QString note;
+};
+// The pages paintProfileReport lays out, in order, whatever the device.
+std::vector<ReportPageHeading> profileReportPages(const ProfileReport& report);
 
 }  // namespace talvenor

@@ -10,6 +10,7 @@
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -25,6 +26,7 @@ class MessageBox;
 class PlaceDialog;
 class PointEditor;
 class PointsModel;
+class PointsTableView;
 class ProfileClipboard;
 class ProfileDocument;
 class ProfileTables;
@@ -35,6 +37,7 @@ class RouteFeaturesTab;
 class SaveChangesPrompt;
 class SheetSet;
 class SnapControls;
+class StaleBanner;
 class StationTableModel;
 struct ProfileReport;
 
@@ -71,6 +74,9 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
+    // What the banners over the drawing and the tables say: empty while the
+    // points form the profile shown.
+    QString staleNoticeText() const;
     // The earthwork totals as the status line shows them.
     QString earthworkTotalsText() const;
     ProfileView& profileView() { return *profileView_; }
@@ -109,13 +115,18 @@ private:
     void saveSettings() const;
 
     void updateTitle();
-    void fitPointColumns();
     void pointsChanged();
     void selectPoint(int index);
     void nextPane();
     void print();
+    // Print and every export of the profile: unavailable while the points
+    // do not form one.
+    QList<QAction*> outputActions() const;
+    // Says why and returns true when the points do not form a profile.
+    bool refuseStaleOutput();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
+    MessageBox* messages_ = nullptr;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
@@ -128,8 +139,10 @@ private:
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QTableView* pointsView_ = nullptr;
+    PointsTableView* pointsView_ = nullptr;
     QLabel* status_ = nullptr;
+    StaleBanner* drawingBanner_ = nullptr;
+    StaleBanner* tablesBanner_ = nullptr;
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
