@@ -59,14 +59,38 @@ void PointsTableView::fitDerivedColumns()
     }
 }
 
+namespace {
+
+// The widest figure a long job's column commonly holds: stations past K10,
+// elevations and lengths to a thousand metres, grades to -10 %.
+QString widestCommonText(int column)
+{
+    switch (column) {
+    case PointsModel::Chainage:
+    case PointsModel::Bvc:
+    case PointsModel::Evc: return QStringLiteral("K10+000.000");
+    case PointsModel::Radius: return QStringLiteral("10000");
+    case PointsModel::GradeIn:
+    case PointsModel::GradeOut: return QStringLiteral("-10.000");
+    case PointsModel::E: return QStringLiteral("10.000");
+    case PointsModel::Kind: return QStringLiteral("无竖曲线");
+    case PointsModel::Elevation:
+    case PointsModel::GradeLength:
+    case PointsModel::T:
+    case PointsModel::L: return QStringLiteral("1000.000");
+    default: return {};  // text columns: their heading
+    }
+}
+
+}  // namespace
+
 int PointsTableView::wantedWidth() const
 {
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int column = 0; model() && column < model()->columnCount(); ++column) {
-        const bool station = column == PointsModel::Chainage || column == PointsModel::Bvc || column == PointsModel::Evc;
-        const QString sample = station ? QStringLiteral("K10+000.000") : QStringLiteral("-1000.000");
-        width += std::max(columnWidth(column), fontMetrics().horizontalAdvance(sample) + padding);
+        const int heading = horizontalHeader()->sectionSizeHint(column);
+        width += std::max({columnWidth(column), heading, fontMetrics().horizontalAdvance(widestCommonText(column)) + padding});
     }
     return width;
 }
