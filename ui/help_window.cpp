@@ -62,6 +62,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     browser_->setMarkdown(userGuideText());
     fitPictures(kMaxPictureWidth);
     listHeadings();
+    headings_->expandAll();
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(headings_);
