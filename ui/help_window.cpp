@@ -3,10 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QImage>
-#include <QPixmap>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -14,6 +13,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
+
+#include <vector>
 
 namespace talvenor {
 namespace {
