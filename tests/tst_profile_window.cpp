@@ -89,7 +89,7 @@ private slots:
     void exportsSuggestANameAndKeepTheirFolder();
 
     void f2OpensOneWindowAndRaisesIt();
-    void contextMenuHasTheOneEntry();
+    void contextMenuHasItsTwoEntries();
     void newProfileStartsFromTheCase_data();
     void newProfileStartsFromTheCase();
     void closingTheMainWindowAsksAboutChanges_data();
@@ -139,18 +139,19 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
     QList<QMenu*> menus;
     for (QAction* entry : window_->menuBar()->actions())
         menus << entry->menu();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(actionTexts(menus[0]),
              (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…", "导出竖曲线表…",
                           "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
                           "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]),
              (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
+    QCOMPARE(actionTexts(menus[2]), (QStringList{"用户手册", "关于 Talvenor"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
         {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},
         {"打印…", QKeySequence::Print}, {"关闭", QKeySequence::Close},
         {"撤销", QKeySequence::Undo},  {"剪切", QKeySequence::Cut},
-        {"复制", QKeySequence::Copy},  {"粘贴", QKeySequence::Paste}};
+        {"复制", QKeySequence::Copy},  {"粘贴", QKeySequence::Paste}, {"用户手册", QKeySequence::HelpContents}};
     for (const auto& [text, key] : keys) {
         QAction* action = actionNamed(window_.get(), QString::fromUtf8(text));
         QVERIFY2(action, text);
@@ -576,14 +577,15 @@ void TestProfileWindow::f2OpensOneWindowAndRaisesIt()
     QTRY_VERIFY(!opened);  // goes with the main window
 }
 
-void TestProfileWindow::contextMenuHasTheOneEntry()
+void TestProfileWindow::contextMenuHasItsTwoEntries()
 {
     window_.reset();
     auto form = openMainWindow({});
     QVERIFY(form);
     QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(form->actions().size(), 1);
+    QCOMPARE(form->actions().size(), 2);
     QAction* entry = form->actions().first();
+    QCOMPARE(form->actions().last()->text(), "用户手册");
     QCOMPARE(entry->text(), "纵断面与逐桩高程表…  F2");
     QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F2));
     // The background and every label show the window's menu with the entry.
@@ -600,7 +602,7 @@ void TestProfileWindow::contextMenuHasTheOneEntry()
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), place->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(place, &event);
-        QCOMPARE(shown, QStringList{"纵断面与逐桩高程表…  F2"});
+        QCOMPARE(shown, (QStringList{"纵断面与逐桩高程表…  F2", "用户手册"}));
     }
     entry->trigger();
     QVERIFY(form->profileLauncher().window());

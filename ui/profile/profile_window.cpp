@@ -43,6 +43,7 @@
 #include "ui/profile/table_views.h"
 #include "ui/profile/window_settings.h"
 #include "ui/qt_dialogs.h"
+#include "ui/user_guide.h"
 
 namespace talvenor {
 namespace {
@@ -103,6 +104,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     actions_ = createProfileActions(*this, document_->undoStack());
     connectActions();
     QToolBar* tools = addProfileMenus(*this, actions_);
+    addHelpMenu(*this, [this]() -> UserGuide& { return userGuide(); });
     addExaggerationChooser(tools);
     snap_ = new SnapControls(*tools, this);
     featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
@@ -134,6 +136,15 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 }
 
 ProfileWindow::~ProfileWindow() = default;
+
+void ProfileWindow::setUserGuide(UserGuide& guide) { userGuide_ = &guide; }
+
+UserGuide& ProfileWindow::userGuide()
+{
+    if (!userGuide_)
+        userGuide_ = new UserGuide(this);
+    return *userGuide_;
+}
 
 PointsModel& ProfileWindow::pointsModel() { return document_->points(); }
 StationTableModel& ProfileWindow::stationModel() { return tables_->stationModel(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ class SheetSet;
 class SnapControls;
 class StaleBanner;
 class StationTableModel;
+class UserGuide;
 struct ProfileReport;
 
 // The profile window: the points table, the drawing, and under it the
@@ -103,6 +105,11 @@ public:
     // 竖曲线通过… for the point selected in the points table.
     bool curveThrough();
 
+    // What 帮助 › 用户手册 (F1) opens: the owner's guide when given one (the
+    // main window's), else one of the window's own.
+    void setUserGuide(UserGuide& guide);
+    UserGuide& userGuide();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -136,6 +143,7 @@ private:
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
     bool tablesAfterSheets_ = true;
+    QPointer<UserGuide> userGuide_;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
