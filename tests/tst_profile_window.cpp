@@ -470,7 +470,12 @@ void TestProfileWindow::newProfileEmptiesEverything()
     QCOMPARE(window_->earthworkTotalsText(), "土方估算：没有地面线");
     window_->profileView().repaint();
     QCOMPARE(window_->profileView().lastPaintEvaluations(), 0);  // the drawing is empty
-    QVERIFY(window_->report().alignment == nullptr);
+    // Nothing of the profile that was there is left to print.
+    const talvenor::ProfileReport report = window_->report();
+    QVERIFY(!report.sheets);
+    QVERIFY(report.curveTable.rows.empty());
+    QVERIFY(report.stationTable.rows.empty());
+    QVERIFY(talvenor::profileReportPages(report).empty());
     QVERIFY(!window_->sheets());
     if (startsWrong)
         QVERIFY2(window_->staleNoticeText().contains("尚无有效的纵断面"), qPrintable(window_->staleNoticeText()));

@@ -18,8 +18,6 @@
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_painter_sink.h"
 #include "files/sheet_pdf.h"
-#include "ui/profile/profile_painter.h"
-#include "ui/profile/profile_sheets.h"
 
 namespace talvenor {
 
@@ -28,10 +26,6 @@ namespace {
 constexpr double kMarginMm = 12;
 constexpr double kHeaderMm = 12;  // title line and the rule under it
 constexpr double kFooterMm = 9;   // file name and page number
-// Around the drawing area: elevation labels left, station labels under it,
-// point labels over it.
-constexpr double kAxisLeftMm = 18, kAxisBottomMm = 9, kAxisTopMm = 8, kAxisRightMm = 4;
-constexpr double kLegendMm = 6;  // the legend line under a sheet's station labels
 constexpr double kCellPaddingMm = 1.6;
 
 QFont reportFont(double pointSize, bool bold = false)
@@ -69,11 +63,10 @@ struct TableLayout {
     int pages = 0;
 };
 
-// One page of the plan: a sheet of the set, a page of the scaled drawing, or
-// a page of a table.
+// One page of the plan: a sheet of the set or a page of a table.
 struct PlannedPage {
-    enum class Kind { Sheet, Drawing, Table } kind = Kind::Sheet;
-    int index = 0;  // the sheet, the drawing's page, or the table
+    enum class Kind { Sheet, Table } kind = Kind::Sheet;
+    int index = 0;  // the sheet or the table
     int page = 0;   // within a table
 };
 
@@ -90,7 +83,6 @@ public:
     // The area inside the margins, mm.
     QSizeF paintSize() const;
     const std::vector<PlannedPage>& pages() const { return pages_; }
-    const std::vector<ProfileSheet>& drawingSheets() const { return drawing_; }
     const std::vector<TableLayout>& tables() const { return tables_; }
     ReportPageHeading heading(const PlannedPage& page) const;
 
@@ -99,7 +91,6 @@ private:
 
     const ProfileReport& report_;
     QImage measure_;  // the device text is measured on
-    std::vector<ProfileSheet> drawing_;
     std::vector<TableLayout> tables_;
     std::vector<PlannedPage> pages_;
 };
@@ -109,13 +100,6 @@ ReportPlan::ReportPlan(const ProfileReport& report) : report_(report), measure_(
     const int dotsPerMetre = int(std::lround(kLayoutDpi / 0.0254));
     measure_.setDotsPerMeterX(dotsPerMetre);
     measure_.setDotsPerMeterY(dotsPerMetre);
-    if (!report_.sheets && report_.alignment && report_.horizontalScale > 0 && report_.verticalScale > 0) {
-        const QSizeF area = paintSize();
-        const double widthMm = area.width() - kAxisLeftMm - kAxisRightMm;
-        const double heightMm = area.height() - kHeaderMm - kFooterMm - kAxisTopMm - kAxisBottomMm - kLegendMm;
-        drawing_ = profileSheets(*report_.alignment, &report_.ground, widthMm, heightMm, report_.horizontalScale,
-                                 report_.verticalScale);
-    }
     if (!report_.curveTable.header.empty() && !report_.curveTable.rows.empty())
         tables_.push_back(layOutTable(report_.curveTable, QStringLiteral("纵坡、竖曲线表")));
     if (!report_.stationTable.header.empty() && !report_.stationTable.rows.empty())
@@ -124,8 +108,6 @@ ReportPlan::ReportPlan(const ProfileReport& report) : report_(report), measure_(
     const int sheetPages = sheets() ? sheets()->count() : 0;
     for (int k = 0; k < sheetPages; ++k)
         pages_.push_back({PlannedPage::Kind::Sheet, k, 0});
-    for (int k = 0; k < int(drawing_.size()); ++k)
-        pages_.push_back({PlannedPage::Kind::Drawing, k, 0});
     for (int t = 0; t < int(tables_.size()); ++t)
         for (int page = 0; page < tables_[t].pages; ++page)
             pages_.push_back({PlannedPage::Kind::Table, t, page});
@@ -148,17 +130,8 @@ QSizeF ReportPlan::paintSize() const
 
 ReportPageHeading ReportPlan::heading(const PlannedPage& page) const
 {
-    switch (page.kind) {
-    case PlannedPage::Kind::Sheet: return {QStringLiteral("纵断面设计图"), {}};
-    case PlannedPage::Kind::Drawing: {
-        const double exaggeration = report_.horizontalScale / report_.verticalScale;
-        return {QStringLiteral("纵断面图"), QStringLiteral("横向比例 1:%1    竖向比例 1:%2    （%3）")
-                                                  .arg(report_.horizontalScale, 0, 'g', 10)
-                                                  .arg(report_.verticalScale, 0, 'g', 10)
-                                                  .arg(exaggerationText(exaggeration))};
-    }
-    case PlannedPage::Kind::Table: break;
-    }
+    if (page.kind == PlannedPage::Kind::Sheet)
+        return {QStringLiteral("纵断面设计图"), {}};
     // A table's first page carries its title alone; the pages after it say
     // they continue it.
     const TableLayout& table = tables_[std::size_t(page.index)];
@@ -239,7 +212,6 @@ private:
     double mm(double millimetres) const { return millimetres * dotsPerMm_; }
     bool startPage();
     void paintFrame(const ReportPageHeading& heading);
-    void paintSheet(const ProfileSheet& sheet);
     void paintSheetPage(int index);
     void paintTablePage(const TableLayout& layout, int page);
 
@@ -311,29 +283,6 @@ void ReportWriter::paintFrame(const ReportPageHeading& heading)
     const QString number = QStringLiteral("第 %1 页 / 共 %2 页").arg(pageNumber_).arg(pageCount_);
     painter_.drawText(QPointF(page_.right() - smallMetrics.horizontalAdvance(number), footerBaseline), number);
     painter_.restore();
-}
-
-void ReportWriter::paintSheet(const ProfileSheet& sheet)
-{
-    const double exaggeration = report_.horizontalScale / report_.verticalScale;
-    const double top = page_.top() + mm(kHeaderMm) + mm(kAxisTopMm);
-    const double bottom = page_.bottom() - mm(kFooterMm) - mm(kAxisBottomMm) - mm(kLegendMm);
-    const double left = page_.left() + mm(kAxisLeftMm);
-    // Metres of chainage per device dot at 1:horizontalScale.
-    const double metresPerDot = report_.horizontalScale / 1000 / dotsPerMm_;
-    const double width = (sheet.chainageTo - sheet.chainageFrom) / metresPerDot;
-    const QRectF area(left, top, std::max(width, 1.0), bottom - top);
-    const ProfileMapping mapping(area, sheet.chainageFrom, sheet.elevationAtBottom, metresPerDot, exaggeration);
-
-    ProfileStyle style;
-    style.unit = mm(0.25);
-    style.sampleStep = mm(0.1);
-    style.cosmeticPens = false;
-    style.font = reportFont(7);
-    paintProfileGrid(painter_, mapping, style);
-    paintProfileLines(painter_, mapping, *report_.alignment, report_.ground, style);
-    paintProfileLegend(painter_, left, bottom + mm(kAxisBottomMm) + mm(kLegendMm) - mm(1.5), style,
-                       !report_.ground.empty());
 }
 
 void ReportWriter::paintSheetPage(int index)
@@ -417,10 +366,6 @@ int ReportWriter::write()
             return 0;
         switch (page.kind) {
         case PlannedPage::Kind::Sheet: paintSheetPage(page.index); break;
-        case PlannedPage::Kind::Drawing:
-            paintFrame(plan_.heading(page));
-            paintSheet(plan_.drawingSheets()[std::size_t(page.index)]);
-            break;
         case PlannedPage::Kind::Table:
             paintFrame(plan_.heading(page));
             paintTablePage(plan_.tables()[std::size_t(page.index)], page.page);

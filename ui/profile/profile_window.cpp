@@ -463,8 +463,6 @@ void ProfileWindow::editSheetSettings()
 ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
-    report.alignment = shown_;
-    report.ground = document_->ground();
     report.sheets = sheets();
     if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
