@@ -14,6 +14,7 @@
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_view.h"
 
 using namespace talvenor;
@@ -82,12 +83,13 @@ void BM_RepaintAFewCurves(benchmark::State& state) { repaint(state, 20); }
 void BM_RepaintInsideACurve(benchmark::State& state) { repaint(state, 36); }
 void BM_RepaintSteepProfileWhole(benchmark::State& state) { repaint(state, 0, thousandSteepPoints(), 50); }
 
-// The whole report (drawing at 1:2000, curve table, station table at 20 m)
-// written as a PDF into memory.
+// The whole report (the sheets at 1:2000 on A3, curve table, station table
+// at 20 m) written as a PDF into memory.
 void BM_ReportPdf(benchmark::State& state)
 {
     ProfileReport report;
-    report.alignment = std::make_shared<const VerticalAlignment>(thousandPoints());
+    report.sheets = makeSheetSet(std::make_shared<const VerticalAlignment>(thousandPoints()), {}, {}, 20,
+                                 SheetSettings{});
     report.curveTable = curveTableReport(thousandPoints());
     StationTableOptions options;
     options.interval = 20;

@@ -8,6 +8,11 @@ bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
     return a.from == b.from && a.to == b.to && a.interval == b.interval;
 }
 
+std::string rowCountStatus(std::size_t rows)
+{
+    return "共 " + std::to_string(rows) + " 行";
+}
+
 }  // namespace
 
 StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& shownRows, bool shownWithGround,
@@ -37,12 +42,14 @@ StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& sh
         if (auto splice = stationRowsAfterEdit(shownRows, *before, *alignment, options, ground)) {
             update.kind = StationTableUpdate::Kind::Splice;
             update.splice = std::move(*splice);
+            update.status =
+                rowCountStatus(shownRows.size() - update.splice.removeCount + update.splice.rows.size());
             return update;
         }
     }
     update.kind = StationTableUpdate::Kind::Rebuild;
     update.rows = buildStationTable(*alignment, options, ground);
-    update.status = "共 " + std::to_string(update.rows.size()) + " 行";
+    update.status = rowCountStatus(update.rows.size());
     builtWith_ = options;
     return update;
 }

@@ -15,7 +15,8 @@ struct StationTableUpdate {
     enum class Kind {
         Clear,    // no profile: no rows, no status
         Refuse,   // the options give no table: the rows stay, `status` says why
-        Splice,   // rows [splice.first, splice.first + splice.removeCount) give way to splice.rows
+        Splice,   // rows [splice.first, splice.first + splice.removeCount) give way to
+                  // splice.rows; `status` counts the rows after it
         Rebuild,  // `rows` replace the table; `status` counts them
     };
     Kind kind = Kind::Clear;

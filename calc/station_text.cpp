@@ -143,6 +143,18 @@ std::string Fixed3::text() const
     return std::string(buffer, write(buffer));
 }
 
+std::string Fixed3::trimmedText() const
+{
+    std::string s = text();
+    if (isOverflow() || s.find('.') == std::string::npos)
+        return s;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
 Fixed3 roundedDecimal(double value)
 {
     // About 4.6e15: beyond it a figure is an overflow.

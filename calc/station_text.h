@@ -36,6 +36,10 @@ public:
     static constexpr std::size_t kMaxChars = 32;
     char* write(char* out) const;
     std::string text() const;
+    // The text without trailing zeros after the point, nor the point when
+    // nothing follows it: "8000", "8000.5", "0.25", as a drawing writes a
+    // radius or a ruler's elevation.
+    std::string trimmedText() const;
 
     friend constexpr bool operator==(Fixed3, Fixed3) = default;
     friend constexpr auto operator<=>(Fixed3, Fixed3) = default;

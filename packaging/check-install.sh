@@ -3,8 +3,9 @@
 # the entry and the AppStream data pass their validators, the program the
 # entry starts and the icon it names are there in every size, each program
 # has its manual pages in English and Chinese, compressed reproducibly, the
-# licence is named where Debian and AppStream look for it, and each embedded
-# caption face has its licence text beside the program.
+# licence is named where Debian and AppStream look for it, each embedded
+# caption face has its licence text beside the program, and the user guide is
+# in the documentation folder with every picture it shows.
 # Usage: check-install.sh BUILD_DIR "ICON_SIZES" "EMBEDDED_FACE_FILES"
 # Exits 77 (skipped) when a validator is not installed.
 set -euo pipefail
@@ -62,4 +63,11 @@ licences=("$prefix"/share/doc/talvenor/fonts/*.copyright)
 [ "${#faces[@]}" -eq 0 ] || [ -f "${licences[0]}" ] || fail "embedded faces without licence texts"
 [ "${#faces[@]}" -eq 0 ] || [ "${#licences[@]}" -eq "${#faces[@]}" ] ||
   fail "${#faces[@]} embedded faces, ${#licences[@]} licence texts"
+guide="$prefix/share/doc/talvenor/用户手册.md"
+[ -f "$guide" ] || fail "no user guide in share/doc/talvenor"
+pictures=$(grep -o '!\[[^]]*\]([^)]*)' "$guide" | sed 's/.*(\(.*\))/\1/')
+[ -n "$pictures" ] || fail "the user guide shows no picture"
+for picture in $pictures; do
+  [ -f "$prefix/share/doc/talvenor/$picture" ] || fail "the user guide's $picture is not installed"
+done
 echo "install checks passed in $prefix"

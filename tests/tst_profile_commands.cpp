@@ -11,6 +11,7 @@
 #include "support/alignments.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "support/scratch_files.h"
 
 using talvenor::AlignmentPoint;
@@ -146,8 +147,7 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
     const auto before = *doc_->points().points();
     QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
     QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
-    talvenor::ProfileReport report;
-    report.alignment = doc_->points().lastValidAlignment();
+    const talvenor::ProfileReport report;
     bool done = true;
     switch (command) {
     case 0:
@@ -310,9 +310,10 @@ void TestProfileCommands::groundLineImport()
 
 void TestProfileCommands::pdfExport()
 {
+    const auto alignment = doc_->points().lastValidAlignment();
     talvenor::ProfileReport report;
-    report.alignment = doc_->points().lastValidAlignment();
-    report.curveTable = talvenor::curveTableReport(*report.alignment);
+    report.sheets = talvenor::makeSheetSet(alignment, {}, {}, 20, talvenor::SheetSettings{});
+    report.curveTable = talvenor::curveTableReport(*alignment);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath("report"), {}};
     QVERIFY(doc_->exportPdf(report));
     QVERIFY(fileBytes(folder_->filePath("report.pdf")).startsWith("%PDF"));

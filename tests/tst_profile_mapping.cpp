@@ -8,7 +8,6 @@
 #include "support/profile_samples.h"
 #include "ui/profile/profile_mapping.h"
 #include "ui/profile/profile_painter.h"
-#include "ui/profile/profile_sheets.h"
 
 using namespace talvenor;
 
@@ -49,8 +48,6 @@ private slots:
     void readoutIsTheAlignmentsOwnEvaluation();
     void axisLabels_data();
     void axisLabels();
-    void sheetsCoverTheProfileToScale_data();
-    void sheetsCoverTheProfileToScale();
     void simplifiedLineStaysWithinTheTolerance_data();
     void simplifiedLineStaysWithinTheTolerance();
 };
@@ -274,60 +271,6 @@ void TestProfileMapping::axisLabels()
     QFETCH(double, step);
     QFETCH(QString, text);
     QCOMPARE(station ? stationLabel(value, step) : elevationLabel(value, step), text);
-}
-
-void TestProfileMapping::sheetsCoverTheProfileToScale_data()
-{
-    QTest::addColumn<int>("points");
-    QTest::addColumn<double>("horizontalScale");
-    QTest::addColumn<double>("verticalScale");
-    QTest::addColumn<double>("heightMm");
-    QTest::newRow("1:2000 and 1:200") << 40 << 2000.0 << 200.0 << 140.0;
-    QTest::newRow("1:1000 and 1:100") << 40 << 1000.0 << 100.0 << 140.0;
-    QTest::newRow("1:5000 and 1:500") << 200 << 5000.0 << 500.0 << 140.0;
-    // 2 m of rise and fall is 20 mm at 1:100: a sheet 15 mm high holds less of the length.
-    QTest::newRow("low sheets") << 40 << 2000.0 << 100.0 << 15.0;
-}
-
-void TestProfileMapping::sheetsCoverTheProfileToScale()
-{
-    QFETCH(int, points);
-    QFETCH(double, horizontalScale);
-    QFETCH(double, verticalScale);
-    QFETCH(double, heightMm);
-    const VerticalAlignment alignment = profile_samples::zigzag(points);
-    const double widthMm = 250;
-    const auto sheets = profileSheets(alignment, nullptr, widthMm, heightMm, horizontalScale, verticalScale);
-    QVERIFY(!sheets.empty());
-    QCOMPARE(sheets.front().chainageFrom, alignment.startChainage());
-    QCOMPARE(sheets.back().chainageTo, alignment.endChainage());
-    const double fullLength = widthMm * horizontalScale / 1000;
-    const double heightMetres = heightMm * verticalScale / 1000;
-    for (std::size_t s = 0; s < sheets.size(); ++s) {
-        const ProfileSheet& sheet = sheets[s];
-        if (s > 0)
-            QCOMPARE(sheet.chainageFrom, sheets[s - 1].chainageTo);
-        QVERIFY(sheet.chainageTo > sheet.chainageFrom);
-        QVERIFY(sheet.chainageTo - sheet.chainageFrom <= fullLength * (1 + 1e-12));
-        // Every design elevation of the sheet lies within its drawing height.
-        for (int i = 0; i <= 50; ++i) {
-            const double chainage = sheet.chainageFrom + (sheet.chainageTo - sheet.chainageFrom) * i / 50;
-            const double elevation = alignment.elevationAt(chainage);
-            QVERIFY(elevation >= sheet.elevationAtBottom - 1e-9);
-            QVERIFY(elevation <= sheet.elevationAtBottom + heightMetres + 1e-9);
-        }
-    }
-    const double length = alignment.endChainage() - alignment.startChainage();
-    if (heightMetres >= 4) {
-        // The whole zigzag fits any sheet's height: the sheets are full ones
-        // of a round length, most of the paper's width, but for the last.
-        const double sheetLength = sheets.front().chainageTo - sheets.front().chainageFrom;
-        QVERIFY(sheetLength >= 0.8 * fullLength);
-        QCOMPARE(std::remainder(sheetLength, roundStep(fullLength / 10)), 0.0);
-        QCOMPARE(sheets.size(), std::size_t(std::ceil(length / sheetLength - 1e-9)));
-    } else {
-        QVERIFY(sheets.size() > std::size_t(std::ceil(length / fullLength)));
-    }
 }
 
 void TestProfileMapping::simplifiedLineStaysWithinTheTolerance_data()

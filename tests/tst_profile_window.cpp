@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,10 +24,14 @@
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
+#include "ui/profile/earthwork_tab.h"
+#include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_launcher.h"
+#include "ui/profile/profile_report.h"
+#include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/profile_window.h"
 #include "ui/profile/station_table_model.h"
@@ -80,9 +85,15 @@ private slots:
     void geometryAndSplittersAreRemembered();
     void accessibleNames();
     void slowOpenKeepsTheWindowAnswering();
+    void aWrongPointStopsEveryOutput_data();
+    void aWrongPointStopsEveryOutput();
+    void newProfileEmptiesEverything_data();
+    void newProfileEmptiesEverything();
+    void derivedColumnsFollowTheirFigures();
+    void exportsSuggestANameAndKeepTheirFolder();
 
     void f2OpensOneWindowAndRaisesIt();
-    void contextMenuHasTheOneEntry();
+    void contextMenuHasItsTwoEntries();
     void newProfileStartsFromTheCase_data();
     void newProfileStartsFromTheCase();
     void closingTheMainWindowAsksAboutChanges_data();
@@ -132,22 +143,35 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
     QList<QMenu*> menus;
     for (QAction* entry : window_->menuBar()->actions())
         menus << entry->menu();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(actionTexts(menus[0]),
              (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…", "导出竖曲线表…",
                           "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
                           "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]),
              (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
+    QCOMPARE(actionTexts(menus[2]), (QStringList{"用户手册", "关于 Talvenor"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
         {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},
-        {"另存为…", QKeySequence::SaveAs}, {"打印…", QKeySequence::Print}, {"关闭", QKeySequence::Close},
-        {"撤销", QKeySequence::Undo},  {"重做", QKeySequence::Redo},  {"剪切", QKeySequence::Cut},
-        {"复制", QKeySequence::Copy},  {"粘贴", QKeySequence::Paste}};
+        {"打印…", QKeySequence::Print}, {"关闭", QKeySequence::Close},
+        {"撤销", QKeySequence::Undo},  {"剪切", QKeySequence::Cut},
+        {"复制", QKeySequence::Copy},  {"粘贴", QKeySequence::Paste}, {"用户手册", QKeySequence::HelpContents}};
     for (const auto& [text, key] : keys) {
         QAction* action = actionNamed(window_.get(), QString::fromUtf8(text));
         QVERIFY2(action, text);
         QCOMPARE(action->shortcuts(), QKeySequence::keyBindings(key));
+    }
+    // Save as and redo answer the platform's keys and the ones users of
+    // other programs reach for.
+    const std::tuple<const char*, QKeySequence::StandardKey, QList<QKeySequence>> usual[] = {
+        {"另存为…", QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {"重做", QKeySequence::Redo,
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}}};
+    for (const auto& [text, key, extra] : usual) {
+        const QList<QKeySequence> shortcuts = actionNamed(window_.get(), QString::fromUtf8(text))->shortcuts();
+        for (const QKeySequence& sequence : QKeySequence::keyBindings(key) + extra)
+            QVERIFY2(shortcuts.contains(sequence), qPrintable(QString::fromUtf8(text) + ' ' + sequence.toString()));
+        QCOMPARE(QSet<QKeySequence>(shortcuts.begin(), shortcuts.end()).size(), shortcuts.size());
     }
     // The undo action keeps its plain name after an edit.
     points().setData(points().index(1, 1), "101");
@@ -197,7 +221,7 @@ void TestProfileWindow::anEditRedrawsEveryTable()
     // A cell that does not read leaves the tables as they were and says why.
     points().setData(points().index(1, PointsModel::Elevation), "abc");
     QCOMPARE(designAt(1000), 99.355);
-    QVERIFY(window_->statusText().contains("abc"));
+    QVERIFY(window_->staleNoticeText().contains("abc"));
     QVERIFY(window_->findChild<talvenor::ProfileView*>()->isVisible());
 }
 
@@ -240,6 +264,10 @@ void TestProfileWindow::keyboardPasteAndUndo()
     QTest::keySequence(view, QKeySequence::Undo);
     QCOMPARE(*points().points(), kCrest);
     QTest::keySequence(view, QKeySequence::Redo);
+    QCOMPARE(points().pointCount(), 5);
+    QTest::keySequence(view, QKeySequence::Undo);
+    QCOMPARE(points().pointCount(), 3);
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(points().pointCount(), 5);
 
     // Typing into a cell edits it through the view's own editor.
@@ -322,6 +350,205 @@ void TestProfileWindow::accessibleNames()
         QVERIFY2(!widget->accessibleName().isEmpty(), name);
         QVERIFY2(widget->focusPolicy() & Qt::TabFocus, name);
     }
+}
+
+namespace {
+
+// Print and every export of the profile, by their menu texts.
+const char* const kOutputs[] = {"导出逐桩高程表…", "导出竖曲线表…", "导出土方估算表…", "导出 LandXML…",
+                                "打印…", "导出 PDF…", "导出 DXF…"};
+
+}  // namespace
+
+void TestProfileWindow::aWrongPointStopsEveryOutput_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");  // what the banner names
+    QTest::newRow("elevation that does not read") << 1 << int(PointsModel::Elevation) << "abc" << "第 2 点";
+    QTest::newRow("chainage not past the last point") << 2 << int(PointsModel::Chainage) << "900" << "第3点";
+    QTest::newRow("chainage left empty") << 0 << int(PointsModel::Chainage) << "" << "第 1 点";
+    QTest::newRow("a curve at the start") << 0 << int(PointsModel::Radius) << "3000" << "第1点";
+}
+
+void TestProfileWindow::aWrongPointStopsEveryOutput()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    QVERIFY(window_->staleNoticeText().isEmpty());
+    for (const char* text : kOutputs)
+        QVERIFY2(actionNamed(window_.get(), text)->isEnabled(), text);
+
+    QVERIFY(points().setData(points().index(row, column), typed));
+    QVERIFY(!points().alignment());
+    // Over the drawing and over the tables: which point, and what they show.
+    const QString notice = window_->staleNoticeText();
+    QVERIFY2(notice.startsWith(named), qPrintable(notice));
+    QVERIFY2(notice.contains("最后一次有效的纵断面"), qPrintable(notice));
+    for (const char* banner : {"drawingBanner", "tablesBanner"}) {
+        auto* label = window_->findChild<QLabel*>(banner);
+        QVERIFY2(label && label->isVisible(), banner);
+        QCOMPARE(label->text(), notice);
+    }
+    // The drawing keeps the last valid profile: the crest's three curves.
+    QCOMPARE(window_->curveModel().rowCount(), 3);
+
+    // Nothing of the stale profile leaves the window, and each command says why.
+    for (const char* text : kOutputs) {
+        QAction* action = actionNamed(window_.get(), text);
+        QVERIFY2(!action->isEnabled(), text);
+        QVERIFY2(action->statusTip().contains(named), qPrintable(action->statusTip()));
+        QVERIFY2(action->toolTip().contains(named), qPrintable(action->toolTip()));
+        action->trigger();
+    }
+    QVERIFY(dialog_.asked.isEmpty());
+    // The reason is shown once: not repeated in the status bar.
+    QVERIFY(window_->statusBar()->currentMessage().isEmpty());
+    QVERIFY(!window_->statusText().contains(named));
+
+    // Put right, the banners go and every output is back.
+    window_->document().undoStack().undo();
+    QCOMPARE(*points().points(), kCrest);
+    QVERIFY(window_->staleNoticeText().isEmpty());
+    QVERIFY(window_->findChild<QLabel*>("drawingBanner")->isHidden());
+    QVERIFY(window_->findChild<QLabel*>("tablesBanner")->isHidden());
+    for (const char* text : kOutputs) {
+        QAction* action = actionNamed(window_.get(), text);
+        QVERIFY2(action->isEnabled(), text);
+        QVERIFY2(action->statusTip().isEmpty(), text);
+    }
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("stations.csv")};
+    actionNamed(window_.get(), "导出逐桩高程表…")->trigger();
+    QVERIFY(QFileInfo::exists(dir_.filePath("stations.csv")));
+}
+
+void TestProfileWindow::newProfileEmptiesEverything_data()
+{
+    QTest::addColumn<Points>("start");
+    QTest::addColumn<bool>("startsWrong");
+    QTest::newRow("nothing") << Points{} << false;
+    // A new profile that is wrong from the start shows nothing of the last.
+    QTest::newRow("points that are wrong") << Points{{0, 100, 0}, {0, 101, 0}} << true;
+}
+
+void TestProfileWindow::newProfileEmptiesEverything()
+{
+    QFETCH(Points, start);
+    QFETCH(bool, startsWrong);
+    // A job with everything in it: a ground line, a feature, the earthwork,
+    // and a point left wrong.
+    const QString groundFile = dir_.filePath("ground.csv");
+    {
+        QFile file(groundFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("750,94\n1000,99\n1250,96\n");
+    }
+    dialog_.answers << FakeFileDialog::Answer{groundFile};
+    QVERIFY(window_->document().importGround());
+    talvenor::RouteFeature bridge;
+    bridge.station = 900;
+    bridge.name = "桥";
+    window_->document().features().replaceAll({bridge}, "导入");
+    window_->setDesignSpeed(120);
+    points().setData(points().index(1, PointsModel::Radius), "1000");
+    QVERIFY(window_->findingsModel().rowCount() > 0);
+    QVERIFY(!window_->tables().earthworkTab().model().estimate().rows().empty());
+    QVERIFY(window_->stationModel().rowCount() > 0);
+    window_->profileView().repaint();
+    QVERIFY(window_->profileView().lastPaintEvaluations() > 0);
+    points().setData(points().index(1, PointsModel::Elevation), "abc");
+
+    window_->setNewProfileSource([start] { return start; });
+    prompt_.answers << Answer::Discard;
+    QVERIFY(window_->newProfile());
+    QCOMPARE(points().pointCount(), int(start.size()));
+    QVERIFY(window_->document().ground().empty());
+    QCOMPARE(window_->document().features().featureCount(), 0);
+    QCOMPARE(window_->stationModel().rowCount(), 0);
+    QCOMPARE(window_->curveModel().rowCount(), 0);
+    QCOMPARE(window_->findingsModel().rowCount(), 0);
+    QVERIFY(window_->tables().earthworkTab().model().estimate().rows().empty());
+    QCOMPARE(window_->earthworkTotalsText(), "土方估算：没有地面线");
+    window_->profileView().repaint();
+    QCOMPARE(window_->profileView().lastPaintEvaluations(), 0);  // the drawing is empty
+    // Nothing of the profile that was there is left to print.
+    const talvenor::ProfileReport report = window_->report();
+    QVERIFY(!report.sheets);
+    QVERIFY(report.curveTable.rows.empty());
+    QVERIFY(report.stationTable.rows.empty());
+    QVERIFY(talvenor::profileReportPages(report).empty());
+    QVERIFY(!window_->sheets());
+    if (startsWrong)
+        QVERIFY2(window_->staleNoticeText().contains("尚无有效的纵断面"), qPrintable(window_->staleNoticeText()));
+    else
+        QVERIFY(window_->staleNoticeText().isEmpty());
+    for (const char* text : kOutputs)
+        QVERIFY2(!actionNamed(window_.get(), text)->isEnabled(), text);
+}
+
+void TestProfileWindow::derivedColumnsFollowTheirFigures()
+{
+    auto* view = window_->findChild<QTableView*>("pointsView");
+    const auto fits = [&](int row, int column) {
+        const QString text = points().index(row, column).data().toString();
+        return view->fontMetrics().horizontalAdvance(text) < view->columnWidth(column);
+    };
+    const int gradeIn = view->columnWidth(PointsModel::GradeIn);
+    // No curve at K1+000, then the end point a millimetre after it: the grade
+    // into it is (97.5 - 100) / 0.001 * 100 = -250000.000 %, wider than the
+    // column was.
+    points().setData(points().index(1, PointsModel::Radius), "0");
+    points().setData(points().index(2, PointsModel::Chainage), "1000.001");
+    QCOMPARE(points().index(2, PointsModel::GradeIn).data().toString(), "-250000.000");
+    QVERIFY(view->fontMetrics().horizontalAdvance("-250000.000") > gradeIn);
+    QVERIFY(fits(2, PointsModel::GradeIn));
+    QVERIFY(view->columnWidth(PointsModel::GradeIn) > gradeIn);
+    // Back to the crest: the column narrows to its figures again.
+    window_->document().undoStack().undo();
+    QCOMPARE(points().index(2, PointsModel::GradeIn).data().toString(), "-1.000");
+    QCOMPARE(view->columnWidth(PointsModel::GradeIn), gradeIn);
+}
+
+void TestProfileWindow::exportsSuggestANameAndKeepTheirFolder()
+{
+    window_->document().setExportFolder({});  // as on first use
+    // A job saved as G320改线.xml; its exports are named after it.
+    QDir(dir_.path()).mkdir("jobs");
+    QDir(dir_.path()).mkdir("out");
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("jobs/G320改线.xml")};
+    QVERIFY(window_->document().saveAs());
+    const std::pair<const char*, const char*> exports[] = {
+        {"导出逐桩高程表…", "G320改线_逐桩高程表.csv"}, {"导出竖曲线表…", "G320改线_竖曲线表.csv"},
+        {"导出土方估算表…", "G320改线_土方估算表.csv"}, {"导出 LandXML…", "G320改线_纵断面.xml"},
+        {"导出变坡点…", "G320改线_变坡点.csv"},         {"导出 PDF…", "G320改线_纵断面图.pdf"},
+        {"导出 DXF…", "G320改线_纵断面图.dxf"}};
+    for (const auto& [command, name] : exports) {
+        dialog_ = {};
+        actionNamed(window_.get(), command)->trigger();  // cancelled
+        QCOMPARE(dialog_.names, QStringList{QString::fromUtf8(name)});
+        QCOMPARE(dialog_.folders, QStringList{dir_.filePath("jobs")});
+    }
+    // The first export goes elsewhere; the next export starts there, 打开 where the job is.
+    dialog_ = {};
+    dialog_.answers << FakeFileDialog::Answer{dir_.filePath("out/stations.csv")};
+    actionNamed(window_.get(), "导出逐桩高程表…")->trigger();
+    QVERIFY(QFileInfo::exists(dir_.filePath("out/stations.csv")));
+    actionNamed(window_.get(), "导出竖曲线表…")->trigger();
+    window_->document().open();
+    QCOMPARE(dialog_.folders, (QStringList{dir_.filePath("jobs"), dir_.filePath("out"), dir_.filePath("jobs")}));
+
+    // Kept between sessions.
+    QVERIFY(window_->close());
+    window_ = std::make_unique<ProfileWindow>(&dialog_, &prompt_, &messages_);
+    window_->setNewProfileSource([] { return kCrest; });
+    QVERIFY(window_->newProfile());
+    dialog_ = {};
+    actionNamed(window_.get(), "导出竖曲线表…")->trigger();
+    QCOMPARE(dialog_.folders, QStringList{dir_.filePath("out")});
+    QCOMPARE(dialog_.names, QStringList{"未命名_竖曲线表.csv"});
 }
 
 std::unique_ptr<Form1> TestProfileWindow::openMainWindow(const QStringList& fields)
@@ -413,14 +640,15 @@ void TestProfileWindow::f2OpensOneWindowAndRaisesIt()
     QTRY_VERIFY(!opened);  // goes with the main window
 }
 
-void TestProfileWindow::contextMenuHasTheOneEntry()
+void TestProfileWindow::contextMenuHasItsTwoEntries()
 {
     window_.reset();
     auto form = openMainWindow({});
     QVERIFY(form);
     QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(form->actions().size(), 1);
+    QCOMPARE(form->actions().size(), 2);
     QAction* entry = form->actions().first();
+    QCOMPARE(form->actions().last()->text(), "用户手册");
     QCOMPARE(entry->text(), "纵断面与逐桩高程表…  F2");
     QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F2));
     // The background and every label show the window's menu with the entry.
@@ -437,7 +665,7 @@ void TestProfileWindow::contextMenuHasTheOneEntry()
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), place->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(place, &event);
-        QCOMPARE(shown, QStringList{"纵断面与逐桩高程表…  F2"});
+        QCOMPARE(shown, (QStringList{"纵断面与逐桩高程表…  F2", "用户手册"}));
     }
     entry->trigger();
     QVERIFY(form->profileLauncher().window());

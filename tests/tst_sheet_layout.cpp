@@ -332,10 +332,10 @@ void TestSheetLayout::datumSteps()
     QCOMPARE_LT(std::abs(atSecond[0] - (113 + (140.8 - 128) * 5)), kTolerance);
     QCOMPARE_LT(std::abs(atSecond[1] - (113 + (140.8 - 118) * 5)), kTolerance);
 
-    // The new datum's ruler: one step (10 mm) up reads 120.000, right of the break.
+    // The new datum's ruler: one step (10 mm) up reads 120 (whole metres, as drawn), right of the break.
     bool ruled = false;
     for (const SheetText& t : sheet.texts)
-        ruled = ruled || (t.text == "120.000" && std::abs(t.at.y - 123) < kTolerance && t.at.x > kDataLeft + 170
+        ruled = ruled || (t.text == "120" && std::abs(t.at.y - 123) < kTolerance && t.at.x > kDataLeft + 170
                           && t.at.x < kDataLeft + 180);
     QVERIFY(ruled);
 
@@ -427,11 +427,11 @@ void TestSheetLayout::curveElementsAndPoints()
     const PlannedSheet& planned = sheets.plan().sheets[0];
     auto x = [&](double chainage) { return sheets.plan().x(planned, chainage); };
 
-    for (const char* element : {"R=10000.000", "T=250.000", "E=3.125", "L=500.000"})
+    for (const char* element : {"R=10000", "T=250.000", "E=3.125", "L=500.000"})
         QVERIFY2(!sheet.textsReading(element).empty(), element);
     // R and E end left of the grade change point's line, T and L start right of it.
-    QCOMPARE_LT(std::abs(sheet.textsReading("R=10000.000")[0].at.x - (x(2000) - 1)), kTolerance);
-    QCOMPARE(sheet.textsReading("R=10000.000")[0].hAlign, TextHAlign::Right);
+    QCOMPARE_LT(std::abs(sheet.textsReading("R=10000")[0].at.x - (x(2000) - 1)), kTolerance);
+    QCOMPARE(sheet.textsReading("R=10000")[0].hAlign, TextHAlign::Right);
     QCOMPARE_LT(std::abs(sheet.textsReading("T=250.000")[0].at.x - (x(2000) + 1)), kTolerance);
 
     // The bracket: level over BVC to EVC, its legs down towards the crest.
@@ -480,9 +480,9 @@ void TestSheetLayout::curvesInTheirBand()
     const RecordingSink sink = drawn(sheets);
     const SheetBox band = sheets.plan().layout.band(SheetBand::VerticalCurves)->box;
     const std::vector<SheetText> inBand = textsIn(sink.sheets[0], band);
-    for (const char* element : {"R=10000.000", "T=250.000", "E=3.125", "L=500.000"})
+    for (const char* element : {"R=10000", "T=250.000", "E=3.125", "L=500.000"})
         QVERIFY2(textReading(inBand, element), element);
-    QCOMPARE(sink.sheets[0].textsReading("R=10000.000").size(), std::size_t(1));
+    QCOMPARE(sink.sheets[0].textsReading("R=10000").size(), std::size_t(1));
 }
 
 void TestSheetLayout::gradeBand()

@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTimer>
+#include <QLabel>
 
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
@@ -63,6 +65,8 @@ private slots:
     void sheetsFollowTheSettings();
     void bandsAtTheStationInterval();
     void dialogShowsAndReturnsTheSettings();
+    void geologyNotesTyped_data();
+    void geologyNotesTyped();
     void dialogFromTheMenu();
     void choicesAreKeptButNotTheProjectsNames();
     void dxfExport();
@@ -166,7 +170,7 @@ void TestSheetWindow::dialogShowsAndReturnsTheSettings()
     given.horizontalBand = false;
     given.curvesInBand = true;
     given.fillCutSplit = true;
-    given.geology = {{0, 100, "粉土"}};  // not in the dialog: kept as given
+    given.geology = {{0, 100, "粉土"}, {100, 250.5, "卵石土，稍密"}};
     dialog.setSettings(given, false);
     QCOMPARE(dialog.settings(), given);
     QVERIFY(!dialog.tablesAfter());
@@ -190,6 +194,59 @@ void TestSheetWindow::dialogShowsAndReturnsTheSettings()
     expected.curvesInBand = false;
     QCOMPARE(dialog.settings(), expected);
     QVERIFY(dialog.tablesAfter());
+}
+
+// Each row: 起点桩号|终点桩号|地质概况, rows split by ";".
+void TestSheetWindow::geologyNotesTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");  // empty: taken
+    QTest::addColumn<QString>("notes");    // from-to:text of each note taken, in station order
+
+    QTest::newRow("K notation and metres, sorted by station")
+        << "K0+300|520.5|砂土;k0+000| K0+300 |粉质黏土" << "" << "0-300:粉质黏土;300-520.5:砂土";
+    QTest::newRow("a wholly empty row is skipped") << "0|100|粉土;||" << "" << "0-100:粉土";
+    QTest::newRow("blanks inside the text are one")
+        << "0|100|  卵石土，  稍密 " << "" << "0-100:卵石土， 稍密";
+    QTest::newRow("touching stretches") << "0|100|甲;100|200|乙" << "" << "0-100:甲;100-200:乙";
+    QTest::newRow("not a station") << "0|一百|粉土" << "地质概况第 1 行：起点桩号和终点桩号须为桩号（如 K1+200 或 1200）"
+                                   << "";
+    QTest::newRow("end before start") << "0|100|甲;300|200|乙" << "地质概况第 2 行：终点桩号须大于起点桩号" << "";
+    QTest::newRow("no text") << "0|100|" << "地质概况第 1 行：没有填写地质概况" << "";
+    QTest::newRow("overlap named by rows") << "200|300|甲;0|100|乙;50|150|丙"
+                                           << "地质概况第 2 行与第 3 行的桩号范围重叠" << "";
+}
+
+void TestSheetWindow::geologyNotesTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QFETCH(QString, notes);
+    SheetSettingsDialog dialog;
+    SheetSettings given;
+    given.geology = {{0, 10, "原有"}};
+    dialog.setSettings(given, true);
+    auto* table = dialog.findChild<QTableWidget*>("geologyNotes");
+    QVERIFY(table);
+    const QStringList rows = typed.split(';');
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split('|');
+        for (int c = 0; c < cells.size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    dialog.accept();
+    auto* shown = dialog.findChild<QLabel*>("problem");
+    QCOMPARE(shown->text(), problem);
+    QCOMPARE(dialog.result(), problem.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (!problem.isEmpty()) {
+        QCOMPARE(dialog.settings().geology, given.geology);  // nothing taken from a table with a problem
+        return;
+    }
+    QStringList taken;
+    for (const GeologyNote& note : dialog.settings().geology)
+        taken << QStringLiteral("%1-%2:%3").arg(note.from).arg(note.to).arg(QString::fromStdString(note.text));
+    QCOMPARE(taken.join(';'), notes);
 }
 
 void TestSheetWindow::dialogFromTheMenu()

@@ -173,7 +173,18 @@ void TestStationTableRefresh::oneEditedPointIsSpliced()
     QCOMPARE(update.kind, Kind::Splice);
     QVERIFY(update.splice.removeCount < static_cast<int>(rows.size()) / 2);
     apply(rows, update.splice);
-    compareRows(rows, talvenor::buildStationTable(after, every(20), &ground));
+    const auto rebuilt = talvenor::buildStationTable(after, every(20), &ground);
+    compareRows(rows, rebuilt);
+    QCOMPARE(QString::fromStdString(update.status), QStringLiteral("共 %1 行").arg(rebuilt.size()));
+
+    // A curve taken away takes its BVC and EVC rows with it: the count follows.
+    points[4].radius = 0;
+    const VerticalAlignment withoutCurve = buildValid(points);
+    const StationTableUpdate fewer = refresh.update(rows, true, &withoutCurve, &after, every(20), &ground);
+    QCOMPARE(fewer.kind, Kind::Splice);
+    apply(rows, fewer.splice);
+    QCOMPARE(rows.size(), rebuilt.size() - 2);
+    QCOMPARE(QString::fromStdString(fewer.status), QStringLiteral("共 %1 行").arg(rebuilt.size() - 2));
 }
 
 void TestStationTableRefresh::anythingElseRebuilds_data()

@@ -26,6 +26,8 @@ private slots:
     void formatStation();
     void formatFixed3_data();
     void formatFixed3();
+    void trimmedText_data();
+    void trimmedText();
     void parseStation_data();
     void parseStation();
     void stationTextRoundTrips();
@@ -73,6 +75,26 @@ void TestStationText::formatFixed3()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(talvenor::formatFixed3(value)), text);
+}
+
+void TestStationText::trimmedText_data()
+{
+    QTest::addColumn<qint64>("thousandths");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << qint64(8000000) << "8000";
+    QTest::newRow("tens, zeros kept before the point") << qint64(120000) << "120";
+    QTest::newRow("one decimal") << qint64(8000500) << "8000.5";
+    QTest::newRow("all three decimals") << qint64(-1225) << "-1.225";
+    QTest::newRow("below one") << qint64(250) << "0.25";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("overflow") << std::numeric_limits<qint64>::min() << "溢出";
+}
+
+void TestStationText::trimmedText()
+{
+    QFETCH(qint64, thousandths);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(talvenor::Fixed3::fromThousandths(thousandths).trimmedText()), text);
 }
 
 void TestStationText::parseStation_data()

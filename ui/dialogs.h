@@ -8,11 +8,12 @@
 
 namespace talvenor {
 
-// What a file dialog is asked for. Every use starts afresh: no file name
-// filled in, the filters listed, one of them preselected.
+// What a file dialog is asked for. Every use starts afresh: the file name
+// suggested (none unless given), the filters listed, one of them preselected.
 struct FileChoice {
     QString caption;      // empty: the platform's own caption
     QString folder;       // the folder it opens in
+    QString fileName;     // Save: the name filled in, e.g. "G320改线_逐桩高程表.csv"
     QStringList filters;  // "描述 (*.csv *.txt)" entries, in order
     int selectedFilter = 0;
     QString defaultSuffix;            // Save: added to a name typed without a suffix

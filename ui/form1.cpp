@@ -12,6 +12,7 @@
 #include "ui/input_field.h"
 #include "ui/outlined_label.h"
 #include "ui/profile/profile_launcher.h"
+#include "ui/user_guide.h"
 #include "ui/qt_dialogs.h"
 #include "ui/twips.h"
 
@@ -107,6 +108,9 @@ Form1::Form1(FileDialog* dialog, MessageBox* messages, QWidget* parent) : QWidge
     input_[0]->setFocus(Qt::OtherFocusReason);
 
     profileLauncher_ = new ProfileLauncher(*this, [this] { return caseTexts(); });
+    userGuide_ = new UserGuide(this);
+    addAction(userGuide_->createAction(*this));
+    profileLauncher_->setUserGuide(userGuide_);
 }
 
 QLabel* Form1::addLabel(const char* name, const QString& caption, const QRect& rect,

@@ -19,6 +19,7 @@ class InputField;
 class MessageBox;
 class ProfileLauncher;
 class QtDialogs;
+class UserGuide;
 
 // The calculator's one window: six input fields, four result fields, the
 // result caption and four command buttons, laid out at fixed positions.
@@ -42,6 +43,8 @@ public:
 
     // F2 and the context menu open the profile window through this.
     ProfileLauncher& profileLauncher() { return *profileLauncher_; }
+    // The context menu's 用户手册 opens it, as the profile window's F1 does.
+    UserGuide& userGuide() { return *userGuide_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +73,7 @@ private:
     CommandButton* saveAs_ = nullptr;
     CommandButton* openFile_ = nullptr;
     ProfileLauncher* profileLauncher_ = nullptr;
+    UserGuide* userGuide_ = nullptr;
 };
 
 }  // namespace talvenor

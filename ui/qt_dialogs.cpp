@@ -32,7 +32,7 @@ void QtDialogs::configure(QFileDialog& dialog, Purpose purpose, const FileChoice
     if (!choice.caption.isEmpty())
         dialog.setWindowTitle(choice.caption);
     dialog.setDirectory(choice.folder);
-    dialog.selectFile(QString());
+    dialog.selectFile(purpose == Purpose::Save ? choice.fileName : QString());
     if (purpose == Purpose::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -43,7 +43,7 @@ CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& po
         a.crest = curve.kind == CurveKind::Crest;
         a.bvcX = canvas.x(curve.bvc);
         a.evcX = canvas.x(curve.evc);
-        a.r = elementText("R", roundedDecimal(point.radius));
+        a.r = radiusText(roundedDecimal(point.radius));
         a.t = elementText("T", figures.tangentLength);
         a.e = elementText("E", figures.externalDistance);
         a.l = elementText("L", figures.curveLength);

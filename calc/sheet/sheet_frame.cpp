@@ -34,12 +34,10 @@ TitleCell value(std::string text, double minWidth, double textHeight = kLabelTex
     return {std::move(text), textHeight, minWidth, true};
 }
 
-// "2000" for a whole scale, three decimals otherwise.
+// "2000": a scale as a drawing writes it.
 std::string scaleFigure(double scale)
 {
-    if (scale == std::round(scale) && std::fabs(scale) < 1e15)
-        return std::to_string(static_cast<long long>(scale));
-    return formatFixed3(scale);
+    return roundedDecimal(scale).trimmedText();
 }
 
 void drawTitleRow(SheetCanvas& canvas, std::vector<TitleCell> cells, double bottom)

@@ -40,10 +40,10 @@ void drawRuler(SheetCanvas& canvas, const DatumSegment& segment, double barLeft,
         const double y = drawing.bottom + k * stepMm;
         const double elevation = segment.datum + k * plan.rulerStep;
         if (labelsLeft)
-            canvas.text(formatFixed3(elevation), {barLeft - kRulerLabelGap, y}, kFigureTextHeight, TextHAlign::Right,
+            canvas.text(roundedDecimal(elevation).trimmedText(), {barLeft - kRulerLabelGap, y}, kFigureTextHeight, TextHAlign::Right,
                         TextVAlign::Middle);
         else
-            canvas.text(formatFixed3(elevation), {barRight + kRulerLabelGap, y}, kFigureTextHeight, TextHAlign::Left,
+            canvas.text(roundedDecimal(elevation).trimmedText(), {barRight + kRulerLabelGap, y}, kFigureTextHeight, TextHAlign::Left,
                         TextVAlign::Middle);
     }
 }

@@ -69,6 +69,11 @@ std::string elementText(std::string_view letter, Fixed3 value)
     return std::string(letter) + "=" + value.text();
 }
 
+std::string radiusText(Fixed3 radius)
+{
+    return "R=" + radius.trimmedText();
+}
+
 std::string gradePercentText(Fixed3 percent)
 {
     return percent.text() + "%";

@@ -19,8 +19,11 @@ inline constexpr double kTitleTextHeight = 5;     // the drawing's name
 // both are what the narrowed faces take at most.
 double sheetTextWidth(std::string_view utf8, double height);
 
-// "R=8000.000", "T=150.000": a curve element's letter and its figure.
+// "T=150.000", "E=1.225": a curve element's letter and its figure.
 std::string elementText(std::string_view letter, Fixed3 value);
+// "R=8000", "R=8000.5": the radius as designers write it, without trailing
+// zeros.
+std::string radiusText(Fixed3 radius);
 // A grade in per cent as a figure: "2.100%", "-1.588%".
 std::string gradePercentText(Fixed3 percent);
 

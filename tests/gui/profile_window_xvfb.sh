@@ -46,10 +46,27 @@ for cell in 0 100 0 K0+500 110 3000 1000 105 0; do
   xdotool key Tab
 done
 
+# Keys reach whatever window has the focus when they arrive, and a slow
+# (instrumented) program maps a menu or a dialog well before it takes the
+# focus: each step waits for the window it types into.
+visible_windows() { xdotool search --onlyvisible --class talvenor 2>/dev/null | wc -l; }
+open_menu() {  # $1: the key that opens it
+  local before
+  before=$(visible_windows)
+  xdotool key "$1"
+  poll sh -c "test \$(xdotool search --onlyvisible --class talvenor | wc -l) -gt $before"
+}
+wait_for_focus() {  # $1: the window's title
+  poll xdotool search --onlyvisible --name "$1"
+  local window
+  window=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  poll sh -c "test \"\$(xdotool getwindowfocus)\" = $window"
+}
+
 export_stations() {  # $1: file name to type into the dialog
-  xdotool key alt+f
+  open_menu alt+f
   xdotool key Down Down Down Down Down Return
-  poll xdotool search --onlyvisible --name '导出逐桩高程表'
+  wait_for_focus '导出逐桩高程表'
   xdotool type --delay 10 -- "$work/$1"
   xdotool key Return
   poll test -s "$work/$1"

@@ -17,6 +17,7 @@ public:
     QList<Answer> answers;       // in order; none left cancels
     QStringList asked;           // "open" or "save", per use
     QStringList folders;         // the folder each use opened in
+    QStringList names;           // the file name each use suggested
     QStringList captions;        // each use's caption
     QList<QStringList> filters;  // each use's filter list
     QList<bool> replaceAnswers;  // in order; none left: do not replace
@@ -42,6 +43,7 @@ private:
     {
         asked << kind;
         folders << choice.folder;
+        names << choice.fileName;
         captions << choice.caption;
         filters << choice.filters;
         return answers.isEmpty() ? Answer{} : answers.takeFirst();

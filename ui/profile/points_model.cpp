@@ -240,6 +240,9 @@ void PointsModel::setPoints(const std::vector<AlignmentPoint>& points)
     liveStart_.reset();
     beginResetModel();
     rows_ = rowsOf(points);
+    // A new set of points owes nothing to the last: no older profile stands in for it.
+    lastValid_.reset();
+    lastValidFigures_.reset();
     endResetModel();
     if (live)
         emit liveEditCancelled();

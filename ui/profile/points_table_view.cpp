@@ -1,5 +1,9 @@
 #include "ui/profile/points_table_view.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
 #include <algorithm>
 
 #include "ui/profile/points_model.h"
@@ -29,6 +33,70 @@ QModelIndex PointsTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     if (current.column() > 0)
         return model()->index(row, current.column() >= editable ? editable - 1 : column - 1);
     return row > 0 ? model()->index(row - 1, editable - 1) : QModelIndex();
+}
+
+void PointsTableView::fitColumns()
+{
+    resizeColumnsToContents();
+    const int minimum = fontMetrics().horizontalAdvance(QStringLiteral("K0+000.000")) + 12;
+    // The figures typed get room for a typical figure; the remark keeps the
+    // width of what it holds (the user widens it for long remarks).
+    for (int column = 0; column < PointsModel::kFigureColumns; ++column)
+        setColumnWidth(column, std::max(columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
+}
+
+void PointsTableView::fitDerivedColumns()
+{
+    if (!model())
+        return;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    const int grid = showGrid() ? 1 : 0;
+    for (int column = PointsModel::kEditableColumns; column < model()->columnCount(); ++column) {
+        int width = horizontalHeader()->sectionSizeHint(column);
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, sizeHintForIndex(model()->index(row, column)).width() + grid);
+        if (width != columnWidth(column))
+            setColumnWidth(column, width);
+    }
+}
+
+namespace {
+
+// The widest figure a long job's column commonly holds: stations past K10,
+// elevations and lengths to a thousand metres, grades to -10 %.
+QString widestCommonText(int column)
+{
+    switch (column) {
+    case PointsModel::Chainage:
+    case PointsModel::Bvc:
+    case PointsModel::Evc: return QStringLiteral("K10+000.000");
+    case PointsModel::Radius: return QStringLiteral("10000");
+    case PointsModel::GradeIn:
+    case PointsModel::GradeOut: return QStringLiteral("-10.000");
+    case PointsModel::E: return QStringLiteral("10.000");
+    case PointsModel::Kind: return QStringLiteral("无竖曲线");
+    case PointsModel::Elevation:
+    case PointsModel::GradeLength:
+    case PointsModel::T:
+    case PointsModel::L: return QStringLiteral("1000.000");
+    default: return {};  // text columns: their heading
+    }
+}
+
+}  // namespace
+
+int PointsTableView::wantedWidth() const
+{
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; model() && column < model()->columnCount(); ++column) {
+        const int heading = horizontalHeader()->sectionSizeHint(column);
+        width += std::max({columnWidth(column), heading, fontMetrics().horizontalAdvance(widestCommonText(column)) + padding});
+    }
+    return width;
 }
 
 }  // namespace talvenor

@@ -5,11 +5,22 @@
 namespace talvenor {
 
 // The points table's view: Tab and Shift+Tab step through the editable
-// cells only (桩号, 高程, 半径, then the next row), as a profile is typed.
+// cells only (桩号, 高程, 半径, then the next row), as a profile is typed;
+// its columns fit their figures.
 class PointsTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+
+    // Every column as wide as its figures (judged on the first rows), so
+    // that the whole of a point fits beside the drawing.
+    void fitColumns();
+    // After an edit the figures beside the typed ones may be wider or
+    // narrower; their columns follow, judged on the rows in view so that an
+    // edit of a long profile stays cheap.
+    void fitDerivedColumns();
+    // The width that shows every column with figures as wide as a long job's.
+    int wantedWidth() const;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

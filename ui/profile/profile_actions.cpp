@@ -21,6 +21,17 @@ QAction* makeAction(QMainWindow& window, const QString& text, QKeySequence::Stan
     return action;
 }
 
+// The platform's keys for `key` and, where it lacks them, the ones users of
+// other programs reach for (Ctrl+Y to redo, Ctrl+Shift+S to save as).
+QList<QKeySequence> keysWith(QKeySequence::StandardKey key, const QList<QKeySequence>& usual)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence& sequence : usual)
+        if (!keys.contains(sequence))
+            keys << sequence;
+    return keys;
+}
+
 // The undo stack would name the step in the menu; the menu keeps its plain name.
 void keepPlainText(QAction* action, const QString& text)
 {
@@ -38,7 +49,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.newProfile = makeAction(window, QStringLiteral("新建"), QKeySequence::New, QStyle::SP_FileIcon);
     a.open = makeAction(window, QStringLiteral("打开…"), QKeySequence::Open, QStyle::SP_DialogOpenButton);
     a.save = makeAction(window, QStringLiteral("保存"), QKeySequence::Save, QStyle::SP_DialogSaveButton);
-    a.saveAs = makeAction(window, QStringLiteral("另存为…"), QKeySequence::SaveAs);
+    a.saveAs = makeAction(window, QStringLiteral("另存为…"));
+    a.saveAs->setShortcuts(keysWith(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}));
     a.importGround = makeAction(window, QStringLiteral("导入地面线…"));
     a.exportStations = makeAction(window, QStringLiteral("导出逐桩高程表…"));
     a.exportCurves = makeAction(window, QStringLiteral("导出竖曲线表…"));
@@ -59,7 +71,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.undo->setIcon(window.style()->standardIcon(QStyle::SP_ArrowBack));
     keepPlainText(a.undo, QStringLiteral("撤销"));
     a.redo = undoStack.createRedoAction(&window, QStringLiteral("重做"));
-    a.redo->setShortcuts(QKeySequence::Redo);
+    a.redo->setShortcuts(keysWith(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
     a.redo->setIcon(window.style()->standardIcon(QStyle::SP_ArrowForward));
     keepPlainText(a.redo, QStringLiteral("重做"));
     a.cut = makeAction(window, QStringLiteral("剪切"), QKeySequence::Cut);

@@ -262,18 +262,33 @@ bool ProfileDocument::save()
     return path_.isEmpty() || !projectFile_ ? saveAs() : saveTo(path_);
 }
 
-QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
+QString ProfileDocument::askSavePath(const FileChoice& offered, const QStringList& filters, QString* folder)
 {
     QString filter;
-    const QString typed = dialog_.chooseFileToSave(choice(caption, filters), &filter);
+    const QString typed = dialog_.chooseFileToSave(offered, &filter);
     if (typed.isEmpty())
         return {};
-    lastFolder_ = QFileInfo(typed).absolutePath();
+    *folder = QFileInfo(typed).absolutePath();
     const QString path = savePathFor(typed, filter.isEmpty() ? filters.front() : filter, filters);
     // The dialog asked about the name as typed; what is written is asked about too.
     if (path != typed && QFileInfo::exists(path) && !dialog_.confirmReplace(path))
         return {};
     return path;
+}
+
+QString ProfileDocument::chooseSavePath(const QString& caption, const QStringList& filters)
+{
+    return askSavePath(choice(caption, filters), filters, &lastFolder_);
+}
+
+QString ProfileDocument::chooseExportPath(const QString& caption, const QStringList& filters, const QString& what)
+{
+    FileChoice offered = choice(caption, filters);
+    if (!exportFolder_.isEmpty())
+        offered.folder = exportFolder_;
+    const QString job = path_.isEmpty() ? displayName() : QFileInfo(path_).completeBaseName();
+    offered.fileName = savePathFor(job + QLatin1Char('_') + what, filters.front(), filters);
+    return askSavePath(offered, filters, &exportFolder_);
 }
 
 bool ProfileDocument::saveAs()
@@ -307,7 +322,7 @@ bool ProfileDocument::saveTo(const QString& path)
 
 bool ProfileDocument::exportPoints()
 {
-    const QString path = chooseSavePath(QStringLiteral("导出变坡点"), kPointsExportFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出变坡点"), kPointsExportFilters, QStringLiteral("变坡点"));
     if (path.isEmpty())
         return false;
     const auto points = points_.points();
@@ -362,7 +377,8 @@ bool ProfileDocument::importRouteFeatures()
 
 bool ProfileDocument::exportRouteFeatures()
 {
-    const QString path = chooseSavePath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出控制点与构造物"), kRouteFeatureSaveFilters,
+                                          QStringLiteral("控制点与构造物"));
     if (path.isEmpty())
         return false;
     QString error;
@@ -374,7 +390,7 @@ bool ProfileDocument::exportRouteFeatures()
 
 bool ProfileDocument::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)
 {
-    const QString path = chooseSavePath(caption, kTableFilters);
+    const QString path = chooseExportPath(caption, kTableFilters, sheetName);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0) {
@@ -390,7 +406,7 @@ bool ProfileDocument::exportTable(const ReportTable& table, const QString& capti
 bool ProfileDocument::exportLandXml()
 {
     const VerticalAlignment* alignment = points_.alignment();
-    const QString path = chooseSavePath(QStringLiteral("导出 LandXML"), kLandXmlFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 LandXML"), kLandXmlFilters, QStringLiteral("纵断面"));
     if (path.isEmpty())
         return false;
     if (!alignment) {
@@ -403,7 +419,7 @@ bool ProfileDocument::exportLandXml()
 
 bool ProfileDocument::exportPdf(const ProfileReport& report)
 {
-    const QString path = chooseSavePath(QStringLiteral("导出 PDF"), kPdfFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 PDF"), kPdfFilters, QStringLiteral("纵断面图"));
     if (path.isEmpty())
         return false;
     QByteArray bytes;
@@ -425,7 +441,7 @@ bool ProfileDocument::exportPdf(const ProfileReport& report)
 
 bool ProfileDocument::exportDxf(const SheetSet& sheets)
 {
-    const QString path = chooseSavePath(QStringLiteral("导出 DXF"), kDxfFilters);
+    const QString path = chooseExportPath(QStringLiteral("导出 DXF"), kDxfFilters, QStringLiteral("纵断面图"));
     if (path.isEmpty())
         return false;
     QString error;

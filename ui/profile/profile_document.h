@@ -101,6 +101,12 @@ public:
     // Writes the profile sheets as a DXF file, saved like every other file.
     bool exportDxf(const SheetSet& sheets);
 
+    // Where exports are saved: the folder the last one went to, kept apart
+    // from where files are opened and saved (the window keeps it between
+    // sessions); empty until the first.
+    QString exportFolder() const { return exportFolder_; }
+    void setExportFolder(const QString& folder) { exportFolder_ = folder; }
+
     static const QStringList kAlignmentOpenFilters;
     static const QStringList kProjectFilters;
     static const QStringList kPointsExportFilters;
@@ -126,11 +132,17 @@ private:
     bool saveTo(const QString& path);
     bool writeBytes(const QString& path, const QByteArray& bytes);
     void reportSaveFailure(const QString& path, const QString& reason);
+    // The save dialog's answer as savePathFor() makes it, asking again before
+    // replacing a file the dialog did not ask about; its folder kept in `folder`.
+    QString askSavePath(const FileChoice& offered, const QStringList& filters, QString* folder);
     QString chooseSavePath(const QString& caption, const QStringList& filters);
     // Reads off the window's thread; nothing when cancelled or failed (told).
     template <typename Loaded>
     std::optional<Loaded> load(const QString& path, std::function<Loaded()> read);
     void noteGroundOutside();
+    // An export's file: offered in the export folder, named after the job
+    // and `what` ("G320改线_逐桩高程表.csv").
+    QString chooseExportPath(const QString& caption, const QStringList& filters, const QString& what);
 
     FileDialog& dialog_;
     SaveChangesPrompt& prompt_;
@@ -148,6 +160,7 @@ private:
     ProjectReader readProject_;
     GroundReader readGround_;
     BackgroundLoader loader_;
+    QString exportFolder_;
 };
 
 // The path a save dialog's answer writes to: the name as typed when its

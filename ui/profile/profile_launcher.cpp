@@ -43,6 +43,8 @@ ProfileWindow* ProfileLauncher::ensureWindow()
         return window_;
     window_ = new ProfileWindow(dialog_, prompt_, messages_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
+    if (userGuide_)
+        window_->setUserGuide(*userGuide_);
     window_->setNewProfileSource([this] {
         return caseTexts_ ? profileOfCase(caseTexts_()).value_or(std::vector<AlignmentPoint>{})
                           : std::vector<AlignmentPoint>{};

@@ -16,6 +16,7 @@ namespace talvenor {
 class FileDialog;
 class MessageBox;
 class SaveChangesPrompt;
+class UserGuide;
 
 // Opens the profile window from the main window: F2 and the one entry of the
 // main window's context menu. One profile window at a time; asking again
@@ -40,6 +41,9 @@ public:
     // Dialog stand-ins for windows made from now on (tests); they must
     // outlive those windows.
     void setDialogs(FileDialog* dialog, SaveChangesPrompt* prompt, MessageBox* messages);
+    // The main window's user guide, which the profile window's F1 opens too;
+    // it must outlive the profile windows made from now on.
+    void setUserGuide(UserGuide* guide) { userGuide_ = guide; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,7 @@ private:
     FileDialog* dialog_ = nullptr;
     SaveChangesPrompt* prompt_ = nullptr;
     MessageBox* messages_ = nullptr;
+    UserGuide* userGuide_ = nullptr;
 };
 
 }  // namespace talvenor

@@ -29,22 +29,22 @@ const QColor kCurveEndColour(0, 130, 60);
 const QColor kExtremumColour(150, 40, 150);
 const QColor kFlaggedColour(215, 0, 0);
 
-QPen makePen(const ProfileStyle& style, const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
+QPen makePen(const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
 {
-    QPen pen(colour, width * style.unit, line, Qt::FlatCap, Qt::BevelJoin);
-    pen.setCosmetic(style.cosmeticPens);
+    QPen pen(colour, width, line, Qt::FlatCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
     return pen;
 }
 
 // A high point's mark: a filled triangle with its apex on the point, lying
 // above the line (a low point's below it), so that it never hides the line.
-void paintExtremumMark(QPainter& painter, QPointF apex, bool high, double markRadius, const ProfileStyle& style)
+void paintExtremumMark(QPainter& painter, QPointF apex, bool high, double markRadius)
 {
     const double side = high ? -1 : 1;
     QPolygonF triangle;
     triangle << apex << apex + QPointF(-markRadius, side * 2 * markRadius)
              << apex + QPointF(markRadius, side * 2 * markRadius);
-    painter.setPen(makePen(style, kExtremumColour, 1));
+    painter.setPen(makePen(kExtremumColour, 1));
     painter.setBrush(kExtremumColour);
     painter.drawPolygon(triangle);
     painter.setBrush(Qt::NoBrush);
@@ -183,20 +183,20 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
     painter.save();
     painter.setFont(style.font);
     const QFontMetricsF metrics(style.font, painter.device());
-    const double gap = 4 * style.unit;
+    const double gap = 4;
 
     // Station lines: far enough apart for their labels.
     const double labelWidth = metrics.horizontalAdvance(QStringLiteral("K0000+000.000")) + 3 * gap;
     const double stationStep = roundStep(labelWidth * mapping.metresPerUnit());
     // Elevation lines: about 40 pixels apart at least.
     const double elevationStep =
-        roundStep(std::max(40 * style.unit, 2 * metrics.height()) * mapping.verticalMetresPerUnit());
+        roundStep(std::max(40.0, 2 * metrics.height()) * mapping.verticalMetresPerUnit());
     if (stationStep <= 0 || elevationStep <= 0) {
         painter.restore();
         return;
     }
 
-    painter.setPen(makePen(style, kGridColour, 1));
+    painter.setPen(makePen(kGridColour, 1));
     const double firstStation = std::ceil(mapping.visibleChainageFrom() / stationStep) * stationStep;
     const double firstElevation = std::ceil(mapping.visibleElevationFrom() / elevationStep) * elevationStep;
     const int stationLines = int((mapping.visibleChainageTo() - firstStation) / stationStep) + 1;
@@ -210,7 +210,7 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
 
-    painter.setPen(makePen(style, kAxisTextColour, 1));
+    painter.setPen(makePen(kAxisTextColour, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
     for (int i = 0; i < stationLines; ++i) {
@@ -231,57 +231,6 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
                          text);
     }
     painter.restore();
-}
-
-double paintProfileLegend(QPainter& painter, double left, double baseline, const ProfileStyle& style,
-                          bool withGround)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(style.font);
-    const QFontMetricsF metrics(style.font, painter.device());
-    const double sample = 14 * style.unit;  // the length of a line sample
-    const double gap = 4 * style.unit;
-    const double middle = baseline - metrics.ascent() / 2 + metrics.descent() / 2;
-    const double markRadius = 3.5 * style.unit;
-    double x = left;
-    auto caption = [&](const QString& text) {
-        x += gap;
-        painter.setPen(makePen(style, kAxisTextColour, 1));
-        painter.drawText(QPointF(x, baseline), text);
-        x += metrics.horizontalAdvance(text) + 3 * gap;
-    };
-    auto line = [&](const QColor& colour, double width, Qt::PenStyle pattern, const QString& text) {
-        painter.setPen(makePen(style, colour, width, pattern));
-        painter.drawLine(QPointF(x, middle), QPointF(x + sample, middle));
-        x += sample;
-        caption(text);
-    };
-    line(kDesignLineColour, 2, Qt::SolidLine, QStringLiteral("设计线"));
-    line(kGradeLineColour, 1, Qt::DashLine, QStringLiteral("切线"));
-    if (withGround)
-        line(kGroundColour, 1, Qt::SolidLine, QStringLiteral("地面线"));
-
-    painter.setPen(makePen(style, kPointColour, 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(x + markRadius, middle), markRadius, markRadius);
-    painter.setBrush(Qt::NoBrush);
-    x += 2 * markRadius;
-    caption(QStringLiteral("变坡点"));
-
-    painter.setPen(makePen(style, kCurveEndColour, 1.5));
-    painter.drawLine(QPointF(x + markRadius, middle - 7 * style.unit), QPointF(x + markRadius, middle + 7 * style.unit));
-    x += 2 * markRadius;
-    caption(QStringLiteral("竖曲线起点、终点"));
-
-    for (bool high : {true, false}) {
-        const double side = high ? -1 : 1;
-        paintExtremumMark(painter, QPointF(x + markRadius, middle - side * markRadius), high, markRadius, style);
-        x += 2 * markRadius;
-        caption(high ? QStringLiteral("最高点") : QStringLiteral("最低点"));
-    }
-    painter.restore();
-    return x - left;
 }
 
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
@@ -312,14 +261,14 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     // A quarter of a device pixel off the exact line does not show.
     const double tolerance = step / 4;
     if (!ground.empty()) {
-        painter.setPen(makePen(style, kGroundColour, 1));
+        painter.setPen(makePen(kGroundColour, 1));
         const QPolygonF line = thinToColumns(groundPolyline(ground, mapping), step, area.width() / step + 2);
         painter.drawPolyline(simplifyPolyline(line, tolerance));
     }
 
     // Grade lines: where they leave the design line, from a curve's ends to
     // its point; elsewhere the design line is the grade line.
-    const double minimumCurveWidth = 3 * style.unit;  // narrower curves are drawn as their point
+    const double minimumCurveWidth = 3;  // narrower curves are drawn as their point
     QPainterPath gradeLines;
     for (std::size_t k = first; k <= last; ++k) {
         const PointCurve& curve = curves[k];
@@ -329,7 +278,7 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         gradeLines.lineTo(mapping.toPainter(points[k].chainage, points[k].elevation));
         gradeLines.lineTo(mapping.toPainter(curve.evc, curve.evcElevation));
     }
-    painter.setPen(makePen(style, kGradeLineColour, 1, Qt::DashLine));
+    painter.setPen(makePen(kGradeLineColour, 1, Qt::DashLine));
     painter.drawPath(gradeLines);
 
     // The design line: the tangents' ends are known exactly; inside a curve
@@ -360,12 +309,12 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     // Seen from far, a line of segments under two device pixels long on
     // average is drawn one pixel wide: the screen's thin pen is many times
     // faster to lay down than a wide one, and the line looks the same.
-    const bool crowded = style.cosmeticPens && drawnLine.size() > columns / 2;
-    painter.setPen(makePen(style, kDesignLineColour, crowded ? 1 : 2));
+    const bool crowded = drawnLine.size() > columns / 2;
+    painter.setPen(makePen(kDesignLineColour, crowded ? 1 : 2));
     painter.drawPolyline(drawnLine);
 
-    const double tick = 7 * style.unit;
-    const double markRadius = 3.5 * style.unit;
+    const double tick = 7;
+    const double markRadius = 3.5;
     QFontMetricsF metrics(style.font, painter.device());
     painter.setFont(style.font);
     double labelRight = -1e300;  // the right end of the last point label, so labels never overlap
@@ -382,7 +331,7 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         markRight = at.x() + 2.5 * markRadius;
         const bool curveShows = curve.hasCurve() && mapping.x(curve.evc) - mapping.x(curve.bvc) >= minimumCurveWidth;
         if (curveShows) {
-            painter.setPen(makePen(style, kCurveEndColour, 1.5));
+            painter.setPen(makePen(kCurveEndColour, 1.5));
             for (auto [chainage, elevation] : {std::pair{curve.bvc, curve.bvcElevation},
                                                std::pair{curve.evc, curve.evcElevation}}) {
                 const QPointF end = mapping.toPainter(chainage, elevation);
@@ -391,27 +340,27 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         }
         if (curveShows && curve.extremum) {
             paintExtremumMark(painter, mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation),
-                              curve.extremum->high, markRadius, style);
+                              curve.extremum->high, markRadius);
         }
         if (selected) {
-            painter.setPen(makePen(style, kSelectedColour, 1, Qt::DashLine));
+            painter.setPen(makePen(kSelectedColour, 1, Qt::DashLine));
             painter.drawLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom()));
-            painter.setPen(makePen(style, kSelectedColour, 2.5));
+            painter.setPen(makePen(kSelectedColour, 2.5));
             painter.drawEllipse(at, 2.2 * markRadius, 2.2 * markRadius);
         }
-        painter.setPen(makePen(style, flagged ? kFlaggedColour : kPointColour, 1.5));
+        painter.setPen(makePen(flagged ? kFlaggedColour : kPointColour, 1.5));
         painter.setBrush(flagged ? kFlaggedColour : selected ? kSelectedColour : QColor(Qt::white));
         painter.drawEllipse(at, flagged ? 1.3 * markRadius : markRadius, flagged ? 1.3 * markRadius : markRadius);
         painter.setBrush(Qt::NoBrush);
 
-        if (at.x() < area.left() || at.x() > area.right() || at.x() <= labelRight + 6 * style.unit)
+        if (at.x() < area.left() || at.x() > area.right() || at.x() <= labelRight + 6)
             continue;  // out of sight, or no room for a label
         const QString label = stationLabel(points[k].chainage, 1);
         const double width = metrics.horizontalAdvance(label);
         // Kept inside the drawing so that the first and last labels show whole.
         const double left = std::clamp(at.x() - width / 2, area.left(), std::max(area.left(), area.right() - width));
-        if (left > labelRight + 6 * style.unit) {
-            painter.setPen(makePen(style, kPointColour, 1));
+        if (left > labelRight + 6) {
+            painter.setPen(makePen(kPointColour, 1));
             painter.drawText(QPointF(left, at.y() - 2.6 * markRadius - metrics.descent()), label);
             labelRight = left + width;
         }

@@ -15,15 +15,12 @@ namespace talvenor {
 class GroundLine;
 class VerticalAlignment;
 
-// How the profile is drawn on one device. Sizes are given in "drawing
-// pixels" and multiplied by `unit`: 1 on screen (device-independent pixels),
-// the dots of about a quarter millimetre on paper.
+// How the profile is drawn on screen. Sizes are in device-independent
+// pixels; pens are cosmetic, keeping their width whatever the painter's
+// transformation.
 struct ProfileStyle {
-    double unit = 1;
-    // Painter units between two samples of a curve: a device pixel on screen.
+    // Painter units between two samples of a curve: a device pixel.
     double sampleStep = 1;
-    // Pens keep their width whatever the painter's transformation (screen).
-    bool cosmeticPens = true;
     QFont font;
 };
 
@@ -45,11 +42,6 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
                       const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1,
                       const std::vector<bool>& flaggedPoints = {});
-
-// One line that says what the drawing's lines and marks are, starting at
-// `left` on `baseline`; returns its width.
-double paintProfileLegend(QPainter& painter, double left, double baseline, const ProfileStyle& style,
-                          bool withGround);
 
 // Drops the vertices of a polyline whose x never decreases that lie within
 // `tolerance` (vertically) of the line through the vertices kept, in one

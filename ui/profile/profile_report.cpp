@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -17,8 +18,6 @@
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_painter_sink.h"
 #include "files/sheet_pdf.h"
-#include "ui/profile/profile_painter.h"
-#include "ui/profile/profile_sheets.h"
 
 namespace talvenor {
 
@@ -27,10 +26,6 @@ namespace {
 constexpr double kMarginMm = 12;
 constexpr double kHeaderMm = 12;  // title line and the rule under it
 constexpr double kFooterMm = 9;   // file name and page number
-// Around the drawing area: elevation labels left, station labels under it,
-// point labels over it.
-constexpr double kAxisLeftMm = 18, kAxisBottomMm = 9, kAxisTopMm = 8, kAxisRightMm = 4;
-constexpr double kLegendMm = 6;  // the legend line under a sheet's station labels
 constexpr double kCellPaddingMm = 1.6;
 
 QFont reportFont(double pointSize, bool bold = false)
@@ -51,77 +46,108 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// A table laid out for pages of one orientation.
+// Text is measured at this resolution whatever the output, so that a
+// printer, its preview and a PDF writer break the tables at the same rows.
+constexpr double kLayoutDpi = 1200;
+
+// A table laid out for the job's pages; lengths in millimetres.
 struct TableLayout {
     const ReportTable* table = nullptr;
     QString title;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QFont font;
     QFont headerFont;
-    std::vector<double> columnWidths;  // device units
+    std::vector<double> columnWidths;
     double rowHeight = 0;
     double headerHeight = 0;
     int rowsPerPage = 1;
     int pages = 0;
 };
 
-class ReportWriter {
-public:
-    ReportWriter(QPagedPaintDevice& device, const ProfileReport& report) : device_(device), report_(report)
-    {
-        dotsPerMm_ = device_.logicalDpiX() / 25.4;
-        // A printer keeps the page layout it starts a job with, so a printed
-        // report (and its preview) is landscape throughout; a PDF writer
-        // turns upright pages for tables that fit them.
-        uprightTables_ = dynamic_cast<QPrinter*>(&device_) == nullptr;
-    }
-
-    int write();
-
-private:
-    const SheetSet* sheets() const { return report_.sheets.get(); }
-    // A printer with sheets puts the tables on the sheets' paper too.
-    bool tablesOnSheetPaper() const { return !uprightTables_ && sheets(); }
-    QRectF pageRect(QPageLayout::Orientation orientation) const;
-    double mm(double millimetres) const { return millimetres * dotsPerMm_; }
-    TableLayout layOutTable(const ReportTable& table, const QString& title) const;
-    bool startPage(QPageLayout::Orientation orientation, bool sheetPage = false);
-    void paintFrame(const QString& title, const QString& note);
-    void paintSheet(const ProfileSheet& sheet);
-    void paintSheetPage(int index);
-    void paintTablePage(const TableLayout& layout, int page);
-
-    QPagedPaintDevice& device_;
-    const ProfileReport& report_;
-    double dotsPerMm_ = 1;
-    bool uprightTables_ = true;
-    QPainter painter_;
-    QRectF page_;  // the painter's printable area on the current page
-    int pageNumber_ = 0;
-    int pageCount_ = 0;
+// One page of the plan: a sheet of the set or a page of a table.
+struct PlannedPage {
+    enum class Kind { Sheet, Table } kind = Kind::Sheet;
+    int index = 0;  // the sheet or the table
+    int page = 0;   // within a table
 };
 
-QRectF ReportWriter::pageRect(QPageLayout::Orientation orientation) const
+// Where every page of a report goes and what it holds. Print, its preview
+// and PDF follow this one plan: a printer keeps the page layout it starts a
+// job with, so the whole job is on one paper (the sheets' when there are
+// any, else A4 across) and the plan depends on nothing of the device.
+class ReportPlan {
+public:
+    explicit ReportPlan(const ProfileReport& report);
+
+    const SheetSet* sheets() const { return report_.sheets.get(); }
+    QPageLayout pageLayout() const;
+    // The area inside the margins, mm.
+    QSizeF paintSize() const;
+    const std::vector<PlannedPage>& pages() const { return pages_; }
+    const std::vector<TableLayout>& tables() const { return tables_; }
+    ReportPageHeading heading(const PlannedPage& page) const;
+
+private:
+    TableLayout layOutTable(const ReportTable& table, const QString& title) const;
+
+    const ProfileReport& report_;
+    QImage measure_;  // the device text is measured on
+    std::vector<TableLayout> tables_;
+    std::vector<PlannedPage> pages_;
+};
+
+ReportPlan::ReportPlan(const ProfileReport& report) : report_(report), measure_(1, 1, QImage::Format_RGB32)
 {
-    if (tablesOnSheetPaper()) {
-        // The full page of the sheets' paper, less the margins.
-        return QRectF(mm(kMarginMm), mm(kMarginMm), mm(sheets()->paperWidth() - 2 * kMarginMm),
-                      mm(sheets()->paperHeight() - 2 * kMarginMm));
-    }
-    QPageLayout layout(QPageSize(QPageSize::A4), orientation,
-                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-    const QRect paint = layout.paintRectPixels(device_.logicalDpiX());
-    return QRectF(0, 0, paint.width(), paint.height());
+    const int dotsPerMetre = int(std::lround(kLayoutDpi / 0.0254));
+    measure_.setDotsPerMeterX(dotsPerMetre);
+    measure_.setDotsPerMeterY(dotsPerMetre);
+    if (!report_.curveTable.header.empty() && !report_.curveTable.rows.empty())
+        tables_.push_back(layOutTable(report_.curveTable, QStringLiteral("纵坡、竖曲线表")));
+    if (!report_.stationTable.header.empty() && !report_.stationTable.rows.empty())
+        tables_.push_back(layOutTable(report_.stationTable, QStringLiteral("逐桩设计高程表")));
+
+    const int sheetPages = sheets() ? sheets()->count() : 0;
+    for (int k = 0; k < sheetPages; ++k)
+        pages_.push_back({PlannedPage::Kind::Sheet, k, 0});
+    for (int t = 0; t < int(tables_.size()); ++t)
+        for (int page = 0; page < tables_[t].pages; ++page)
+            pages_.push_back({PlannedPage::Kind::Table, t, page});
 }
 
-TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& title) const
+QPageLayout ReportPlan::pageLayout() const
+{
+    if (sheets())
+        return sheetPageLayout(*sheets());
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
+
+QSizeF ReportPlan::paintSize() const
+{
+    if (sheets())
+        return {sheets()->paperWidth() - 2 * kMarginMm, sheets()->paperHeight() - 2 * kMarginMm};
+    return pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+ReportPageHeading ReportPlan::heading(const PlannedPage& page) const
+{
+    if (page.kind == PlannedPage::Kind::Sheet)
+        return {QStringLiteral("纵断面设计图"), {}};
+    // A table's first page carries its title alone; the pages after it say
+    // they continue it.
+    const TableLayout& table = tables_[std::size_t(page.index)];
+    if (page.page == 0)
+        return {table.title, {}};
+    return {table.title, QStringLiteral("续表（第 %1 页，共 %2 页）").arg(page.page + 1).arg(table.pages)};
+}
+
+TableLayout ReportPlan::layOutTable(const ReportTable& table, const QString& title) const
 {
     TableLayout layout;
     layout.table = &table;
     layout.title = title;
     const std::size_t columns = table.header.size();
-    const double portraitWidth = pageRect(QPageLayout::Portrait).width();
-    const double landscapeWidth = pageRect(QPageLayout::Landscape).width();
+    const double dotsPerMm = kLayoutDpi / 25.4;
+    const double available = paintSize().width();
 
     // The widest text of each column: the longest cell by characters is measured.
     std::vector<std::string> longest(table.header.size());
@@ -133,35 +159,25 @@ TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& t
         }
     }
     auto measure = [&](double pointSize) {
-        const QFontMetricsF body(reportFont(pointSize), &device_);
-        const QFontMetricsF header(reportFont(pointSize, true), &device_);
+        const QFontMetricsF body(reportFont(pointSize), &measure_);
+        const QFontMetricsF header(reportFont(pointSize, true), &measure_);
         std::vector<double> widths(columns);
         for (std::size_t c = 0; c < columns; ++c) {
             widths[c] = std::max(header.horizontalAdvance(fromUtf8(table.header[c])),
                                  body.horizontalAdvance(fromUtf8(longest[c])))
-                        + 2 * mm(kCellPaddingMm);
+                            / dotsPerMm
+                        + 2 * kCellPaddingMm;
         }
         return widths;
     };
-    auto total = [](const std::vector<double>& widths) {
-        double sum = 0;
-        for (double w : widths)
-            sum += w;
-        return sum;
-    };
+    auto total = [](const std::vector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
 
+    // Too wide for the page: a smaller type, down to 6 points.
     double pointSize = 9;
     std::vector<double> widths = measure(pointSize);
-    layout.orientation = QPageLayout::Portrait;
-    double available = portraitWidth;
-    if (!uprightTables_ || total(widths) > portraitWidth) {
-        layout.orientation = QPageLayout::Landscape;
-        available = landscapeWidth;
-        // Too wide even across the page: a smaller type, down to 6 points.
-        while (total(widths) > available && pointSize > 6) {
-            pointSize -= 0.5;
-            widths = measure(pointSize);
-        }
+    while (total(widths) > available && pointSize > 6) {
+        pointSize -= 0.5;
+        widths = measure(pointSize);
     }
     // The spare width is shared out so the table fills the line.
     const double sum = total(widths);
@@ -170,38 +186,75 @@ TableLayout ReportWriter::layOutTable(const ReportTable& table, const QString& t
     layout.columnWidths = widths;
     layout.font = reportFont(pointSize);
     layout.headerFont = reportFont(pointSize, true);
-    const QFontMetricsF metrics(layout.font, &device_);
-    layout.rowHeight = std::ceil(metrics.height() * 1.45);
-    layout.headerHeight = std::ceil(metrics.height() * 1.9);
-    const double tableHeight = pageRect(layout.orientation).height() - mm(kHeaderMm) - mm(kFooterMm);
+    const QFontMetricsF metrics(layout.font, &measure_);
+    layout.rowHeight = std::ceil(metrics.height() * 1.45) / dotsPerMm;
+    layout.headerHeight = std::ceil(metrics.height() * 1.9) / dotsPerMm;
+    const double tableHeight = paintSize().height() - kHeaderMm - kFooterMm;
     layout.rowsPerPage = std::max(1, int((tableHeight - layout.headerHeight) / layout.rowHeight));
     layout.pages = std::max<int>(1, int((table.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
     return layout;
 }
 
-bool ReportWriter::startPage(QPageLayout::Orientation orientation, bool sheetPage)
-{
-    if (pageNumber_ == 0 || uprightTables_) {
-        device_.setPageLayout(sheetPage || tablesOnSheetPaper()
-                                  ? sheetPageLayout(*sheets())
-                                  : QPageLayout(QPageSize(QPageSize::A4), orientation,
-                                                QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                                QPageLayout::Millimeter));
+class ReportWriter {
+public:
+    ReportWriter(QPagedPaintDevice& device, const ProfileReport& report)
+        : device_(device), report_(report), plan_(report)
+    {
+        dotsPerMm_ = device_.logicalDpiX() / 25.4;
     }
+
+    int write();
+
+private:
+    const SheetSet* sheets() const { return plan_.sheets(); }
+    // The painter's printable area on the job's pages, device units.
+    QRectF pageRect() const;
+    double mm(double millimetres) const { return millimetres * dotsPerMm_; }
+    bool startPage();
+    void paintFrame(const ReportPageHeading& heading);
+    void paintSheetPage(int index);
+    void paintTablePage(const TableLayout& layout, int page);
+
+    QPagedPaintDevice& device_;
+    const ProfileReport& report_;
+    ReportPlan plan_;
+    double dotsPerMm_ = 1;
+    QPainter painter_;
+    QRectF page_;  // the painter's printable area on the current page
+    int pageNumber_ = 0;
+    int pageCount_ = 0;
+};
+
+QRectF ReportWriter::pageRect() const
+{
+    if (sheets()) {
+        // The full page of the sheets' paper, less the margins.
+        return QRectF(mm(kMarginMm), mm(kMarginMm), mm(sheets()->paperWidth() - 2 * kMarginMm),
+                      mm(sheets()->paperHeight() - 2 * kMarginMm));
+    }
+    const QRect paint = plan_.pageLayout().paintRectPixels(device_.logicalDpiX());
+    return QRectF(0, 0, paint.width(), paint.height());
+}
+
+bool ReportWriter::startPage()
+{
     if (pageNumber_ == 0) {
+        device_.setPageLayout(plan_.pageLayout());
         if (!painter_.begin(&device_))
             return false;
     } else if (!device_.newPage()) {
         return false;
     }
     ++pageNumber_;
-    page_ = pageRect(orientation);
+    page_ = pageRect();
     painter_.setRenderHint(QPainter::Antialiasing, true);
     return true;
 }
 
-void ReportWriter::paintFrame(const QString& title, const QString& note)
+void ReportWriter::paintFrame(const ReportPageHeading& heading)
 {
+    const QString& title = heading.title;
+    const QString& note = heading.note;
     painter_.save();
     const QFont titleFont = reportFont(12, true);
     const QFont small = reportFont(8.5);
@@ -232,34 +285,6 @@ void ReportWriter::paintFrame(const QString& title, const QString& note)
     painter_.restore();
 }
 
-void ReportWriter::paintSheet(const ProfileSheet& sheet)
-{
-    const double exaggeration = report_.horizontalScale / report_.verticalScale;
-    paintFrame(QStringLiteral("纵断面图"),
-               QStringLiteral("横向比例 1:%1    竖向比例 1:%2    （%3）")
-                   .arg(report_.horizontalScale, 0, 'g', 10)
-                   .arg(report_.verticalScale, 0, 'g', 10)
-                   .arg(exaggerationText(exaggeration)));
-    const double top = page_.top() + mm(kHeaderMm) + mm(kAxisTopMm);
-    const double bottom = page_.bottom() - mm(kFooterMm) - mm(kAxisBottomMm) - mm(kLegendMm);
-    const double left = page_.left() + mm(kAxisLeftMm);
-    // Metres of chainage per device dot at 1:horizontalScale.
-    const double metresPerDot = report_.horizontalScale / 1000 / dotsPerMm_;
-    const double width = (sheet.chainageTo - sheet.chainageFrom) / metresPerDot;
-    const QRectF area(left, top, std::max(width, 1.0), bottom - top);
-    const ProfileMapping mapping(area, sheet.chainageFrom, sheet.elevationAtBottom, metresPerDot, exaggeration);
-
-    ProfileStyle style;
-    style.unit = mm(0.25);
-    style.sampleStep = mm(0.1);
-    style.cosmeticPens = false;
-    style.font = reportFont(7);
-    paintProfileGrid(painter_, mapping, style);
-    paintProfileLines(painter_, mapping, *report_.alignment, report_.ground, style);
-    paintProfileLegend(painter_, left, bottom + mm(kAxisBottomMm) + mm(kLegendMm) - mm(1.5), style,
-                       !report_.ground.empty());
-}
-
 void ReportWriter::paintSheetPage(int index)
 {
     // The painter starts at the paper's corner: the sheet's page has no margins.
@@ -270,28 +295,31 @@ void ReportWriter::paintSheetPage(int index)
 void ReportWriter::paintTablePage(const TableLayout& layout, int page)
 {
     const ReportTable& table = *layout.table;
-    paintFrame(layout.title, layout.pages > 1 ? QStringLiteral("（续表 %1 / %2）").arg(page + 1).arg(layout.pages)
-                                              : QString());
     painter_.save();
     const double padding = mm(kCellPaddingMm);
     const double left = page_.left();
     double y = page_.top() + mm(kHeaderMm);
-    const double right = left + std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0.0);
+    const double right = left + mm(std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0.0));
     QPen thin(Qt::black, mm(0.15));
     QPen bold(Qt::black, mm(0.3));
 
     // The header row, on every page.
-    painter_.fillRect(QRectF(left, y, right - left, layout.headerHeight), QColor(232, 236, 242));
+    const double headerHeight = mm(layout.headerHeight);
+    const double rowHeight = mm(layout.rowHeight);
+    std::vector<double> widths;
+    for (double w : layout.columnWidths)
+        widths.push_back(mm(w));
+    painter_.fillRect(QRectF(left, y, right - left, headerHeight), QColor(232, 236, 242));
     painter_.setFont(layout.headerFont);
     painter_.setPen(Qt::black);
     double x = left;
     for (std::size_t c = 0; c < table.header.size(); ++c) {
-        const QRectF cell(x, y, layout.columnWidths[c], layout.headerHeight);
+        const QRectF cell(x, y, widths[c], headerHeight);
         painter_.drawText(cell, Qt::AlignCenter, fromUtf8(table.header[c]));
-        x += layout.columnWidths[c];
+        x += widths[c];
     }
     const double headerTop = y;
-    y += layout.headerHeight;
+    y += headerHeight;
 
     const std::size_t first = std::size_t(page) * std::size_t(layout.rowsPerPage);
     const std::size_t last = std::min(table.rows.size(), first + std::size_t(layout.rowsPerPage));
@@ -301,16 +329,16 @@ void ReportWriter::paintTablePage(const TableLayout& layout, int page)
         const auto& row = table.rows[r];
         x = left;
         for (std::size_t c = 0; c < table.header.size(); ++c) {
-            const QRectF cell(x + padding, y, layout.columnWidths[c] - 2 * padding, layout.rowHeight);
+            const QRectF cell(x + padding, y, widths[c] - 2 * padding, rowHeight);
             if (c < row.size()) {
                 const bool number = std::holds_alternative<Fixed3>(row[c]);
                 const QString text =
                     metrics.elidedText(fromUtf8(cellText(row[c])), Qt::ElideRight, cell.width());
                 painter_.drawText(cell, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
             }
-            x += layout.columnWidths[c];
+            x += widths[c];
         }
-        y += layout.rowHeight;
+        y += rowHeight;
         painter_.setPen(thin);
         painter_.drawLine(QPointF(left, y), QPointF(right, y));
         painter_.setPen(Qt::black);
@@ -319,55 +347,29 @@ void ReportWriter::paintTablePage(const TableLayout& layout, int page)
     painter_.setPen(thin);
     x = left;
     for (std::size_t c = 0; c + 1 < table.header.size(); ++c) {
-        x += layout.columnWidths[c];
+        x += widths[c];
         painter_.drawLine(QPointF(x, headerTop), QPointF(x, y));
     }
     painter_.setPen(bold);
-    painter_.drawLine(QPointF(left, headerTop + layout.headerHeight), QPointF(right, headerTop + layout.headerHeight));
+    painter_.drawLine(QPointF(left, headerTop + headerHeight), QPointF(right, headerTop + headerHeight));
     painter_.drawRect(QRectF(left, headerTop, right - left, y - headerTop));
     painter_.restore();
 }
 
 int ReportWriter::write()
 {
-    // Plan every page first: the footers give the page count.
-    std::vector<ProfileSheet> sheets;
-    if (!report_.sheets && report_.alignment && report_.horizontalScale > 0 && report_.verticalScale > 0) {
-        const QRectF landscape = pageRect(QPageLayout::Landscape);
-        const double widthMm = landscape.width() / dotsPerMm_ - kAxisLeftMm - kAxisRightMm;
-        const double heightMm = landscape.height() / dotsPerMm_ - kHeaderMm - kFooterMm - kAxisTopMm - kAxisBottomMm
-                                - kLegendMm;
-        sheets = profileSheets(*report_.alignment, &report_.ground, widthMm, heightMm, report_.horizontalScale,
-                               report_.verticalScale);
-    }
-    std::vector<TableLayout> tables;
-    if (!report_.curveTable.header.empty() && !report_.curveTable.rows.empty())
-        tables.push_back(layOutTable(report_.curveTable, QStringLiteral("纵坡、竖曲线表")));
-    if (!report_.stationTable.header.empty() && !report_.stationTable.rows.empty())
-        tables.push_back(layOutTable(report_.stationTable, QStringLiteral("逐桩设计高程表")));
-
-    const int sheetPages = report_.sheets ? report_.sheets->count() : 0;
-    pageCount_ = int(sheets.size()) + sheetPages;
-    for (const TableLayout& table : tables)
-        pageCount_ += table.pages;
+    pageCount_ = int(plan_.pages().size());
     if (pageCount_ == 0)
         return 0;
-
-    for (int k = 0; k < sheetPages; ++k) {
-        if (!startPage(QPageLayout::Landscape, true))
+    for (const PlannedPage& page : plan_.pages()) {
+        if (!startPage())
             return 0;
-        paintSheetPage(k);
-    }
-    for (const ProfileSheet& sheet : sheets) {
-        if (!startPage(QPageLayout::Landscape))
-            return 0;
-        paintSheet(sheet);
-    }
-    for (const TableLayout& table : tables) {
-        for (int page = 0; page < table.pages; ++page) {
-            if (!startPage(table.orientation))
-                return 0;
-            paintTablePage(table, page);
+        switch (page.kind) {
+        case PlannedPage::Kind::Sheet: paintSheetPage(page.index); break;
+        case PlannedPage::Kind::Table:
+            paintFrame(plan_.heading(page));
+            paintTablePage(plan_.tables()[std::size_t(page.index)], page.page);
+            break;
         }
     }
     painter_.end();
@@ -380,6 +382,15 @@ int paintProfileReport(QPagedPaintDevice& device, const ProfileReport& report)
 {
     ReportWriter writer(device, report);
     return writer.write();
+}
+
+std::vector<ReportPageHeading> profileReportPages(const ProfileReport& report)
+{
+    const ReportPlan plan(report);
+    std::vector<ReportPageHeading> headings;
+    for (const PlannedPage& page : plan.pages())
+        headings.push_back(plan.heading(page));
+    return headings;
 }
 
 }  // namespace talvenor

@@ -3,10 +3,9 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "calc/report_tables.h"
-#include "calc/station_table.h"
-#include "calc/vertical_alignment.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -16,24 +15,30 @@ namespace talvenor {
 class SheetSet;
 
 // What a printed report holds: the profile sheets (纵断面设计图) on their
-// paper, or without them the profile drawing to a stated scale; then the
-// curve table and the station table, A4, header rows repeated on each page,
-// page numbers and the file name on every page, Chinese text embedded.
+// paper, then the curve table and the station table with their header rows
+// repeated on each page, page numbers and the file name on every table page,
+// Chinese text embedded.
 struct ProfileReport {
-    std::shared_ptr<const SheetSet> sheets;  // when given, the drawing pages are these
-    std::shared_ptr<const VerticalAlignment> alignment;  // none: the tables alone
-    GroundLine ground;
+    std::shared_ptr<const SheetSet> sheets;  // none (no valid profile): the tables alone
     ReportTable curveTable;
     ReportTable stationTable;
-    QString fileName;               // shown on each page; empty for an unsaved profile
-    double horizontalScale = 2000;  // the drawing at 1:horizontalScale ...
-    double verticalScale = 200;     // ... and 1:verticalScale
+    QString fileName;  // shown on each table page; empty for an unsaved profile
 };
 
-// Lays the report out on a printer or PDF writer (set to A4 by the caller or
-// here); returns the number of pages, 0 when nothing could be painted. A
-// printer keeps one page layout for a job: with sheets, every page is on the
-// sheets' paper, and the printer is best set to its full page.
+// Lays the report out on a printer or PDF writer; returns the number of
+// pages, 0 when nothing could be painted. Every device gets the same pages:
+// one page layout for the whole job (a printer keeps the one it starts
+// with), the sheets' paper when there are sheets (the printer is best set
+// to its full page), else A4 across.
 int paintProfileReport(QPagedPaintDevice& device, const ProfileReport& report);
+
+// A page's heading as printed: its title and the note beside it (that a
+// table continues).
+struct ReportPageHeading {
+    QString title;
+    QString note;
+};
+// The pages paintProfileReport lays out, in order, whatever the device.
+std::vector<ReportPageHeading> profileReportPages(const ProfileReport& report);
 
 }  // namespace talvenor

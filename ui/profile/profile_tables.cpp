@@ -232,6 +232,7 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
             stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
                                       figures());
         }
+        stationStatus_->setText(QString::fromStdString(update.status));
         break;
     case StationTableUpdate::Kind::Rebuild:
         stationModel_->setRows(std::move(update.rows), figures());

@@ -38,11 +38,13 @@
 #include "ui/profile/route_features_tab.h"
 #include "ui/profile/sheet_settings_dialog.h"
 #include "ui/profile/snap_controls.h"
+#include "ui/profile/stale_notice.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/table_views.h"
 #include "ui/profile/window_settings.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_load_progress.h"
+#include "ui/user_guide.h"
 
 namespace talvenor {
 namespace {
@@ -68,6 +70,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
         if (!places)
             places = ownDialogs_.get();
     }
+    messages_ = messages;
     document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
     loadProgress_ = std::make_unique<QtLoadProgress>(this);
     document_->setLoadProgress(loadProgress_.get());
@@ -85,8 +88,12 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 
     rightSplitter_ = new QSplitter(Qt::Vertical, this);
     rightSplitter_->setObjectName(QStringLiteral("drawingTablesSplitter"));
-    rightSplitter_->addWidget(profileView_);
-    rightSplitter_->addWidget(tables_);
+    drawingBanner_ = new StaleBanner(this);
+    drawingBanner_->setObjectName(QStringLiteral("drawingBanner"));
+    tablesBanner_ = new StaleBanner(this);
+    tablesBanner_->setObjectName(QStringLiteral("tablesBanner"));
+    rightSplitter_->addWidget(withStaleBanner(drawingBanner_, profileView_, this));
+    rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tables_, this));
     rightSplitter_->setStretchFactor(0, 3);
     rightSplitter_->setStretchFactor(1, 2);
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
@@ -100,6 +107,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     actions_ = createProfileActions(*this, document_->undoStack());
     connectActions();
     QToolBar* tools = addProfileMenus(*this, actions_);
+    addHelpMenu(*this, [this]() -> UserGuide& { return userGuide(); });
     addExaggerationChooser(tools);
     snap_ = new SnapControls(*tools, this);
     featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
@@ -112,6 +120,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
 
     connectParts();
 
+    pointsView_->fitColumns();
     restoreSettings();
     settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
     document_->startWithSettings(settingsBinding_->fromControls());
@@ -122,14 +131,23 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     // profile is empty.
     connect(document_.get(), &ProfileDocument::fileChanged, this, [this] {
         pointsView_->setCurrentIndex(pointsModel().index(0, 0));
-        fitPointColumns();
+        pointsView_->fitColumns();
     });
     pointsView_->setCurrentIndex(pointsModel().index(0, 0));
-    fitPointColumns();
+    pointsView_->fitColumns();
     pointsView_->setFocus(Qt::OtherFocusReason);
 }
 
 ProfileWindow::~ProfileWindow() = default;
+
+void ProfileWindow::setUserGuide(UserGuide& guide) { userGuide_ = &guide; }
+
+UserGuide& ProfileWindow::userGuide()
+{
+    if (!userGuide_)
+        userGuide_ = new UserGuide(this);
+    return *userGuide_;
+}
 
 PointsModel& ProfileWindow::pointsModel() { return document_->points(); }
 StationTableModel& ProfileWindow::stationModel() { return tables_->stationModel(); }
@@ -203,35 +221,37 @@ void ProfileWindow::connectActions()
 {
     const ProfileActions& a = actions_;
     auto on = [this](QAction* action, auto slot) { connect(action, &QAction::triggered, this, slot); };
+    // What is printed or exported is the profile of the points table, never an older one.
+    auto output = [this](QAction* action, auto slot) {
+        connect(action, &QAction::triggered, this, [this, slot] {
+            if (refuseStaleOutput())
+                return;
+            slot();
+        });
+    };
     on(a.newProfile, [this] { newProfile(); });
     on(a.open, [this] { document_->open(); });
     on(a.save, [this] { document_->save(); });
     on(a.saveAs, [this] { document_->saveAs(); });
     on(a.importGround, [this] { document_->importGround(); });
-    on(a.exportStations, [this] {
+    output(a.exportStations, [this] {
         document_->exportTable(stationModel().table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
     });
-    on(a.exportCurves, [this] {
+    output(a.exportCurves, [this] {
         document_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
     });
-    on(a.exportEarthwork, [this] {
+    output(a.exportEarthwork, [this] {
         document_->exportTable(earthworkTableReport(tables_->earthworkTab().model().estimate()),
                                QStringLiteral("导出土方估算表"), QStringLiteral("土方估算表"));
     });
-    on(a.exportLandXml, [this] { document_->exportLandXml(); });
+    output(a.exportLandXml, [this] { document_->exportLandXml(); });
     on(a.exportPoints, [this] { document_->exportPoints(); });
     on(a.importFeatures, [this] { document_->importRouteFeatures(); });
     on(a.exportFeatures, [this] { document_->exportRouteFeatures(); });
     on(a.curveThrough, [this] { curveThrough(); });
-    on(a.print, [this] { print(); });
-    on(a.exportPdf, [this] {
-        if (shown_)
-            document_->exportPdf(report());
-    });
-    on(a.exportDxf, [this] {
-        if (shown_)
-            document_->exportDxf(*sheets());
-    });
+    output(a.print, [this] { print(); });
+    output(a.exportPdf, [this] { document_->exportPdf(report()); });
+    output(a.exportDxf, [this] { document_->exportDxf(*sheets()); });
     on(a.sheetSettings, [this] { editSheetSettings(); });
     on(a.close, [this] { close(); });
     on(a.cut, [this] { cut(); });
@@ -285,7 +305,9 @@ void ProfileWindow::restoreSettings()
     snap_->restore();
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
-    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
+    restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_,
+                        wantedLayout(*this, *pointsView_, *tables_, *tables_->views().front()));
+    document_->setExportFolder(s.value(QStringLiteral("exportFolder")).toString());
     tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
     if (tables_->designSpeed() == 0)
         tables_->setDesignSpeed(designSpeedTable().front().speedKmh);
@@ -304,6 +326,7 @@ void ProfileWindow::saveSettings() const
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
     saveWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
+    s.setValue(QStringLiteral("exportFolder"), document_->exportFolder());
     s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
     s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
     saveSheetPreferences(s, document_->settings().sheet, tablesAfterSheets_);
@@ -324,16 +347,6 @@ bool ProfileWindow::openFile(const QString& path)
     return document_->openPath(path);
 }
 
-// Columns as wide as their figures (judged on the first rows), so that the
-// whole of a point fits beside the drawing.
-void ProfileWindow::fitPointColumns()
-{
-    pointsView_->resizeColumnsToContents();
-    const int minimum = pointsView_->fontMetrics().horizontalAdvance(QStringLiteral("K0+000.000")) + 12;
-    for (int column = 0; column < PointsModel::kEditableColumns; ++column)
-        pointsView_->setColumnWidth(column, std::max(pointsView_->columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
-}
-
 void ProfileWindow::updateTitle()
 {
     setWindowTitle(QStringLiteral("%1[*] - %2").arg(document_->displayName(), kTitle));
@@ -347,31 +360,56 @@ QString ProfileWindow::earthworkTotalsText() const { return earthworkTotals_->te
 void ProfileWindow::pointsChanged()
 {
     const PointsModel& model = pointsModel();
-    if (model.alignment()) {
+    // The reason a point is wrong is said once: over the drawing and the
+    // tables (and in the marked cell's tool tip); here only how many.
+    if (model.pointCount() == 0)
+        status_->setText(QStringLiteral("请输入或粘贴变坡点：桩号、高程、半径"));
+    else if (model.alignment())
         status_->setText(QStringLiteral("共 %1 个变坡点").arg(model.pointCount()));
-        status_->setStyleSheet({});
-    } else {
-        const QString more = model.problemCount() > 1 ? QStringLiteral("（共 %1 处问题）").arg(model.problemCount()) : QString();
-        const QString text = model.pointCount() == 0 ? QStringLiteral("请输入或粘贴变坡点：桩号、高程、半径")
-                                                     : model.problemText() + more;
-        status_->setText(text);
-        status_->setStyleSheet(model.pointCount() == 0 ? QString() : QStringLiteral("color: rgb(192, 0, 0);"));
+    else
+        status_->setText(QStringLiteral("共 %1 个变坡点，%2 处有误（见标红的单元格）")
+                             .arg(model.pointCount())
+                             .arg(model.problemCount()));
+    status_->setStyleSheet(model.pointCount() == 0 || model.alignment() ? QString()
+                                                                        : QStringLiteral("color: rgb(192, 0, 0);"));
+    const QString stale = staleProfileText(model);
+    drawingBanner_->showText(stale);
+    tablesBanner_->showText(stale);
+    const QString blocked = outputBlockedText(model);
+    for (QAction* action : outputActions()) {
+        action->setEnabled(blocked.isEmpty());
+        action->setStatusTip(blocked);
+        action->setToolTip(blocked.isEmpty() ? QString() : action->text().remove(QChar(u'…')) + "\n" + blocked);
     }
-    statusBar()->showMessage(model.alignment() ? QString() : status_->text());
-    const auto latest = model.lastValidAlignment();
-    // What is printed and exported is the profile shown; without one there is nothing.
-    for (QAction* action :
-         {actions_.exportStations, actions_.exportCurves, actions_.print, actions_.exportPdf, actions_.exportDxf})
-        action->setEnabled(latest != nullptr);
-    actions_.exportEarthwork->setEnabled(latest != nullptr);
-    actions_.exportLandXml->setEnabled(model.alignment() != nullptr);
     profileView_->setEditable(model.alignment() != nullptr);
+    pointsView_->fitDerivedColumns();
+    const auto latest = model.lastValidAlignment();
     if (latest == shown_)
         return;
     const auto before = std::exchange(shown_, latest);
     profileView_->setAlignment(shown_.get());
     tables_->setAlignment(shown_, before.get());
     featuresTab_->setDefaultStation(shown_ ? shown_->startChainage() : 0);
+}
+
+QList<QAction*> ProfileWindow::outputActions() const
+{
+    return {actions_.exportStations, actions_.exportCurves, actions_.exportEarthwork, actions_.exportLandXml,
+            actions_.print,          actions_.exportPdf,    actions_.exportDxf};
+}
+
+bool ProfileWindow::refuseStaleOutput()
+{
+    const QString blocked = outputBlockedText(pointsModel());
+    if (blocked.isEmpty())
+        return false;
+    messages_->showError(blocked);
+    return true;
+}
+
+QString ProfileWindow::staleNoticeText() const
+{
+    return drawingBanner_->isVisibleTo(this) ? drawingBanner_->text() : QString();
 }
 
 void ProfileWindow::setStationInterval(const QString& text) { tables_->setStationInterval(text); }
@@ -428,8 +466,6 @@ void ProfileWindow::editSheetSettings()
 ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
-    report.alignment = shown_;
-    report.ground = document_->ground();
     report.sheets = sheets();
     if (shown_ && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*shown_);
@@ -441,8 +477,6 @@ ProfileReport ProfileWindow::report() const
 
 void ProfileWindow::print()
 {
-    if (!shown_)
-        return;
     const ProfileReport printed = report();
     QPrinter printer(QPrinter::HighResolution);
     // The sheets measure true from the paper's corner.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -25,6 +27,7 @@ class MessageBox;
 class PlaceDialog;
 class PointEditor;
 class PointsModel;
+class PointsTableView;
 class ProfileClipboard;
 class ProfileDocument;
 class ProfileTables;
@@ -36,7 +39,9 @@ class RouteFeaturesTab;
 class SaveChangesPrompt;
 class SheetSet;
 class SnapControls;
+class StaleBanner;
 class StationTableModel;
+class UserGuide;
 struct ProfileReport;
 
 // The profile window: the points table, the drawing, and under it the
@@ -72,6 +77,9 @@ public:
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
     QString statusText() const;
+    // What the banners over the drawing and the tables say: empty while the
+    // points form the profile shown.
+    QString staleNoticeText() const;
     // The earthwork totals as the status line shows them.
     QString earthworkTotalsText() const;
     ProfileView& profileView() { return *profileView_; }
@@ -98,6 +106,11 @@ public:
     // 竖曲线通过… for the point selected in the points table.
     bool curveThrough();
 
+    // What 帮助 › 用户手册 (F1) opens: the owner's guide when given one (the
+    // main window's), else one of the window's own.
+    void setUserGuide(UserGuide& guide);
+    UserGuide& userGuide();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -110,14 +123,19 @@ private:
     void saveSettings() const;
 
     void updateTitle();
-    void fitPointColumns();
     void pointsChanged();
     void selectPoint(int index);
     void nextPane();
     void print();
+    // Print and every export of the profile: unavailable while the points
+    // do not form one.
+    QList<QAction*> outputActions() const;
+    // Says why and returns true when the points do not form a profile.
+    bool refuseStaleOutput();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtLoadProgress> loadProgress_;
+    MessageBox* messages_ = nullptr;
     std::unique_ptr<ProfileDocument> document_;
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
@@ -127,11 +145,14 @@ private:
     std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
     bool tablesAfterSheets_ = true;
+    QPointer<UserGuide> userGuide_;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QTableView* pointsView_ = nullptr;
+    PointsTableView* pointsView_ = nullptr;
     QLabel* status_ = nullptr;
+    StaleBanner* drawingBanner_ = nullptr;
+    StaleBanner* tablesBanner_ = nullptr;
     ProfileView* profileView_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;

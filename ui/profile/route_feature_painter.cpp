@@ -16,10 +16,10 @@ const QColor kFeatureColour(0, 120, 140);
 const QColor kBrokenColour(215, 0, 0);
 const QColor kStationLineColour(0, 120, 140, 90);
 
-QPen pen(const ProfileStyle& style, const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
+QPen pen(const QColor& colour, double width, Qt::PenStyle line = Qt::SolidLine)
 {
-    QPen p(colour, width * style.unit, line, Qt::FlatCap, Qt::MiterJoin);
-    p.setCosmetic(style.cosmeticPens);
+    QPen p(colour, width, line, Qt::FlatCap, Qt::MiterJoin);
+    p.setCosmetic(true);
     return p;
 }
 
@@ -79,10 +79,10 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
     const QRectF area = mapping.area();
     const double from = mapping.visibleChainageFrom();
     const double to = mapping.visibleChainageTo();
-    const double r = 4.5 * style.unit;
+    const double r = 4.5;
     const double band = area.top() + 3 * r;
-    const double halfBar = 12 * style.unit;
-    const double tick = 4 * style.unit;
+    const double halfBar = 12;
+    const double tick = 4;
 
     // Stations in order, so that labels are laid left to right.
     std::vector<std::size_t> order(features.size());
@@ -108,17 +108,17 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
         const double x2 = mapping.x(end);
         const bool span = f.endStation.has_value();
 
-        painter.setPen(pen(style, kStationLineColour, 1, Qt::DotLine));
+        painter.setPen(pen(kStationLineColour, 1, Qt::DotLine));
         painter.drawLine(QPointF(x1, band), QPointF(x1, area.bottom()));
         if (span) {
             painter.drawLine(QPointF(x2, band), QPointF(x2, area.bottom()));
-            painter.setPen(pen(style, colour, 1.5));
+            painter.setPen(pen(colour, 1.5));
             painter.drawLine(QPointF(x1, band - r), QPointF(x2, band - r));
             painter.drawLine(QPointF(x1, band - r), QPointF(x1, band));
             painter.drawLine(QPointF(x2, band - r), QPointF(x2, band));
         }
 
-        painter.setPen(pen(style, colour, isBroken ? 2.5 : 1.5));
+        painter.setPen(pen(colour, isBroken ? 2.5 : 1.5));
         const double left = span ? x1 : x1 - halfBar;
         const double right = span ? x2 : x1 + halfBar;
         const double clipLeft = area.left() - tick;
@@ -128,7 +128,7 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
         if (f.maxElevation)
             paintLimit(painter, left, right, mapping.y(*f.maxElevation), false, tick, clipLeft, clipRight);
 
-        painter.setPen(pen(style, colour, 1.5));
+        painter.setPen(pen(colour, 1.5));
         const double symbolX = span ? (x1 + x2) / 2 : x1;
         paintSymbol(painter, f.type, QPointF(symbolX, band), r, colour);
 
@@ -137,7 +137,7 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
             label += QLatin1Char(' ') + QString::fromStdString(f.name);
         const double labelLeft = symbolX + 1.6 * r;
         if (labelLeft > labelRight + 2 * r) {
-            painter.setPen(pen(style, colour, 1));
+            painter.setPen(pen(colour, 1));
             painter.drawText(QPointF(labelLeft, band + metrics.ascent() / 2 - metrics.descent() / 2), label);
             labelRight = labelLeft + metrics.horizontalAdvance(label);
         }

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -15,6 +16,7 @@
 
 #include "calc/exaggeration.h"
 #include "calc/sheet/sheet_plan.h"
+#include "ui/profile/geology_notes_editor.h"
 
 namespace talvenor {
 namespace {
@@ -79,6 +81,17 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
     bandsLayout->addWidget(curvesInBand_);
     bandsLayout->addWidget(fillCutSplit_);
 
+    auto* geology = new QGroupBox(QStringLiteral("地质概况栏（不填则不绘此栏）"), this);
+    auto* geologyLayout = new QVBoxLayout(geology);
+    geology_ = new GeologyNotesEditor(this);
+    geologyLayout->addWidget(geology_);
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setStyleSheet(QStringLiteral("color: #b00000"));
+    problem_->setWordWrap(true);
+    problem_->hide();
+
     tablesAfter_ = named(new QCheckBox(QStringLiteral("打印和导出 PDF 时在图后附纵坡竖曲线表和逐桩设计高程表(&T)"), this),
                          "tablesAfter", QStringLiteral("图后附表"));
 
@@ -91,7 +104,9 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sheet);
     layout->addWidget(bands);
+    layout->addWidget(geology);
     layout->addWidget(tablesAfter_);
+    layout->addWidget(problem_);
     layout->addWidget(buttons);
     setSettings(SheetSettings{}, true);
 }
@@ -109,6 +124,8 @@ void SheetSettingsDialog::setSettings(const SheetSettings& settings, bool tables
     curvesInBand_->setChecked(settings.curvesInBand);
     fillCutSplit_->setChecked(settings.fillCutSplit);
     tablesAfter_->setChecked(tablesAfter);
+    geology_->setNotes(settings.geology);
+    problem_->hide();
 }
 
 SheetSettings SheetSettingsDialog::settings() const
@@ -123,7 +140,18 @@ SheetSettings SheetSettingsDialog::settings() const
     settings.horizontalBand = horizontalBand_->isChecked();
     settings.curvesInBand = curvesInBand_->isChecked();
     settings.fillCutSplit = fillCutSplit_->isChecked();
+    if (GeologyNotesEditor::Result geology = geology_->notes(); geology.problem.isEmpty())
+        settings.geology = std::move(geology.notes);
     return settings;
+}
+
+void SheetSettingsDialog::accept()
+{
+    const QString problem = geology_->notes().problem;
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty());
+    if (problem.isEmpty())
+        QDialog::accept();
 }
 
 bool SheetSettingsDialog::tablesAfter() const

@@ -7,24 +7,30 @@
 class QCheckBox;
 class QSettings;
 class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QLineEdit;
 
 namespace talvenor {
 
+class GeologyNotesEditor;
+
 // 图纸设置: how the profile sheets are drawn (paper, scales, overlap, the
-// title block's project name and drawing number, the band choices) and
-// whether the tables follow them when printed or exported as PDF.
+// title block's project name and drawing number, the band choices, the
+// 地质概况 band's notes) and whether the tables follow them when printed or
+// exported as PDF. 确定 keeps the dialog open, saying why, while a geology
+// note cannot be taken.
 class SheetSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SheetSettingsDialog(QWidget* parent = nullptr);
 
     void setSettings(const SheetSettings& settings, bool tablesAfter);
-    // The settings as chosen; what the dialog does not show (the geology
-    // notes) is kept from those it was given.
+    // The settings as chosen.
     SheetSettings settings() const;
     bool tablesAfter() const;
+
+    void accept() override;
 
 private:
     SheetSettings given_;
@@ -38,6 +44,8 @@ private:
     QCheckBox* curvesInBand_ = nullptr;
     QCheckBox* fillCutSplit_ = nullptr;
     QCheckBox* tablesAfter_ = nullptr;
+    GeologyNotesEditor* geology_ = nullptr;
+    QLabel* problem_ = nullptr;
 };
 
 // The choices a user keeps from one profile to the next, in the settings'

@@ -5,8 +5,12 @@
 
 class QMainWindow;
 class QSplitter;
+class QTableView;
+class QTabWidget;
 
 namespace talvenor {
+
+class PointsTableView;
 
 // Where the profile window keeps its layout and the user's choices between
 // sessions (not a job's settings, which its project file keeps): this group
@@ -14,10 +18,26 @@ namespace talvenor {
 inline QSettings programSettings() { return QSettings(QStringLiteral("Talvenor"), QStringLiteral("Talvenor")); }
 inline const QString kProfileWindowGroup = QStringLiteral("ProfileWindow");
 
+// What the window needs on first use: the points pane's width and the
+// tables pane's height that show a point's every column and enough rows of
+// the station table, and the window's own height around the panes.
+struct WantedLayout {
+    int pointsWidth = 0;
+    int tablesHeight = 0;
+    int frameHeight = 0;  // menu, tool and status bars
+};
+
+// What `window` wants: the points pane as `points` asks, the tables pane for
+// 15 rows of `stations` (one of the `tables`).
+WantedLayout wantedLayout(const QMainWindow& window, const PointsTableView& points, const QTabWidget& tables,
+                          const QTableView& stations);
+
 // The window's place, size, bars and splitters as they were left; on first
-// use most of the screen, centred, the points beside the drawing 2:3 and the
-// drawing over the tables half and half.
-void restoreWindowLayout(QSettings& settings, QMainWindow& window, QSplitter& pointsDrawing, QSplitter& drawingTables);
+// use most of the screen, centred, and more where `wanted` needs it (never
+// more than the screen has), with the points and the tables as wanted and
+// the rest to the drawing.
+void restoreWindowLayout(QSettings& settings, QMainWindow& window, QSplitter& pointsDrawing, QSplitter& drawingTables,
+                         const WantedLayout& wanted);
 void saveWindowLayout(QSettings& settings, const QMainWindow& window, const QSplitter& pointsDrawing,
                       const QSplitter& drawingTables);
 

@@ -1,0 +1,64 @@
+#include "ui/user_guide.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "ui/help_window.h"
+
+namespace talvenor {
+
+UserGuide::UserGuide(QObject* parent) : QObject(parent) {}
+
+UserGuide::~UserGuide()
+{
+    delete window_.data();
+}
+
+HelpWindow* UserGuide::window() const { return window_; }
+
+HelpWindow* UserGuide::show()
+{
+    if (!window_) {
+        window_ = new HelpWindow;
+        // An open guide does not keep the program running once its windows close.
+        window_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return window_;
+}
+
+QAction* UserGuide::createAction(QWidget& host)
+{
+    auto* action = new QAction(kActionText, &host);
+    action->setObjectName(QStringLiteral("userGuideAction"));
+    connect(action, &QAction::triggered, this, [this] { show(); });
+    return action;
+}
+
+QMenu* addHelpMenu(QMainWindow& window, std::function<UserGuide&()> guide)
+{
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QAction* contents = help->addAction(UserGuide::kActionText);
+    contents->setObjectName(QStringLiteral("userGuideAction"));
+    contents->setShortcuts(QKeySequence::HelpContents);
+    QObject::connect(contents, &QAction::triggered, &window, [guide] { guide().show(); });
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("关于 Talvenor"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    QObject::connect(about, &QAction::triggered, &window, [&window] {
+        QMessageBox::about(&window, QStringLiteral("关于 Talvenor"),
+                           QStringLiteral("<p><b>Talvenor %1</b></p>"
+                                          "<p>公路纵断面设计：竖曲线计算、逐桩高程表、竖曲线表、"
+                                          "设计检查与纵断面设计图。</p>"
+                                          "<p>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）"
+                                          "任何更高版本发布，不提供任何担保。</p>")
+                               .arg(QStringLiteral(TALVENOR_VERSION)));
+    });
+    return help;
+}
+
+}  // namespace talvenor
