@@ -396,13 +396,14 @@ void TestProfileCommands::slowOpenShowsProgress()
     QFETCH(bool, cancel);
     FakeLoadProgress progress;
     doc_->setLoadProgress(&progress);
-    // A reader that waits until the test lets it go.
-    Gate gate;
+    // A reader that waits until the test lets it go. A cancelled reader runs
+    // on after this function returns: it owns what it reads.
+    auto gate = std::make_shared<Gate>();
     const std::vector<AlignmentPoint> slowPoints{{0, 10, 0}, {100, 11, 0}};
     doc_->setReaders(
-        [&](const QString&) {
+        [gate, slowPoints](const QString&) {
             talvenor::LoadedProject loaded;
-            if (gate.pass())
+            if (gate->pass())
                 loaded.project.points = slowPoints;
             else
                 loaded.errors << "the test never let the reader go";
@@ -419,7 +420,7 @@ void TestProfileCommands::slowOpenShowsProgress()
         checkedWhileReading = progress.showing() && progress.begun.value(0).contains("slow.csv");
         if (cancel)
             progress.cancel();
-        gate.open();
+        gate->open();
     });
     const bool opened = doc_->openPath(folder_->filePath("slow.csv"));
     QVERIFY(checkedWhileReading);

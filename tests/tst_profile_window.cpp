@@ -570,10 +570,11 @@ std::unique_ptr<Form1> TestProfileWindow::openMainWindow(const QStringList& fiel
 // shows the indicator after a moment, and 取消 there leaves the profile.
 void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
 {
-    Gate gate;
+    // The cancelled reader runs on after this function returns: it owns its gate.
+    auto gate = std::make_shared<Gate>();
     window_->document().setReaders(
-        [&](const QString&) {
-            gate.pass();
+        [gate](const QString&) {
+            gate->pass();
             talvenor::LoadedProject loaded;
             loaded.project.points = {{0, 10, 0}, {100, 11, 0}};
             return loaded;
@@ -596,7 +597,7 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
 
     bool checked = false;
     QTimer::singleShot(0, this, [&] {
-        const auto releaseAtExit = qScopeGuard([&] { gate.open(); });
+        const auto releaseAtExit = qScopeGuard([&] { gate->open(); });
         pointsView->setCurrentIndex(points().index(1, PointsModel::Elevation));
         QTest::keyClicks(pointsView, "7");
         QTest::keyClick(pointsView, Qt::Key_Return);
