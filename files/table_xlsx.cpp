@@ -125,6 +125,10 @@ bool writeWorkbook(const ReportRows& table, const QString& sheetName, const QByt
     const LibraryMessagesSilenced silenced;
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(partsFolder.constData());
+    // Rows go to the parts folder as they are written, so that a table of a
+    // million rows holds one row in memory, not seven million cells; texts
+    // are then written in their cells, which every reader takes.
+    options.constant_memory = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook) {
         *error = QStringLiteral("无法创建 XLSX 文件");

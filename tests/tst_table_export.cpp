@@ -125,10 +125,10 @@ void TestTableExport::xlsxHoldsTheCells()
     const QByteArray sheet = zipMember(zip, "xl/worksheets/sheet1.xml");
     QVERIFY(!sheet.isEmpty());
     QVERIFY2(sheet.contains("<c r=\"B2\" s=\"2\"><v>427.68</v></c>"), sheet.constData());
-    QVERIFY(sheet.contains("<c r=\"A1\" s=\"1\" t=\"s\">"));  // the bold header
-    QVERIFY(!sheet.contains("r=\"B4\""));                      // an empty cell stays empty
-    const QByteArray strings = zipMember(zip, "xl/sharedStrings.xml");
-    QVERIFY(strings.contains("<t>桩号</t>") && strings.contains("<t>K5+030.000</t>"));
+    // Texts stand in their cells (rows are written as they come), the header bold.
+    QVERIFY2(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>桩号</t></is></c>"), sheet.constData());
+    QVERIFY2(sheet.contains("<t>K5+030.000</t>"), sheet.constData());
+    QVERIFY(!sheet.contains("r=\"B4\""));  // an empty cell stays empty
     const QByteArray styles = zipMember(zip, "xl/styles.xml");
     QVERIFY(styles.contains("formatCode=\"0.000\""));
     QVERIFY(styles.contains("<b/>"));
