@@ -15,7 +15,7 @@ if [ -z "${TALVENOR_PROGRAM:-}" ]; then
 fi
 
 source "$root/scripts/xvfb_session.sh"
-start_xvfb 1280x800x24
+start_xvfb 1600x1000x24
 
 "$program" "$root/docs/examples/alignment_80kmh.csv" &
 pids+=($!)
