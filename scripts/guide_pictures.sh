@@ -90,7 +90,7 @@ snap "$profile" profile-window.png
 # so that its label shows; the drawing is the window's upper right part.
 xdotool key F6 Right Left
 sleep 0.3
-snap "$profile" profile-drawing.png 500 60 700 340
+snap "$profile" profile-drawing.png 770 60 430 240
 xdotool key ctrl+z ctrl+z
 
 # The file menu; the second Esc leaves the menu bar.
@@ -99,14 +99,13 @@ sleep 0.5
 snap "$profile" file-menu.png 0 0 640 560
 xdotool key Escape Escape
 
-# The design check at 100 km/h, then the controls along the line: their tabs
-# are clicked where a window of this size has them.
-eval "$(xdotool getwindowgeometry --shell "$profile")"
-xdotool mousemove $((X + 678)) $((Y + 413)) click 1   # 设计检查
-xdotool key alt+s Up                                  # 设计速度: from 80 to 100 km/h
+# The design check at 100 km/h, then the controls along the line: F6 moves
+# from the drawing to the tables, Ctrl+Tab from tab to tab.
+xdotool key F6 ctrl+Tab ctrl+Tab   # 设计检查
+xdotool key alt+s Up               # 设计速度: from 80 to 100 km/h
 sleep 0.5
 snap "$profile" design-check.png
-xdotool mousemove $((X + 776)) $((Y + 413)) click 1   # 沿线控制点与构造物
+xdotool key Tab ctrl+Tab           # 沿线控制点与构造物 (from the findings, as the speed box keeps Ctrl+Tab)
 sleep 0.5
 snap "$profile" route-features.png
 
