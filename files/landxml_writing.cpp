@@ -42,13 +42,20 @@ void beginLandXml(QXmlStreamWriter& xml)
 // Lengths and exports: six decimals, no binary noise.
 constexpr int kLandXmlDecimals = 6;
 
+namespace {
+
+QString coordinateText(double value, LandXmlCoordinates coordinates)
+{
+    return coordinates == LandXmlCoordinates::AsTyped ? landXmlDecimal(value)
+                                                      : QString::fromStdString(decimalText(value, kLandXmlDecimals));
+}
+
+}  // namespace
+
 void writeProfAlignPoints(QXmlStreamWriter& xml, const std::vector<AlignmentPoint>& points,
                           LandXmlCoordinates coordinates)
 {
-    auto text = [coordinates](double value) {
-        return coordinates == LandXmlCoordinates::AsTyped ? landXmlDecimal(value)
-                                                          : QString::fromStdString(decimalText(value, kLandXmlDecimals));
-    };
+    auto text = [coordinates](double value) { return coordinateText(value, coordinates); };
     for (std::size_t k = 0; k < points.size(); ++k) {
         const AlignmentPoint& p = points[k];
         std::optional<std::string> length;
@@ -76,29 +83,41 @@ QString landXmlLength(const std::vector<AlignmentPoint>& points)
 
 QString landXmlDecimal(double value) { return QString::fromStdString(plainDecimal(value)); }
 
-QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
+void writeAlignmentProfile(QXmlStreamWriter& xml, const QString& name, const std::vector<AlignmentPoint>& points,
+                           LandXmlCoordinates coordinates, const LandXmlProfileExtras& extras)
 {
     const QString title = name.isEmpty() ? QStringLiteral("纵断面") : name;
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    beginLandXml(xml);
+    auto add = [](const std::function<void()>& part) {
+        if (part)
+            part();
+    };
     xml.writeStartElement(QStringLiteral("Alignments"));
     xml.writeStartElement(QStringLiteral("Alignment"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeAttribute(QStringLiteral("length"), landXmlLength(alignment.points()));
-    xml.writeAttribute(QStringLiteral("staStart"),
-                       QString::fromStdString(decimalText(alignment.startChainage(), kLandXmlDecimals)));
+    xml.writeAttribute(QStringLiteral("length"), landXmlLength(points));
+    xml.writeAttribute(QStringLiteral("staStart"), coordinateText(points.empty() ? 0 : points.front().chainage, coordinates));
     xml.writeStartElement(QStringLiteral("Profile"));
     xml.writeAttribute(QStringLiteral("name"), title);
+    add(extras.beforeProfAlign);
     xml.writeStartElement(QStringLiteral("ProfAlign"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    writeProfAlignPoints(xml, alignment.points(), LandXmlCoordinates::SixDecimals);
+    writeProfAlignPoints(xml, points, coordinates);
+    add(extras.inProfAlign);
     xml.writeEndElement();  // ProfAlign
+    add(extras.afterProfAlign);
     xml.writeEndElement();  // Profile
     xml.writeEndElement();  // Alignment
     xml.writeEndElement();  // Alignments
     xml.writeEndElement();  // LandXML
     xml.writeEndDocument();
+}
+
+QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    beginLandXml(xml);
+    writeAlignmentProfile(xml, name, alignment.points(), LandXmlCoordinates::SixDecimals);
     return bytes;
 }
 

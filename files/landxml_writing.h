@@ -3,6 +3,7 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <vector>
 
 #include "calc/vertical_alignment.h"
@@ -35,5 +36,16 @@ QString landXmlLength(const std::vector<AlignmentPoint>& points);
 
 // A number as LandXML gets it: the shortest decimal that reads back exactly.
 QString landXmlDecimal(double value);
+
+// What a writer adds inside the Profile: before its ProfAlign, inside the
+// ProfAlign after the points, and after the ProfAlign. Any may be empty.
+struct LandXmlProfileExtras {
+    std::function<void()> beforeProfAlign, inProfAlign, afterProfAlign;
+};
+// Alignments › Alignment › Profile › ProfAlign around `points`, all named
+// `name` ("纵断面" when empty), the Alignment's length and staStart in the
+// points' notation; then the LandXML root and the document are ended.
+void writeAlignmentProfile(QXmlStreamWriter& xml, const QString& name, const std::vector<AlignmentPoint>& points,
+                           LandXmlCoordinates coordinates, const LandXmlProfileExtras& extras = {});
 
 }  // namespace talvenor

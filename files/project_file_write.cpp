@@ -141,27 +141,9 @@ QByteArray writeProjectFile(const Project& project, const QString& name)
     QXmlStreamWriter xml(&bytes);
     beginLandXml(xml);
     writeSettings(xml, project.settings, title);
-
-    xml.writeStartElement(QStringLiteral("Alignments"));
-    xml.writeStartElement(QStringLiteral("Alignment"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    const double start = points.empty() ? 0 : points.front().chainage;
-    xml.writeAttribute(QStringLiteral("length"), landXmlLength(points));
-    xml.writeAttribute(QStringLiteral("staStart"), landXmlDecimal(start));
-    xml.writeStartElement(QStringLiteral("Profile"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    writeGround(xml, project.ground);
-    xml.writeStartElement(QStringLiteral("ProfAlign"));
-    xml.writeAttribute(QStringLiteral("name"), title);
-    writeProfAlignPoints(xml, points, LandXmlCoordinates::AsTyped);
-    writeRadii(xml, points);
-    xml.writeEndElement();  // ProfAlign
-    writeRouteFeatures(xml, project.features);
-    xml.writeEndElement();  // Profile
-    xml.writeEndElement();  // Alignment
-    xml.writeEndElement();  // Alignments
-    xml.writeEndElement();  // LandXML
-    xml.writeEndDocument();
+    writeAlignmentProfile(xml, title, points, LandXmlCoordinates::AsTyped,
+                          {[&] { writeGround(xml, project.ground); }, [&] { writeRadii(xml, points); },
+                           [&] { writeRouteFeatures(xml, project.features); }});
     return bytes;
 }
 
