@@ -157,8 +157,16 @@ AlignmentCsvResult readAlignmentCsv(QByteArrayView bytes, const ReadBounds& boun
                                 QString::fromUtf8(fields[3].data(), qsizetype(fields[3].size()))));
             return std::nullopt;
         }
-        if (fields.size() >= 4)
-            point.remark = std::string(fields[3]);
+        // A remark's blanks and tabs at either end are dropped whatever the
+        // line's separator, so that a remark reads back as it was written.
+        if (fields.size() >= 4) {
+            std::string_view remark = fields[3];
+            while (!remark.empty() && (remark.front() == ' ' || remark.front() == '\t'))
+                remark.remove_prefix(1);
+            while (!remark.empty() && (remark.back() == ' ' || remark.back() == '\t'))
+                remark.remove_suffix(1);
+            point.remark = std::string(remark);
+        }
         if (!checkNoExtraFields(lines, 4, QStringLiteral("桩号、高程、半径、备注"), errors))
             return std::nullopt;
         return point;

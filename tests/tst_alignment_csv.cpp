@@ -64,6 +64,11 @@ void TestAlignmentCsv::readsPoints_data()
     QTest::newRow("remarks of three digits: in quotes, or beside a radius of 0")
         << QByteArray("0,100,0,000\n5030.5,427.68,2000,\"100\"\n6000,390,0\n") << numbered;
 
+    Points tabbed = three;
+    tabbed[1].remark = "跨线桥";
+    QTest::newRow("a quoted remark with tabs at its ends on a tab-separated line: the tabs dropped")
+        << QByteArray("0\t100\t0\n5030.5\t427.68\t2000\t\"\t\t跨线桥\t\"\n6000\t390\t0\n") << tabbed;
+
     QStringEncoder gb18030("GB18030");
     QVERIFY(gb18030.isValid());
     QTest::newRow("GB18030 header") << QByteArray(gb18030.encode(QStringLiteral("桩号,高程,半径\r\n0,100,0\r\n"
