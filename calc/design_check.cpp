@@ -229,22 +229,21 @@ void Checker::checkCurve(std::size_t k)
     const double general = crest ? limits_.crestRadiusGeneral : limits_.sagRadiusGeneral;
     const double limit = crest ? limits_.crestRadiusLimit : limits_.sagRadiusLimit;
     struct Result {
-        Fixed3 radius, length;
-        int radiusGeneral, radiusLimit, lengthGeneral, lengthLimit;
+        Fixed3 length;
+        int lengthGeneral, lengthLimit;
     };
     const Result r = exactly([&]<class Num>(const exact::ProfileNumbers<Num>& n) {
-        const Num& radius = n.radius(k);
         const Num length = Num(whole<Num>(2) * n.tangentLength(k));
-        return Result{rounded(radius),
-                      rounded(length),
-                      sign(Num(radius - typed<Num>(general))),
-                      sign(Num(radius - typed<Num>(limit))),
-                      sign(Num(length - typed<Num>(limits_.curveLengthGeneral))),
+        return Result{rounded(length), sign(Num(length - typed<Num>(limits_.curveLengthGeneral))),
                       sign(Num(length - typed<Num>(limits_.curveLengthMin)))};
     });
+    // The radius is typed and so are the limits: their doubles compare as
+    // they do, and a radius of exactly the limit (the usual design) needs no
+    // exact arithmetic to say so.
+    const double radius = a_.points()[k].radius;
     checkMinimum(crest ? FindingSubject::CrestRadius : FindingSubject::SagRadius, k, pointName(k),
-                 crest ? "凸形竖曲线半径" : "凹形竖曲线半径", r.radius, r.radiusGeneral, r.radiusLimit, general, limit,
-                 "极限值");
+                 crest ? "凸形竖曲线半径" : "凹形竖曲线半径", roundedDecimal(radius),
+                 exact::compareTyped(radius, general), exact::compareTyped(radius, limit), general, limit, "极限值");
     checkMinimum(FindingSubject::CurveLength, k, pointName(k), "竖曲线长度", r.length, r.lengthGeneral, r.lengthLimit,
                  limits_.curveLengthGeneral, limits_.curveLengthMin, "最小值");
 }

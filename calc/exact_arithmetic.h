@@ -84,6 +84,11 @@ inline int sign(Bounded a)
 }
 inline int sign(const mpq_class& a) { return sgn(a); }
 
+// The order of two typed values: that of their doubles, since a decimal read
+// back rounds to the nearest double and rounding keeps order, and equal
+// doubles have one shortest decimal.
+inline int compareTyped(double a, double b) { return (a > b) - (a < b); }
+
 // The decimal a double stands for (its shortest round-trip decimal), and a
 // decimal given as mantissa × 10^exponent.
 mpq_class decimalValue(double x);

@@ -1,5 +1,7 @@
 #include "calc/exact_figures.h"
 
+#include <vector>
+
 #include "calc/profile_numbers.h"
 
 namespace talvenor {
@@ -32,6 +34,7 @@ struct ProfileFigures::Numbers {
     bool hasGround = false;
     exact::ProfileNumbers<Bounded> fast;
     exact::ProfileNumbers<mpq_class> exact;
+    mutable std::vector<std::optional<CurveFigures>> curves;
 };
 
 ProfileFigures::ProfileFigures(const VerticalAlignment& alignment, const GroundLine* ground)
@@ -99,6 +102,36 @@ int ProfileFigures::compare(const StationOrigin& origin, double chainage, double
 }
 
 CurveFigures ProfileFigures::curve(std::size_t k) const
+{
+    auto& kept = numbers_->curves;
+    if (kept.empty())
+        kept.resize(numbers_->fast.size());
+    if (!kept[k])
+        kept[k] = workOutCurve(k);
+    return *kept[k];
+}
+
+void ProfileFigures::takeCurvesFrom(const ProfileFigures& earlier)
+{
+    const std::vector<AlignmentPoint>& now = alignment().points();
+    const std::vector<AlignmentPoint>& then = earlier.alignment().points();
+    const auto& theirs = earlier.numbers_->curves;
+    if (theirs.empty() || then.size() != now.size())
+        return;
+    auto same = [&](std::size_t j) {
+        return j >= now.size()
+            || (now[j].chainage == then[j].chainage && now[j].elevation == then[j].elevation
+                && now[j].radius == then[j].radius);
+    };
+    auto& kept = numbers_->curves;
+    kept.resize(now.size());
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (!kept[k] && theirs[k] && (k == 0 || same(k - 1)) && same(k) && same(k + 1) && same(k + 2))
+            kept[k] = theirs[k];
+    }
+}
+
+CurveFigures ProfileFigures::workOutCurve(std::size_t k) const
 {
     return exact::decide([&]<class Num>() {
         const exact::ProfileNumbers<Num>& n = numbers_->of<Num>();

@@ -32,6 +32,8 @@ struct CurveFigures {
     Fixed3 curveEnd, curveEndElevation;
     std::optional<Fixed3> gradeInPercent, gradeOutPercent;  // none at the start and at the end
     std::optional<Fixed3> gradeLength, straightLength;      // none at the end
+
+    bool operator==(const CurveFigures&) const = default;
 };
 
 // Every figure of a profile is the exact decimal result of the typed values,
@@ -68,9 +70,18 @@ public:
     Fixed3 chainage(const StationOrigin& origin, double chainage) const;
     // The sign of the station minus the decimal `value` stands for.
     int compare(const StationOrigin& origin, double chainage, double value) const;
+    // Worked out once and kept.
     CurveFigures curve(std::size_t point) const;
+    // Takes over the curve figures `earlier` has worked out for points whose
+    // figures rest on nothing that changed: the point, the one before it and
+    // the two after it, the same in both and at the same places. A drag
+    // changes a few points of thousands; their neighbours' figures need not
+    // be decided again.
+    void takeCurvesFrom(const ProfileFigures& earlier);
 
 private:
+    CurveFigures workOutCurve(std::size_t point) const;
+
     struct Numbers;
     std::unique_ptr<Numbers> numbers_;
 };

@@ -26,8 +26,18 @@ struct Station {
 std::pair<Station, Station> extremes(const VerticalAlignment& alignment, double from, double to)
 {
     std::vector<double> candidates{from, to};
-    for (std::size_t k = 0; k < alignment.points().size(); ++k) {
-        const double at = alignment.points()[k].chainage;
+    // A curve lies between the points on either side of its own, so only the
+    // points from the last before `from` to the first at or after `to` can
+    // have a corner or a curve's extreme inside; one more on each side allows
+    // for curves that touch within the overlap tolerance.
+    const std::vector<AlignmentPoint>& points = alignment.points();
+    const auto before = [](const AlignmentPoint& p, double c) { return p.chainage < c; };
+    const auto firstAfter = std::size_t(std::lower_bound(points.begin(), points.end(), from, before) - points.begin());
+    const auto firstBeyond = std::size_t(std::lower_bound(points.begin(), points.end(), to, before) - points.begin());
+    const std::size_t first = firstAfter >= 2 ? firstAfter - 2 : 0;
+    const std::size_t last = std::min(firstBeyond + 1, points.size() - 1);
+    for (std::size_t k = first; k <= last; ++k) {
+        const double at = points[k].chainage;
         if (at > from && at < to)
             candidates.push_back(at);
         if (const auto& extremum = alignment.curves()[k].extremum; extremum && extremum->chainage > from

@@ -31,21 +31,30 @@ StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& sh
         update.status = "起始桩号大于终止桩号";
         return update;
     }
-    const std::size_t count = stationTableRowCount(*alignment, options);
-    if (count > kMaxStationTableRows) {
+    const bool sameTable = before && !shownRows.empty() && shownWithGround == (ground != nullptr) && builtWith_
+                           && sameOptions(*builtWith_, options);
+    auto spliced = [&] { return stationRowsAfterEdit(shownRows, *before, *alignment, options, ground); };
+    auto splicedCount = [&](const StationRowsSplice& s) {
+        return shownRows.size() - s.removeCount + s.rows.size();
+    };
+    // Between the same ends an edit changes only the rows about the points
+    // it moves, so the spliced table is counted rather than the whole table
+    // walked first to see that it is not too long.
+    std::optional<StationRowsSplice> splice;
+    if (sameTable && before->startChainage() == alignment->startChainage()
+        && before->endChainage() == alignment->endChainage())
+        splice = spliced();
+    if ((splice ? splicedCount(*splice) : stationTableRowCount(*alignment, options)) > kMaxStationTableRows) {
         update.status = tooManyStationRowsText();
         return update;
     }
-    const bool sameTable = before && !shownRows.empty() && shownWithGround == (ground != nullptr) && builtWith_
-                           && sameOptions(*builtWith_, options);
-    if (sameTable) {
-        if (auto splice = stationRowsAfterEdit(shownRows, *before, *alignment, options, ground)) {
-            update.kind = StationTableUpdate::Kind::Splice;
-            update.splice = std::move(*splice);
-            update.status =
-                rowCountStatus(shownRows.size() - update.splice.removeCount + update.splice.rows.size());
-            return update;
-        }
+    if (!splice && sameTable)
+        splice = spliced();
+    if (splice) {
+        update.kind = StationTableUpdate::Kind::Splice;
+        update.status = rowCountStatus(splicedCount(*splice));
+        update.splice = std::move(*splice);
+        return update;
     }
     update.kind = StationTableUpdate::Kind::Rebuild;
     update.rows = buildStationTable(*alignment, options, ground);

@@ -6,15 +6,17 @@ void CurveTableModel::setAlignment(std::shared_ptr<const VerticalAlignment> alig
 {
     const int rows = alignment ? static_cast<int>(alignment->points().size()) : 0;
     auto figures = alignment ? std::make_unique<ProfileFigures>(*alignment) : nullptr;
+    if (figures && figures_)
+        figures->takeCurvesFrom(*figures_);
     if (rows > 0 && rows == rowCount()) {
-        alignment_ = std::move(alignment);
         figures_ = std::move(figures);
+        alignment_ = std::move(alignment);
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
-    alignment_ = std::move(alignment);
     figures_ = std::move(figures);
+    alignment_ = std::move(alignment);
     endResetModel();
 }
 

@@ -290,8 +290,12 @@ void PointsModel::revalidate()
     if (problems.isEmpty()) {
         auto built = VerticalAlignment::build(*points());
         if (auto* alignment = std::get_if<VerticalAlignment>(&built)) {
-            lastValid_ = std::make_shared<const VerticalAlignment>(std::move(*alignment));
-            lastValidFigures_ = std::make_unique<ProfileFigures>(*lastValid_);
+            auto latest = std::make_shared<const VerticalAlignment>(std::move(*alignment));
+            auto figures = std::make_unique<ProfileFigures>(*latest);
+            if (lastValidFigures_)
+                figures->takeCurvesFrom(*lastValidFigures_);
+            lastValidFigures_ = std::move(figures);  // before the alignment the old figures refer to goes
+            lastValid_ = std::move(latest);
             valid_ = true;
         } else {
             for (const AlignmentProblem& problem : std::get<std::vector<AlignmentProblem>>(built)) {
