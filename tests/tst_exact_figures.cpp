@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "calc/exact_figures.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
@@ -338,6 +339,7 @@ private slots:
     void designersHandCheck_data();
     void designersHandCheck();
     void randomTieRichAlignments();
+    void curveFiguresTakenOverAfterAMove();
     void roundedDecimals_data();
     void roundedDecimals();
 };
@@ -440,6 +442,47 @@ void TestExactFigures::randomTieRichAlignments()
     }
     // Ties are what a rounding of doubles gets wrong about half the time.
     QVERIFY2(reference::ties > 5000, qPrintable(QStringLiteral("%1 ties in %2 figures").arg(reference::ties).arg(figures)));
+}
+
+// A point moved a few millimetres: the figures taken over from before the
+// move and those worked out again are together the reference's for the
+// profile after it, the neighbours whose figures the move changes (grades,
+// curves and the straight between them two points on) included.
+void TestExactFigures::curveFiguresTakenOverAfterAMove()
+{
+    std::mt19937_64 random(20261213);
+    int moves = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<reference::Point> points = tieRichPoints(random);
+        const VerticalAlignment before = buildValid(typedPoints(points));
+        const ProfileFigures earlier(before);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            earlier.curve(k);
+
+        reference::Point& moved = points[random() % points.size()];
+        const std::int64_t mm = mpz_class(moved.z * 1000).get_si() + std::int64_t(random() % 9) + 1;
+        moved.elevation = millimetres(mm);
+        moved.z = reference::decimal(moved.elevation);
+        auto built = VerticalAlignment::build(typedPoints(points));
+        const auto* after = std::get_if<VerticalAlignment>(&built);
+        if (!after)
+            continue;  // the move made two curves overlap
+        ++moves;
+        ProfileFigures figures(*after);
+        figures.takeCurvesFrom(earlier);
+        const std::vector<std::string> expected = reference::curveTable(reference::Profile(points));
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            std::vector<ReportCell> row;
+            for (std::size_t c = 0; c < curveTableHeader().size(); ++c)
+                row.push_back(curveTableCell(figures, k, c));
+            QVERIFY2(joined(row, 5) == expected[k],
+                     qPrintable(QStringLiteral("alignment %1, point %2: %3 / %4")
+                                    .arg(round)
+                                    .arg(k + 1)
+                                    .arg(QString::fromStdString(joined(row, 5)), QString::fromStdString(expected[k]))));
+        }
+    }
+    QVERIFY(moves > 40);
 }
 
 // A typed value is the decimal its double stands for: it rounds as typed,

@@ -52,6 +52,7 @@ private slots:
     void findings();
     void messagesNameTheFeature();
     void comeWithTheOtherFindings();
+    void worstStationsOnLongProfiles();
 };
 
 void TestRouteFeatureCheck::findings_data()
@@ -146,6 +147,49 @@ void TestRouteFeatureCheck::comeWithTheOtherFindings()
     const std::vector<DesignFinding> unknownSpeed = checkDesign(a, 90, features);
     QCOMPARE(unknownSpeed.size(), std::size_t(1));
     QCOMPARE(unknownSpeed.front().subject, FindingSubject::MinElevation);
+}
+
+// On profiles of many points, a control or a span anywhere along them
+// (before the start, across several curves, past the end) finds the lowest
+// and highest design elevations among every place they can be: its ends
+// within the profile, the grade change points and the curves' high and low
+// points inside it.
+void TestRouteFeatureCheck::worstStationsOnLongProfiles()
+{
+    std::mt19937_64 random(1213);
+    for (int round = 0; round < 30; ++round) {
+        const VerticalAlignment a = buildValid(randomAlignmentPoints(random));
+        const double start = a.startChainage(), end = a.endChainage();
+        for (int f = 0; f < 20; ++f) {
+            std::uniform_real_distribution<double> along(start - 50, end + 50);
+            double from = along(random), to = f % 4 == 0 ? from : along(random);
+            if (from > to)
+                std::swap(from, to);
+            const double lo = std::max(from, start), hi = std::min(to, end);
+            if (lo > hi)
+                continue;
+            std::vector<double> places{lo, hi};
+            for (std::size_t k = 0; k < a.points().size(); ++k) {
+                if (a.points()[k].chainage > lo && a.points()[k].chainage < hi)
+                    places.push_back(a.points()[k].chainage);
+                if (const auto& x = a.curves()[k].extremum; x && x->chainage > lo && x->chainage < hi)
+                    places.push_back(x->chainage);
+            }
+            double lowest = a.elevationAt(lo), highest = lowest;
+            for (double c : places) {
+                lowest = std::min(lowest, a.elevationAt(c));
+                highest = std::max(highest, a.elevationAt(c));
+            }
+            // Limits a metre beyond the line everywhere: both always broken.
+            const std::vector<DesignFinding> found = checkRouteFeatures(
+                a, {at(RouteFeatureType::Bridge, from, to, highest + 1, lowest - 1)});
+            QCOMPARE(found.size(), std::size_t(2));
+            QCOMPARE(found[0].value, lowest);
+            QCOMPARE(found[1].value, highest);
+            QCOMPARE(a.elevationAt(found[0].station), lowest);
+            QCOMPARE(a.elevationAt(found[1].station), highest);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRouteFeatureCheck)
