@@ -62,6 +62,8 @@ private slots:
     void typedFiguresThatCannotBeAreRefused_data();
     void typedFiguresThatCannotBeAreRefused();
     void liveEditIsOneUndoStepOrNone();
+    void viewsAreToldOfEveryCellThatChanged_data();
+    void viewsAreToldOfEveryCellThatChanged();
 
 private:
     QString text(int row, int column) const { return model_->index(row, column).data().toString(); }
@@ -412,6 +414,79 @@ void TestPointsModel::liveEditIsOneUndoStepOrNone()
     QCOMPARE(*model_->points(), kCrest);
     QVERIFY(!model_->endLiveEdit("拖动"));
     QCOMPARE(undo_->count(), 1);
+}
+
+// Eight points, grades of +2 % and -2 % by turns, curves of R 3000 m
+// (T 60 m) at the six inside.
+Points rolling()
+{
+    Points points;
+    for (int k = 0; k < 8; ++k)
+        points.push_back({200.0 * k, k % 2 ? 104.0 : 100.0, k == 0 || k == 7 ? 0.0 : 3000.0});
+    return points;
+}
+
+void TestPointsModel::viewsAreToldOfEveryCellThatChanged_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("staysValid");
+    QTest::newRow("an elevation inside") << 4 << int(PointsModel::Elevation) << "101" << true;
+    QTest::newRow("a chainage inside") << 3 << int(PointsModel::Chainage) << "610" << true;
+    QTest::newRow("a radius") << 5 << int(PointsModel::Radius) << "2000" << true;
+    QTest::newRow("the first point") << 0 << int(PointsModel::Elevation) << "99" << true;
+    QTest::newRow("the last point") << 7 << int(PointsModel::Elevation) << "102" << true;
+    QTest::newRow("curves made to overlap") << 3 << int(PointsModel::Radius) << "9000" << false;
+    QTest::newRow("a cell that cannot be read") << 2 << int(PointsModel::Elevation) << "abc" << false;
+}
+
+// Whatever an edit changes (figures, kinds, marks, tips), the views are told
+// of those cells; an edit that keeps the profile valid tells them of the
+// rows about it only.
+void TestPointsModel::viewsAreToldOfEveryCellThatChanged()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, staysValid);
+    model_->setPoints(rolling());
+    QVERIFY(model_->alignment());
+    const int roles[] = {Qt::DisplayRole, Qt::ToolTipRole, Qt::BackgroundRole};
+    auto cells = [&] {
+        QStringList all;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            for (int c = 0; c < model_->columnCount(); ++c)
+                for (int role : roles)
+                    all << model_->index(r, c).data(role).toString() + QVariant(model_->index(r, c).data(role)).typeName();
+        return all;
+    };
+    const QStringList before = cells();
+    QSignalSpy told(model_.get(), &QAbstractItemModel::dataChanged);
+    QVERIFY(set(row, column, typed));
+    const QStringList after = cells();
+    QCOMPARE(after.size(), before.size());
+    int firstTold = model_->rowCount(), lastTold = -1;
+    for (const QList<QVariant>& signal : told) {
+        firstTold = std::min(firstTold, signal[0].toModelIndex().row());
+        lastTold = std::max(lastTold, signal[1].toModelIndex().row());
+    }
+    const int perRow = model_->columnCount() * int(std::size(roles));
+    for (int i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i])
+            continue;
+        const int r = i / perRow, c = i % perRow / int(std::size(roles));
+        const bool isTold = std::any_of(told.begin(), told.end(), [&](const QList<QVariant>& signal) {
+            const QModelIndex top = signal[0].toModelIndex(), bottom = signal[1].toModelIndex();
+            return top.row() <= r && r <= bottom.row() && top.column() <= c && c <= bottom.column();
+        });
+        QVERIFY2(isTold, qPrintable(QStringLiteral("row %1, column %2 changed untold").arg(r + 1).arg(c + 1)));
+    }
+    QCOMPARE(bool(model_->alignment()), staysValid);
+    if (staysValid) {
+        QVERIFY2(firstTold >= row - 2 && lastTold <= row + 1,
+                 qPrintable(QStringLiteral("rows %1 to %2 told").arg(firstTold + 1).arg(lastTold + 1)));
+    }
 }
 
 QTEST_MAIN(TestPointsModel)

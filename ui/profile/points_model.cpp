@@ -268,7 +268,28 @@ std::optional<std::vector<AlignmentPoint>> PointsModel::points() const
     return points;
 }
 
-void PointsModel::revalidate()
+// A point's grades and curve figures rest on the point before it and the two
+// after it; its marks are its own. So a valid profile that stays valid after
+// rows are replaced by as many changes in the rows from two before the first
+// replaced to one after the last, and in those whose marks changed; any
+// other change shows everywhere.
+std::pair<int, int> PointsModel::changedRows(const ReplacedRows& replaced) const
+{
+    const int last = pointCount() - 1;
+    if (!replaced.wasValid || !valid_ || replaced.problems.size() != cellProblems_.size())
+        return {0, last};
+    int top = std::max(replaced.first - 2, 0);
+    int bottom = std::min(replaced.first + replaced.count, last);
+    for (int r = 0; r <= last; ++r) {
+        if (replaced.problems[std::size_t(r)] != cellProblems_[std::size_t(r)]) {
+            top = std::min(top, r);
+            bottom = std::max(bottom, r);
+        }
+    }
+    return {top, bottom};
+}
+
+void PointsModel::revalidate(const ReplacedRows* replaced)
 {
     static const QString unread[kFigureColumns] = {QStringLiteral("桩号"), QStringLiteral("高程"),
                                                     QStringLiteral("半径")};
@@ -317,8 +338,10 @@ void PointsModel::revalidate()
     }
     problemCount_ = static_cast<int>(problems.size());
     problemText_ = problems.isEmpty() ? QString() : problems.front();
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(pointCount() - 1, ColumnCount - 1));
+    if (!rows_.empty()) {
+        const auto [top, bottom] = replaced ? changedRows(*replaced) : std::pair(0, pointCount() - 1);
+        emit dataChanged(index(top, 0), index(bottom, ColumnCount - 1));
+    }
     emit pointsChanged();
 }
 

@@ -122,7 +122,18 @@ private:
     static Row rowOf(const AlignmentPoint& point);
     static std::vector<Row> rowsOf(const std::vector<AlignmentPoint>& points);
     bool setEntry(const QModelIndex& index, const QString& text);
-    void revalidate();
+    // What the views showed before rows [first, first + count) were replaced
+    // by as many: the rest of the table changes only about them.
+    struct ReplacedRows {
+        int first = 0;
+        int count = 0;
+        bool wasValid = false;
+        std::vector<std::array<QString, kEditableColumns>> problems;
+    };
+    // Checks the points again and tells the views which rows changed: all of
+    // them unless `replaced` says otherwise.
+    void revalidate(const ReplacedRows* replaced = nullptr);
+    std::pair<int, int> changedRows(const ReplacedRows& replaced) const;
     QString cellText(int row, int column) const;
     QString editText(int row, int column) const;
 

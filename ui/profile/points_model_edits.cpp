@@ -132,6 +132,7 @@ void PointsModel::replaceRows(int first, int removeCount, const std::vector<Row>
 {
     const int inserted = static_cast<int>(rows.size());
     const int common = std::min(removeCount, inserted);
+    ReplacedRows replaced{first, inserted, valid_, std::move(cellProblems_)};
     // Views ask for cells while rows come and go; until the new points are
     // checked they show no marks and no curve figures.
     valid_ = false;
@@ -149,7 +150,7 @@ void PointsModel::replaceRows(int first, int removeCount, const std::vector<Row>
         rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
         endRemoveRows();
     }
-    revalidate();
+    revalidate(inserted == removeCount ? &replaced : nullptr);
 }
 
 // A new point between two others lies on the grade line between them; before

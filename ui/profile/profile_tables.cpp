@@ -13,6 +13,7 @@
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/station_table_model.h"
+#include "ui/profile/steady_label.h"
 #include "ui/profile/table_views.h"
 
 namespace talvenor {
@@ -84,7 +85,8 @@ QWidget* ProfileTables::createStationTab()
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
     bar->addWidget(to_);
     bar->addSpacing(12);
-    bar->addWidget(stationStatus_, 1);
+    bar->addWidget(stationStatus_);
+    bar->addStretch(1);
 
     stationModel_ = new StationTableModel(this);
     stationView_ = readOnlyView(page, QStringLiteral("stationView"), QStringLiteral("逐桩高程表"), stationModel_);
@@ -220,11 +222,11 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
     switch (update.kind) {
     case StationTableUpdate::Kind::Clear:
         stationModel_->setRows({}, nullptr);
-        stationStatus_->clear();
+        setSteadyText(*stationStatus_, {});
         earthwork_->stationRowsRebuilt();
         break;
     case StationTableUpdate::Kind::Refuse:
-        stationStatus_->setText(QString::fromStdString(update.status));
+        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
         break;
     case StationTableUpdate::Kind::Splice:
         if (update.splice.removeCount > 0 || !update.splice.rows.empty()) {
@@ -232,11 +234,11 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
             stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
                                       figures());
         }
-        stationStatus_->setText(QString::fromStdString(update.status));
+        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
         break;
     case StationTableUpdate::Kind::Rebuild:
         stationModel_->setRows(std::move(update.rows), figures());
-        stationStatus_->setText(QString::fromStdString(update.status));
+        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
         earthwork_->stationRowsRebuilt();
         break;
     }

@@ -40,6 +40,7 @@
 #include "ui/profile/snap_controls.h"
 #include "ui/profile/stale_notice.h"
 #include "ui/profile/station_table_model.h"
+#include "ui/profile/steady_label.h"
 #include "ui/profile/table_views.h"
 #include "ui/profile/window_settings.h"
 #include "ui/qt_dialogs.h"
@@ -124,7 +125,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     restoreSettings();
     settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
     document_->startWithSettings(settingsBinding_->fromControls());
-    earthworkTotals_->setText(tables_->earthworkTab().totalsText());
+    setSteadyText(*earthworkTotals_, tables_->earthworkTab().totalsText());
     pointsChanged();
     updateTitle();
     // Typing starts in the points table, in the row for a new point when the
@@ -196,7 +197,7 @@ void ProfileWindow::connectParts()
         document_->features().setFindings(tables_->findings());
     });
     connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
-            [this] { earthworkTotals_->setText(tables_->earthworkTab().totalsText()); });
+            [this] { setSteadyText(*earthworkTotals_, tables_->earthworkTab().totalsText()); });
     connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
     auto showMessage = [this](const QString& text) {
         if (text.isEmpty())
