@@ -17,12 +17,6 @@
 namespace talvenor {
 namespace {
 
-void setError(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-}
-
 #ifdef Q_OS_UNIX
 // What a path that is not a regular file is, for the message.
 QString notRegularReason(mode_t mode)

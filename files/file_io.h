@@ -42,4 +42,11 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
 // in brackets where no Chinese one is known.
 QString fileErrorReason(int code);
 
+// Gives `reason` to a caller that asked for one (`error` not null).
+inline void setError(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+}
+
 }  // namespace talvenor

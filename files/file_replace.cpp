@@ -19,12 +19,6 @@
 namespace talvenor {
 namespace {
 
-void setError(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-}
-
 #ifdef Q_OS_UNIX
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }

@@ -224,8 +224,7 @@ std::string dxfText(const std::string& utf8)
 QByteArray sheetsDxf(const SheetSet& sheets, QString* error)
 {
     auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
+        setError(error, reason);
         return QByteArray();
     };
     if (sheets.count() == 0)

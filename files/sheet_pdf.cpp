@@ -64,8 +64,7 @@ bool writeSheetsPdf(const SheetSet& sheets, const QString& title, const QString&
 {
     const QByteArray bytes = sheetsPdf(sheets, title);
     if (bytes.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("没有可输出的图纸");
+        setError(error, QStringLiteral("没有可输出的图纸"));
         return false;
     }
     return writeFileAtomically(path, bytes, error);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_io.h"
+
 namespace talvenor {
 namespace {
 
@@ -117,8 +119,7 @@ bool inflateMember(QByteArrayView data, const Member& m, SheetScan* sheet)
 bool checkWorkbook(QByteArrayView zip, std::size_t rows, QString* error)
 {
     auto fail = [error](const QString& why) {
-        if (error)
-            *error = QStringLiteral("写成的工作簿不完整（%1），磁盘或临时文件夹可能已满。").arg(why);
+        setError(error, QStringLiteral("写成的工作簿不完整（%1），磁盘或临时文件夹可能已满。").arg(why));
         return false;
     };
     // The end of central directory record, within the last 64 KB + 22 bytes.
@@ -183,8 +184,7 @@ bool checkWorkbookFile(const QString& path, std::size_t rows, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法读回写成的工作簿。");
+        setError(error, QStringLiteral("无法读回写成的工作簿。"));
         return false;
     }
     const qint64 size = file.size();
