@@ -32,8 +32,6 @@ struct CurveFigures {
     Fixed3 curveEnd, curveEndElevation;
     std::optional<Fixed3> gradeInPercent, gradeOutPercent;  // none at the start and at the end
     std::optional<Fixed3> gradeLength, straightLength;      // none at the end
-
-    bool operator==(const CurveFigures&) const = default;
 };
 
 // Every figure of a profile is the exact decimal result of the typed values,
