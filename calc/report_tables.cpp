@@ -79,13 +79,6 @@ const std::vector<std::string>& stationTableHeader(bool withGround)
     return withGround ? ground : plain;
 }
 
-ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row, std::size_t column)
-{
-    if (column >= stationTableHeader(figures.hasGround()).size())
-        return std::monostate{};
-    return stationCell(figures.station(row), row, stationColumn(column, figures.hasGround()));
-}
-
 ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
 {
     ReportRows table;

@@ -36,10 +36,8 @@ ReportRows reportRows(const ReportTable& table);
 // 填高 and 挖深 with a ground line, then 备注. 纵坡 is the slope of the design
 // line; 填高 and 挖深 are never negative, the one that does not apply empty.
 const std::vector<std::string>& stationTableHeader(bool withGround);
-// One cell of a row (a column of the header for figures.hasGround()), for a
-// view that formats only the cells it shows.
-ReportCell stationTableCell(const ProfileFigures& figures, const StationRow& row, std::size_t column);
-// The whole table row by row (figures and rows must outlive it), and made.
+// The whole table row by row (figures and rows must outlive it), for a view
+// that formats only the rows it shows, and made.
 ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows);
 ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows);
 ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,

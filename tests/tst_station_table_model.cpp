@@ -41,6 +41,21 @@ void TestStationTableModel::stationRowsFormattedOnDemand()
     QCOMPARE(stations.index(2, 8).data().toString(), "");       // no cut
     QCOMPARE(stations.index(1, 9).data().toString(), "竖曲线起点");
     QCOMPARE(stations.table().rows.size(), std::size_t(3));
+
+    // The point raised to 99.5 m: ±0.5 %, T = 25 m, the sag from K1+075. At
+    // K1+080: slope -0.5 % + 5 / 5000 = -0.4 %, tangent 100 - 0.4, ordinate
+    // 5^2 / 10000 = 0.0025, design 99.6025, fill 0.8025 (half-way: away from
+    // zero). The rows read before the splice show the new figures after it.
+    QCOMPARE(stations.index(2, 5).data().toString(), "99.290");
+    const auto raised = std::make_shared<const talvenor::VerticalAlignment>(
+        buildValid({{1000, 100, 0}, {1100, 99.5, 5000}, {1200, 100, 0}}));
+    stations.spliceRows(0, 3, talvenor::buildStationTable(*raised, {1040.0, 1080.0, 40.0}),
+                        std::make_shared<const talvenor::ProfileFigures>(
+                            raised, talvenor::GroundLine({{1000, 98}, {1200, 100}})));
+    const QStringList after{"K1+080.000", "1080.000", "-0.400", "99.600", "0.003", "99.603", "98.800", "0.803", ""};
+    for (int c = 0; c < int(after.size()); ++c)
+        QCOMPARE(stations.index(2, c).data().toString(), after[c]);
+    QCOMPARE(stations.index(1, 0).data().toString(), "K1+075.000");
     stations.setRows(rows, nullptr);
     QCOMPARE(stations.rowCount(), 0);
 }

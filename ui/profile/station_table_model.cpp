@@ -22,6 +22,7 @@ void StationTableModel::setRows(std::vector<StationRow> rows, std::shared_ptr<co
     }
     rows_ = std::move(rows);
     figures_ = std::move(figures);
+    textsRow_ = -1;
     endResetModel();
 }
 
@@ -29,6 +30,7 @@ void StationTableModel::spliceRows(int first, int removeCount, std::vector<Stati
                                    std::shared_ptr<const ProfileFigures> figures)
 {
     figures_ = std::move(figures);
+    textsRow_ = -1;
     const int inserted = static_cast<int>(rows.size());
     const int common = std::min(removeCount, inserted);
     std::move(rows.begin(), rows.begin() + common, rows_.begin() + first);
@@ -44,6 +46,19 @@ void StationTableModel::spliceRows(int first, int removeCount, std::vector<Stati
         rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
         endRemoveRows();
     }
+}
+
+const std::vector<QString>& StationTableModel::rowTexts(int row) const
+{
+    if (row != textsRow_) {
+        std::vector<ReportCell> cells;
+        stationTableRows(*figures_, rows_).fill(std::size_t(row), cells);
+        texts_.clear();
+        for (const ReportCell& cell : cells)
+            texts_.push_back(qs(cellText(cell)));
+        textsRow_ = row;
+    }
+    return texts_;
 }
 
 ReportTable StationTableModel::table() const
@@ -75,8 +90,8 @@ QVariant StationTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole) {
-        const auto column = static_cast<std::size_t>(index.column());
-        return qs(cellText(stationTableCell(*figures_, rows_[index.row()], column)));
+        const std::vector<QString>& texts = rowTexts(index.row());
+        return index.column() < int(texts.size()) ? texts[std::size_t(index.column())] : QString();
     }
     if (role == Qt::TextAlignmentRole) {
         const bool remarks = index.column() == columnCount() - 1;

@@ -38,9 +38,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // A view asks for a row's cells one after another; the row's figures are
+    // worked out once for all of them.
+    const std::vector<QString>& rowTexts(int row) const;
+
     std::vector<StationRow> rows_;
     std::shared_ptr<const ProfileFigures> figures_;
     QStringList header_;
+    mutable int textsRow_ = -1;  // none: the rows or figures changed
+    mutable std::vector<QString> texts_;
 };
 
 }  // namespace talvenor
