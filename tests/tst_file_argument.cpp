@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "support/fake_dialogs.h"
+#include "support/private_settings.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/points_model.h"
@@ -17,25 +18,17 @@ using talvenor::Form1;
 class TestFileArgument : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void fileArgumentKind_data();
     void fileArgumentKind();
     void fileArgumentOpensWhereItBelongs();
 
 private:
     QTemporaryDir dir_;
-    QTemporaryDir settingsDir_;
+    PrivateSettings settings_;
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
 };
-
-void TestFileArgument::initTestCase()
-{
-    // Nothing here touches the user's own settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-}
 
 void TestFileArgument::fileArgumentKind_data()
 {

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include "support/fake_dialogs.h"
+#include "support/private_settings.h"
 #include "ui/form1.h"
 #include "ui/help_window.h"
 #include "ui/profile/profile_document.h"
@@ -76,7 +77,7 @@ private slots:
     void mainWindowEntryAndProfileWindowShareOneGuide();
 
 private:
-    QTemporaryDir settingsDir_;
+    PrivateSettings settings_;
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
@@ -84,8 +85,6 @@ private:
 
 void TestHelpWindow::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
     QVERIFY(!guideFile().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "calc/station_table.h"
 #include "calc/sheet/sheet_set.h"
 #include "support/fake_dialogs.h"
+#include "support/private_settings.h"
 #include "support/recording_sink.h"
 #include "ui/place_dialog.h"
 #include "support/scratch_files.h"
@@ -59,7 +60,6 @@ void useCoarseSnapping(ProfileWindow& window)
 class TestProfileDesign : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -97,7 +97,7 @@ private:
         return nullptr;
     }
 
-    QTemporaryDir settingsDir_;
+    PrivateSettings settings_;
     QTemporaryDir dir_;
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
@@ -105,12 +105,6 @@ private:
     FakePlaceDialog places_;
     std::unique_ptr<ProfileWindow> window_;
 };
-
-void TestProfileDesign::initTestCase()
-{
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-}
 
 void TestProfileDesign::init()
 {

@@ -21,6 +21,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fixtures.h"
 #include "support/gate.h"
+#include "support/private_settings.h"
 #include "ui/file_argument.h"
 #include "ui/form1.h"
 #include "ui/profile/curve_table_model.h"
@@ -71,7 +72,6 @@ QAction* actionNamed(QWidget* window, const QString& text)
 class TestProfileWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,19 +104,12 @@ private:
     std::unique_ptr<Form1> openMainWindow(const QStringList& fields);
 
     QTemporaryDir dir_;
-    QTemporaryDir settingsDir_;
+    PrivateSettings settings_;
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileWindow> window_;
 };
-
-void TestProfileWindow::initTestCase()
-{
-    // Nothing here touches the user's own settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-}
 
 void TestProfileWindow::init()
 {
@@ -337,8 +330,8 @@ void TestProfileWindow::geometryAndSplittersAreRemembered()
     QCOMPARE(window_->size(), QSize(900, 700));
     QCOMPARE(window_->findChild<QSplitter*>("pointsDrawingSplitter")->sizes(), sizes);
     QCOMPARE(window_->findChild<QComboBox*>("designSpeed")->currentData().toInt(), 60);
-    QVERIFY(QFileInfo(settingsDir_.path()).isDir());
-    QVERIFY(!QDir(settingsDir_.path()).isEmpty());
+    QVERIFY(QFileInfo(settings_.path()).isDir());
+    QVERIFY(!QDir(settings_.path()).isEmpty());
 }
 
 void TestProfileWindow::accessibleNames()

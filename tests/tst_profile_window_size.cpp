@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/fake_dialogs.h"
+#include "support/private_settings.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_window.h"
@@ -27,8 +28,7 @@ private slots:
 
 void TestProfileWindowSize::firstUseShowsEveryColumnAndFifteenRows()
 {
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    PrivateSettings settings;
     QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(screen->geometry().size(), QSize(1280, 720));  // 1920 x 1080 at 150 %
 

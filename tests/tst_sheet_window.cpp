@@ -20,6 +20,7 @@
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
 #include "support/fake_dialogs.h"
+#include "support/private_settings.h"
 #include "support/recording_sink.h"
 #include "support/scratch_files.h"
 #include "ui/profile/profile_document.h"
@@ -58,7 +59,6 @@ const QByteArray kSheetTitleInDxf = "\\U+7EB5\\U+65AD\\U+9762\\U+8BBE\\U+8BA1\\U
 class TestSheetWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -75,18 +75,12 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QTemporaryDir settingsDir_;
+    PrivateSettings settings_;
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
     std::unique_ptr<ProfileWindow> window_;
 };
-
-void TestSheetWindow::initTestCase()
-{
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-}
 
 void TestSheetWindow::init()
 {
