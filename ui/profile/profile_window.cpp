@@ -371,8 +371,11 @@ void ProfileWindow::pointsChanged()
         status_->setText(QStringLiteral("共 %1 个变坡点，%2 处有误（见标红的单元格）")
                              .arg(model.pointCount())
                              .arg(model.problemCount()));
-    status_->setStyleSheet(model.pointCount() == 0 || model.alignment() ? QString()
-                                                                        : QStringLiteral("color: rgb(192, 0, 0);"));
+    // Setting a style sheet polishes the label again, same sheet or not: not on every frame of a drag.
+    const QString style =
+        model.pointCount() == 0 || model.alignment() ? QString() : QStringLiteral("color: rgb(192, 0, 0);");
+    if (status_->styleSheet() != style)
+        status_->setStyleSheet(style);
     const QString stale = staleProfileText(model);
     drawingBanner_->showText(stale);
     tablesBanner_->showText(stale);
