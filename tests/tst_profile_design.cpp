@@ -68,6 +68,7 @@ private slots:
     void escapeDuringADragPutsThePointBack();
     void undoDuringADragEndsIt();
     void aDragStopsShortOfOverlappingCurves();
+    void derivedColumnsWidenDuringADragAndFitAfterIt();
     void labelByThePointerGivesThePointsFigures();
     void arrowKeysMoveTheSelectedPointBySnapSteps();
     void doubleClickOnTheLineInsertsAPoint();
@@ -228,6 +229,27 @@ void TestProfileDesign::undoDuringADragEndsIt()
 
 // With R 4000 m at K0+200, the point pulled along to K0+350 would make a
 // curve (T = 4000 x (4/350 + 4/50) / 2 = 183 m) reach past the end point.
+// While a point is dragged the columns of its figures widen as they need;
+// once it is let go they fit what it left.
+void TestProfileDesign::derivedColumnsWidenDuringADragAndFitAfterIt()
+{
+    auto* table = window_->findChild<QTableView*>("pointsView");
+    const int gradeOut = table->columnWidth(PointsModel::GradeOut);
+    QCOMPARE(points().index(1, PointsModel::GradeOut).data().toString(), "-2.000");
+    QTest::mousePress(&view(), Qt::LeftButton, {}, at(200, 104));
+    QTest::mouseMove(&view(), at(210, 105));
+    QTest::mouseMove(&view(), at(390, 25100));  // about -250000 % over the last 10 m
+    QVERIFY(view().isDraggingPoint());
+    const QString steep = points().index(1, PointsModel::GradeOut).data().toString();
+    QVERIFY2(steep.size() >= 11, qPrintable(steep));
+    QVERIFY(table->fontMetrics().horizontalAdvance(steep) < table->columnWidth(PointsModel::GradeOut));
+    QVERIFY(table->columnWidth(PointsModel::GradeOut) > gradeOut);
+    QTest::mouseMove(&view(), at(200, 104));
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(200, 104));
+    QCOMPARE(points().index(1, PointsModel::GradeOut).data().toString(), "-2.000");
+    QCOMPARE(table->columnWidth(PointsModel::GradeOut), gradeOut);
+}
+
 void TestProfileDesign::aDragStopsShortOfOverlappingCurves()
 {
     points().setData(points().index(1, PointsModel::Radius), "4000");

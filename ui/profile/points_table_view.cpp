@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <limits>
 
 #include "ui/profile/points_model.h"
 
@@ -45,17 +46,35 @@ void PointsTableView::fitColumns()
         setColumnWidth(column, std::max(columnWidth(column), column == 0 ? minimum : minimum * 3 / 4));
 }
 
+void PointsTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    changedFirst_ = changedFirst_ < 0 ? topLeft.row() : std::min(changedFirst_, topLeft.row());
+    changedLast_ = std::max(changedLast_, bottomRight.row());
+}
+
 void PointsTableView::fitDerivedColumns()
 {
+    fitDerivedColumns(0, std::numeric_limits<int>::max(), false);
+}
+
+void PointsTableView::widenDerivedColumns()
+{
+    if (changedFirst_ >= 0)
+        fitDerivedColumns(changedFirst_, changedLast_, true);
+}
+
+void PointsTableView::fitDerivedColumns(int first, int last, bool widenOnly)
+{
+    changedFirst_ = changedLast_ = -1;
     if (!model())
         return;
-    const int first = std::max(0, rowAt(0));
-    int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    first = std::max({first, rowAt(0), 0});
+    const int lastInView = rowAt(viewport()->height() - 1);
+    last = std::min(last, lastInView < 0 ? model()->rowCount() - 1 : lastInView);
     const int grid = showGrid() ? 1 : 0;
     for (int column = PointsModel::kEditableColumns; column < model()->columnCount(); ++column) {
-        int width = horizontalHeader()->sectionSizeHint(column);
+        int width = widenOnly ? columnWidth(column) : horizontalHeader()->sectionSizeHint(column);
         for (int row = first; row <= last; ++row)
             width = std::max(width, sizeHintForIndex(model()->index(row, column)).width() + grid);
         if (width != columnWidth(column))

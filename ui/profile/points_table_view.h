@@ -19,11 +19,22 @@ public:
     // narrower; their columns follow, judged on the rows in view so that an
     // edit of a long profile stays cheap.
     void fitDerivedColumns();
+    // During a drag, judged on the rows in view that changed since the last
+    // fit, and only wider: measuring every row in view on every frame would
+    // cost more than the rest of the frame. The drag's end fits them again.
+    void widenDerivedColumns();
     // The width that shows every column with figures as wide as a long job's.
     int wantedWidth() const;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
+private:
+    void fitDerivedColumns(int first, int last, bool widenOnly);
+
+    int changedFirst_ = -1, changedLast_ = -1;  // rows changed since the last fit; none: -1
 };
 
 }  // namespace talvenor

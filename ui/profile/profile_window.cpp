@@ -209,6 +209,8 @@ void ProfileWindow::connectParts()
     connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
     connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
     connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
+    // The editor has made the drag one step by now; the columns fit what it left.
+    connect(profileView_, &ProfileView::pointDragFinished, pointsView_, [this] { pointsView_->fitDerivedColumns(); });
     connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
@@ -386,7 +388,10 @@ void ProfileWindow::pointsChanged()
         action->setToolTip(blocked.isEmpty() ? QString() : action->text().remove(QChar(u'…')) + "\n" + blocked);
     }
     profileView_->setEditable(model.alignment() != nullptr);
-    pointsView_->fitDerivedColumns();
+    if (model.isLiveEditing())
+        pointsView_->widenDerivedColumns();
+    else
+        pointsView_->fitDerivedColumns();
     const auto latest = model.lastValidAlignment();
     if (latest == shown_)
         return;
