@@ -8,6 +8,18 @@
 #include "ui/help_window.h"
 
 namespace talvenor {
+namespace {
+
+// The 用户手册 command of `host`, showing the guide `guide` gives when chosen.
+QAction* userGuideAction(QWidget& host, std::function<UserGuide&()> guide)
+{
+    auto* action = new QAction(UserGuide::kActionText, &host);
+    action->setObjectName(QStringLiteral("userGuideAction"));
+    QObject::connect(action, &QAction::triggered, &host, [guide = std::move(guide)] { guide().show(); });
+    return action;
+}
+
+}  // namespace
 
 UserGuide::UserGuide(QObject* parent) : QObject(parent) {}
 
@@ -33,19 +45,15 @@ HelpWindow* UserGuide::show()
 
 QAction* UserGuide::createAction(QWidget& host)
 {
-    auto* action = new QAction(kActionText, &host);
-    action->setObjectName(QStringLiteral("userGuideAction"));
-    connect(action, &QAction::triggered, this, [this] { show(); });
-    return action;
+    return userGuideAction(host, [this]() -> UserGuide& { return *this; });
 }
 
 QMenu* addHelpMenu(QMainWindow& window, std::function<UserGuide&()> guide)
 {
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    QAction* contents = help->addAction(UserGuide::kActionText);
-    contents->setObjectName(QStringLiteral("userGuideAction"));
+    QAction* contents = userGuideAction(window, std::move(guide));
     contents->setShortcuts(QKeySequence::HelpContents);
-    QObject::connect(contents, &QAction::triggered, &window, [guide] { guide().show(); });
+    help->addAction(contents);
     help->addSeparator();
     QAction* about = help->addAction(QStringLiteral("关于 Talvenor"));
     about->setObjectName(QStringLiteral("aboutAction"));

@@ -1,21 +1,21 @@
 #include "ui/profile/window_settings.h"
 
-#include "ui/profile/points_table_view.h"
-
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QMainWindow>
-#include <QScreen>
-#include <QSplitter>
-#include <QStyle>
 
 #include <algorithm>
+
+#include "ui/profile/points_table_view.h"
 
 namespace talvenor {
 
