@@ -229,7 +229,8 @@ void ProfileView::paintEvent(QPaintEvent*)
     const double baseline = 6 + metrics.ascent();
     painter.setPen(palette().color(QPalette::Text));
     const QString exaggeration = exaggerationText(d_->exaggeration);
-    painter.drawText(QPointF(width() - 16 - metrics.horizontalAdvance(exaggeration), baseline), exaggeration);
+    const double exaggerationLeft = width() - 16 - metrics.horizontalAdvance(exaggeration);
+    painter.drawText(QPointF(exaggerationLeft, baseline), exaggeration);
 
     paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing);
     if (d_->alignment) {
@@ -247,7 +248,10 @@ void ProfileView::paintEvent(QPaintEvent*)
             painter.drawEllipse(at, 3, 3);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(QPointF(d_->mapping.area().left(), baseline), readoutText());
+            // In a narrow drawing the readout is cut short before the exaggeration, not written over it.
+            const double left = d_->mapping.area().left();
+            painter.drawText(QPointF(left, baseline),
+                             metrics.elidedText(readoutText(), Qt::ElideRight, exaggerationLeft - 12 - left));
         }
         paintPointLabel(painter);
     } else {
