@@ -22,7 +22,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/profile_tables.h"
@@ -74,10 +74,10 @@ QString alignmentFile()
 QString projectFile()
 {
     static const QString path = [] {
-        talvenor::LoadedProject loaded = talvenor::loadProject(alignmentFile());
+        talvenor::LoadedJob loaded = talvenor::loadJob(alignmentFile());
         if (!loaded.errors.isEmpty())
             qFatal("cannot read the alignment");
-        talvenor::Project project = std::move(loaded.project);
+        talvenor::Job project = std::move(loaded.project);
         const auto built = talvenor::VerticalAlignment::build(project.points);
         const auto& alignment = std::get<talvenor::VerticalAlignment>(built);
         std::vector<talvenor::GroundPoint> ground;
@@ -96,7 +96,7 @@ QString projectFile()
         project.settings.stationInterval = 1;
         const QString file = folder().filePath(QStringLiteral("long.xml"));
         QString error;
-        if (!talvenor::saveProject(file, project, &error))
+        if (!talvenor::saveJob(file, project, &error))
             qFatal("cannot write the project");
         return file;
     }();

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/station_rows_update.h"
 #include "calc/station_table.h"
 

@@ -2,7 +2,7 @@
 
 #include "files/alignment_files.h"
 #include "files/problem_list.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 
 namespace talvenor {
 namespace {
@@ -18,7 +18,7 @@ void report(QStringList* problems, const QString& heading, const QStringList& er
 
 std::optional<JobInputs> loadJobInputs(const QString& path, QStringList* problems)
 {
-    LoadedProject loaded = loadProject(path);
+    LoadedJob loaded = loadJob(path);
     if (!loaded.errors.isEmpty()) {
         report(problems, QStringLiteral("无法读取“%1”：").arg(path), loaded.errors);
         return std::nullopt;

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -18,7 +18,7 @@ struct JobInputs {
     VerticalAlignment alignment;
     GroundLine ground;
     RouteFeatures features;
-    ProjectSettings settings;
+    JobSettings settings;
     bool hasSettings = false;  // the settings come from the file, not the defaults
     // Why FILE's own ground line was left out (a heading, then each reason):
     // the job goes on without it.

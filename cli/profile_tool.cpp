@@ -21,7 +21,7 @@
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/problem_list.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "files/table_export.h"
 
 namespace talvenor {
@@ -60,7 +60,7 @@ private:
     // Loads the job of FILE, with the ground line of --ground and the route
     // features of --controls where the command has those options and they
     // are given; nothing (with the problems written) on failure.
-    std::optional<JobInputs> loadJob(const QString& path);
+    std::optional<JobInputs> loadInputs(const QString& path);
     void problems(const QStringList& lines);
     // A note on standard error when the ground line lies wholly outside the stretch.
     void noteGroundOutside(const GroundLine& ground, double from, double to);
@@ -163,7 +163,7 @@ void Tool::problems(const QStringList& lines)
         problem(line);
 }
 
-std::optional<JobInputs> Tool::loadJob(const QString& path)
+std::optional<JobInputs> Tool::loadInputs(const QString& path)
 {
     if (!alignmentFormatOf(path))
         throw UsageError{QStringLiteral("“%1”不是项目或变坡点文件：应为 .xml、.csv 或 .txt").arg(path)};
@@ -251,7 +251,7 @@ int Tool::table()
     if (options.from && options.to && *options.from > *options.to)
         throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
 
-    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
     options.interval = step.value_or(job->settings.stationInterval);
@@ -276,7 +276,7 @@ int Tool::curves()
 {
     parse(arguments_, {outputOption()}, 1);
     tableTarget();
-    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
     return writeTable(curveTableReport(job->alignment), QStringLiteral("纵坡、竖曲线表"));
@@ -296,7 +296,7 @@ int Tool::check()
     }
     if (!speed && alignmentFormatOf(positionals_[0]) != AlignmentFormat::LandXml)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
-    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
     if (!speed && !job->hasSettings)
@@ -341,7 +341,7 @@ int Tool::earthwork()
     const std::optional<double> width = numberOption(QStringLiteral("width"), false);
     const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), true);
     const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), true);
-    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
     if (job->ground.empty())
@@ -371,14 +371,14 @@ int Tool::convert()
     if (*format != AlignmentFormat::LandXml
         && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))))
         throw UsageError{QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件")};
-    const std::optional<JobInputs> job = loadJob(in);
+    const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
         return kToolFileOrAlignmentError;
     QString error;
     bool written = false;
     if (*format == AlignmentFormat::LandXml) {
-        const Project project{job->alignment.points(), job->ground, job->features, job->settings};
-        written = saveProject(out, project, &error);
+        const Job project{job->alignment.points(), job->ground, job->features, job->settings};
+        written = saveJob(out, project, &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);
     }
@@ -406,7 +406,7 @@ int Tool::sheet()
         throw UsageError{usage};
     const std::optional<double> step = stepOption();
 
-    const std::optional<JobInputs> job = loadJob(positionals_[0]);
+    const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
     settings = job->settings.sheet;

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 namespace talvenor {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "files/read_bounds.h"
 
 namespace talvenor {
@@ -17,10 +17,10 @@ namespace talvenor {
 //     ProfAlign               the points: PVI, or ParaCurve with its length;
 //       Feature code="talvenor.radii"          every point's radius exactly
 //     Feature code="talvenor.routeFeatures"    one nested Feature per route feature
-//   Project/Feature code="talvenor.settings"   every field of ProjectSettings
+//   Project/Feature code="talvenor.settings"   every field of JobSettings
 // The extras are LandXML's own Feature and Property elements, so the file
 // validates against the LandXML 1.2 schema.
-QByteArray writeProjectFile(const Project& project, const QString& name);
+QByteArray writeProjectFile(const Job& project, const QString& name);
 
 // Reads a project file, or any LandXML file as readLandXml reads it (the
 // first ProfAlign and the ground line of its Profile): then without
@@ -32,7 +32,7 @@ QByteArray writeProjectFile(const Project& project, const QString& name);
 // Chinese. A ground line that cannot be read is left out, with the reasons
 // in `groundErrors`, and the rest loads without it.
 struct ProjectFileResult {
-    Project project;
+    Job project;
     bool hasSettings = false;  // whether the file held the settings
     QString profileName;
     QStringList errors;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 namespace talvenor {
 

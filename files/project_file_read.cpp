@@ -398,7 +398,7 @@ ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds
     }
     ExtrasParser extras(bytes, bounds);
     extras.run();
-    ProjectSettings settings;
+    JobSettings settings;
     QStringList settingErrors;
     if (extras.settings) {
         SettingsReader reader(settingErrors);

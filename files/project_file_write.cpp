@@ -62,7 +62,7 @@ void writeFields(QXmlStreamWriter& xml, const Settings& settings, Visit forEach)
     });
 }
 
-void writeSettings(QXmlStreamWriter& xml, const ProjectSettings& settings, const QString& title)
+void writeSettings(QXmlStreamWriter& xml, const JobSettings& settings, const QString& title)
 {
     xml.writeStartElement(QStringLiteral("Project"));
     xml.writeAttribute(QStringLiteral("name"), title);
@@ -133,7 +133,7 @@ void writeRouteFeatures(QXmlStreamWriter& xml, const RouteFeatures& features)
 
 }  // namespace
 
-QByteArray writeProjectFile(const Project& project, const QString& name)
+QByteArray writeProjectFile(const Job& project, const QString& name)
 {
     const QString title = name.isEmpty() ? QStringLiteral("纵断面") : name;
     const std::vector<AlignmentPoint>& points = project.points;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 namespace talvenor {
 
 // What a setting read from a project file must be.
 enum class SettingRange { Any, Positive, NotNegative, DesignSpeed };
 
-// Every field of ProjectSettings with its label in the project file, in the
+// Every field of JobSettings with its label in the project file, in the
 // order the file lists them. `field(label, value, range)` is called for each;
 // value is a reference into `settings` (const or not). A new field is one
 // more line here; the structured bindings stop the build until it is listed.

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProjectFileResult again = readProjectFile(writeProjectFile(read.project, read.profileName), kFuzzBounds);
     if (!again.errors.isEmpty() || !again.hasSettings)
         std::abort();
-    const Project& a = read.project;
-    const Project& b = again.project;
+    const Job& a = read.project;
+    const Job& b = again.project;
     if (!(a.points == b.points) || !(a.ground.points() == b.ground.points()) || !(a.features == b.features)
         || !(a.settings == b.settings))
         std::abort();

@@ -1,5 +1,5 @@
 # Debian packages the project builds and runs with; sourced by the scripts.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev libfontconfig-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev zlib1g-dev)
+BUILD_PACKAGES=(g++ cmake make ccache qt6-base-dev libgl-dev libfontconfig-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev zlib1g-dev)
 # The profile sheets' DXF files are written with dxflib, found through pkg-config.
 BUILD_PACKAGES+=(libdxflib-dev pkg-config)
 # The caption faces are cut at build time with fontTools; the tests validate the

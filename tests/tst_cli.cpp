@@ -629,7 +629,7 @@ void TestCli::sheetFeaturesAndProjectSettings()
 
     // 1 km on 1:500 sheets of 160 m (178 m held, ends at 20s): seven; the
     // title block's names from the project.
-    Project project;
+    Job project;
     project.points = {{0, 100, 0}, {1000, 110, 0}};
     project.settings.sheet.horizontalScale = 500;
     project.settings.sheet.projectName = "项目甲";
@@ -742,7 +742,7 @@ void TestCli::projectFileCarriesTheJob()
 // template of a project file when no option gives them.
 void TestCli::settingsFromTheProjectFile()
 {
-    Project project;
+    Job project;
     project.points = {{0, 100, 0}, {40, 100, 0}};
     project.ground = GroundLine({{0, 98}, {20, 99}, {40, 101}});
     project.settings.designSpeed = 60;

@@ -7,7 +7,7 @@
 #include "support/gate.h"
 #include "calc/report_tables.h"
 #include "files/landxml.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "support/alignments.h"
 #include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
@@ -402,7 +402,7 @@ void TestProfileCommands::slowOpenShowsProgress()
     const std::vector<AlignmentPoint> slowPoints{{0, 10, 0}, {100, 11, 0}};
     doc_->setReaders(
         [gate, slowPoints](const QString&) {
-            talvenor::LoadedProject loaded;
+            talvenor::LoadedJob loaded;
             if (gate->pass())
                 loaded.project.points = slowPoints;
             else
@@ -496,7 +496,7 @@ void TestProfileCommands::projectFileKeepsTheWholeJob()
     QVERIFY(doc_->importGround());
     QVERIFY(doc_->importRouteFeatures());
     edit();
-    talvenor::ProjectSettings settings;
+    talvenor::JobSettings settings;
     settings.designSpeed = 60;
     settings.stationInterval = 12.5;
     settings.earthwork = {10.5, 2, 0.75};
@@ -611,12 +611,12 @@ void TestProfileCommands::routeFeaturesImportUndoAndExport()
 void TestProfileCommands::settingsAreAPartOfTheJob()
 {
     QSignalSpy modification(doc_.get(), &ProfileDocument::modificationChanged);
-    talvenor::ProjectSettings changed = doc_->settings();
+    talvenor::JobSettings changed = doc_->settings();
     changed.earthwork.roadbedWidth = 8.5;
     doc_->setSettings(changed);
     QVERIFY(doc_->isModified());
     QCOMPARE(modification.count(), 1);
-    doc_->setSettings(talvenor::ProjectSettings{});  // back as it was
+    doc_->setSettings(talvenor::JobSettings{});  // back as it was
     QVERIFY(!doc_->isModified());
     QCOMPARE(modification.count(), 2);
     doc_->setSettings(changed);

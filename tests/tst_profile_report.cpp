@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/report_tables.h"
 #include "calc/sheet/sheet_set.h"
 #include "support/profile_samples.h"

@@ -568,7 +568,7 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
     window_->document().setReaders(
         [gate](const QString&) {
             gate->pass();
-            talvenor::LoadedProject loaded;
+            talvenor::LoadedJob loaded;
             loaded.project.points = {{0, 10, 0}, {100, 11, 0}};
             return loaded;
         },

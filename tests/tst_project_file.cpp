@@ -7,7 +7,7 @@
 
 #include "files/landxml.h"
 #include "files/project_file.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "support/scratch_files.h"
 
 using namespace talvenor;
@@ -18,9 +18,9 @@ namespace {
 // between equal grades (kept though it makes no curve), a radius that
 // LandXML's curve length gives back only to within rounding, a ground line
 // and features of every shape, remarks with the characters XML escapes.
-Project fullProject()
+Job fullProject()
 {
-    Project p;
+    Job p;
     p.points = {{3200, 152.4, 0, "接 K3 段"},
                 {3720, 163.32, 8000, "跨线桥 <净空> & \"5.5 m\""},
                 {4310, 155.125, 6000.123456789},
@@ -46,7 +46,7 @@ Project fullProject()
     benchmark.station = 3300;
     p.features = {bridge, culvert, benchmark};
 
-    ProjectSettings& s = p.settings;
+    JobSettings& s = p.settings;
     s.designSpeed = 60;
     s.stationInterval = 12.5;
     s.earthwork = {24.5, 1.75, 0.75};
@@ -63,7 +63,7 @@ Project fullProject()
     return p;
 }
 
-bool sameProject(const Project& a, const Project& b)
+bool sameProject(const Job& a, const Job& b)
 {
     return a.points == b.points && a.ground.points() == b.ground.points() && a.features == b.features
            && a.settings == b.settings;
@@ -97,7 +97,7 @@ private slots:
 
 void TestProjectFile::roundTripGivesEverythingBack()
 {
-    const Project project = fullProject();
+    const Job project = fullProject();
     const ProjectFileResult read = readProjectFile(writeProjectFile(project, QStringLiteral("K3 段")));
     QCOMPARE(read.errors, QStringList());
     QVERIFY(read.hasSettings);
@@ -111,7 +111,7 @@ void TestProjectFile::roundTripGivesEverythingBack()
     QVERIFY(read.project.settings == project.settings);
 
     // An empty job, and one with nothing but its points.
-    Project bare;
+    Job bare;
     bare.points = {{0, 100, 0}, {500, 105, 0}};
     const ProjectFileResult back = readProjectFile(writeProjectFile(bare, {}));
     QCOMPARE(back.errors, QStringList());
@@ -122,7 +122,7 @@ void TestProjectFile::roundTripGivesEverythingBack()
 // with curve lengths that give the radii, the ground line as a ProfSurf.
 void TestProjectFile::aCadSuiteFindsTheProfileAndTheGround()
 {
-    const Project project = fullProject();
+    const Job project = fullProject();
     const QByteArray bytes = writeProjectFile(project, QStringLiteral("K3 段"));
     // The points are written as the LandXML export writes them.
     const auto built = VerticalAlignment::build(project.points);
@@ -164,7 +164,7 @@ void TestProjectFile::plainLandXmlIsAProjectWithoutExtras()
     QVERIFY(!read.hasSettings);
     QVERIFY(read.project.features.empty());
     QVERIFY(read.project.ground.empty());
-    QVERIFY(read.project.settings == ProjectSettings{});
+    QVERIFY(read.project.settings == JobSettings{});
     QCOMPARE(read.project.points.size(), points.size());
     QVERIFY(std::fabs(read.project.points[1].radius - 5000) < 1e-9);
 
@@ -177,7 +177,7 @@ void TestProjectFile::plainLandXmlIsAProjectWithoutExtras()
 // A listed radius is taken only where it gives the curve the file has.
 void TestProjectFile::radiiFromAFileEditedElsewhere()
 {
-    const Project project = fullProject();
+    const Job project = fullProject();
     const QByteArray bytes = writeProjectFile(project, QStringLiteral("P"));
 
     // The second curve lengthened elsewhere to 90 m: its radius is the
@@ -255,7 +255,7 @@ void TestProjectFile::settingsMissingOrUnknown()
                                  "<Property label=\"sheet.titleBlock\" value=\"新\"/>");
     const ProjectFileResult read = readProjectFile(edited);
     QCOMPARE(read.errors, QStringList());
-    QCOMPARE(read.project.settings.stationInterval, ProjectSettings{}.stationInterval);
+    QCOMPARE(read.project.settings.stationInterval, JobSettings{}.stationInterval);
     QCOMPARE(read.project.settings.designSpeed, 60);
     QCOMPARE(read.project.settings.sheet.geology.size(), std::size_t(2));
 }
@@ -331,11 +331,11 @@ void TestProjectFile::validatesAgainstTheSchema()
     };
     QByteArray problems = validate(writeProjectFile(fullProject(), QStringLiteral("K3 段")), "full.xml");
     QVERIFY2(problems.isEmpty(), problems.constData());
-    Project bare;
+    Job bare;
     bare.points = {{0, 100, 0}, {500, 105, 0}};
     problems = validate(writeProjectFile(bare, {}), "bare.xml");
     QVERIFY2(problems.isEmpty(), problems.constData());
-    problems = validate(writeProjectFile(Project{}, {}), "empty.xml");
+    problems = validate(writeProjectFile(Job{}, {}), "empty.xml");
     QVERIFY2(problems.isEmpty(), problems.constData());
     // The check can fail: a Property without its value is not LandXML.
     problems = validate(replaced(writeProjectFile(bare, {}), " value=\"0 0\"", ""), "invalid.xml");
@@ -349,10 +349,10 @@ void TestProjectFile::savesAndLoadsByPath()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const Project project = fullProject();
+    const Job project = fullProject();
     QString error;
-    QVERIFY2(saveProject(dir.filePath("job.xml"), project, &error), qPrintable(error));
-    const LoadedProject loaded = loadProject(dir.filePath("job.xml"));
+    QVERIFY2(saveJob(dir.filePath("job.xml"), project, &error), qPrintable(error));
+    const LoadedJob loaded = loadJob(dir.filePath("job.xml"));
     QCOMPARE(loaded.errors, QStringList());
     QVERIFY(loaded.hasSettings);
     QVERIFY(sameProject(loaded.project, project));
@@ -360,7 +360,7 @@ void TestProjectFile::savesAndLoadsByPath()
 
     // An alignment CSV is a project of points only.
     writeFileBytes(dir.filePath("points.csv"), "0,100,0\n500,105,0\n");
-    const LoadedProject points = loadProject(dir.filePath("points.csv"));
+    const LoadedJob points = loadJob(dir.filePath("points.csv"));
     QCOMPARE(points.errors, QStringList());
     QVERIFY(!points.hasSettings);
     QCOMPARE(points.project.points.size(), std::size_t(2));
@@ -379,7 +379,7 @@ void TestProjectFile::savesAndLoadsByPath()
     QCOMPARE(fromProject.errors, QStringList());
     QVERIFY(fromProject.features == project.features);
     QVERIFY(!loadRouteFeatures(dir.filePath("features.xlsx")).errors.isEmpty());
-    QVERIFY(!loadProject(dir.filePath("missing.xml")).errors.isEmpty());
+    QVERIFY(!loadJob(dir.filePath("missing.xml")).errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 namespace talvenor {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/sheet/sheet_layout.h"
 
 namespace talvenor {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/sheet/drawing_sink.h"
 #include "calc/sheet/sheet_plan.h"
 

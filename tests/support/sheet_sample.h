@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/sheet/sheet_set.h"
 #include "files/alignment_files.h"
 

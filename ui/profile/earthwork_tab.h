@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "calc/earthwork.h"
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/station_rows_update.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 class QTableWidget;
 

@@ -14,7 +14,7 @@
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "files/sheet_dxf.h"
 #include "files/table_export.h"
 #include "ui/dialogs.h"
@@ -85,12 +85,12 @@ QString savePathFor(const QString& typed, const QString& chosenFilter, const QSt
 ProfileDocument::ProfileDocument(FileDialog& dialog, SaveChangesPrompt& prompt, MessageBox& messages,
                                  QObject* parent)
     : QObject(parent), dialog_(dialog), prompt_(prompt), messages_(messages), points_(undoStack_),
-      features_(undoStack_), readProject_(loadProject), readGround_(loadGroundFile)
+      features_(undoStack_), readProject_(loadJob), readGround_(loadGroundFile)
 {
     connect(&undoStack_, &QUndoStack::cleanChanged, this, &ProfileDocument::noteModification);
 }
 
-void ProfileDocument::setReaders(ProjectReader project, GroundReader ground)
+void ProfileDocument::setReaders(JobReader project, GroundReader ground)
 {
     readProject_ = std::move(project);
     readGround_ = std::move(ground);
@@ -130,7 +130,7 @@ void ProfileDocument::noteModification()
     }
 }
 
-void ProfileDocument::setSettings(const ProjectSettings& settings)
+void ProfileDocument::setSettings(const JobSettings& settings)
 {
     if (settings == settings_)
         return;
@@ -138,7 +138,7 @@ void ProfileDocument::setSettings(const ProjectSettings& settings)
     noteModification();
 }
 
-void ProfileDocument::startWithSettings(const ProjectSettings& settings)
+void ProfileDocument::startWithSettings(const JobSettings& settings)
 {
     settings_ = savedSettings_ = settings;
     noteModification();
@@ -211,11 +211,11 @@ bool ProfileDocument::openPath(const QString& path)
             path, QStringLiteral("只能打开项目文件或 LandXML（.xml）、CSV（.csv、.txt）纵断面文件。")));
         return false;
     }
-    const ProjectReader read = readProject_;
-    std::optional<LoadedProject> loadedFile = load<LoadedProject>(path, [read, path] { return read(path); });
+    const JobReader read = readProject_;
+    std::optional<LoadedJob> loadedFile = load<LoadedJob>(path, [read, path] { return read(path); });
     if (!loadedFile)
         return false;
-    LoadedProject& loaded = *loadedFile;
+    LoadedJob& loaded = *loadedFile;
     if (!loaded.errors.isEmpty()) {
         messages_.showError(openFailedText(path, reasons(loaded.errors)));
         return false;
@@ -307,7 +307,7 @@ bool ProfileDocument::saveTo(const QString& path)
         return false;
     }
     QString error;
-    if (!saveProject(path, Project{*points, ground_, features_.features(), settings_}, &error)) {
+    if (!saveJob(path, Job{*points, ground_, features_.features(), settings_}, &error)) {
         reportSaveFailure(path, error);
         return false;
     }

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "files/alignment_files.h"
-#include "files/project_files.h"
+#include "files/job_files.h"
 #include "ui/background_loader.h"
 #include "ui/dialogs.h"
 #include "ui/profile/points_model.h"
@@ -52,13 +52,13 @@ public:
     RouteFeaturesModel& features() { return features_; }
     const RouteFeaturesModel& features() const { return features_; }
     const GroundLine& ground() const { return ground_; }
-    const ProjectSettings& settings() const { return settings_; }
+    const JobSettings& settings() const { return settings_; }
     // The settings as the window has them now; a change from those last
     // opened or saved marks the job modified.
-    void setSettings(const ProjectSettings& settings);
+    void setSettings(const JobSettings& settings);
     // The settings a job starts with before anything is changed (the
     // window's, when it opens).
-    void startWithSettings(const ProjectSettings& settings);
+    void startWithSettings(const JobSettings& settings);
     QString filePath() const { return path_; }
     // Whether 保存 writes the current file: a project file opened or saved here.
     bool isProjectFile() const { return projectFile_; }
@@ -72,9 +72,9 @@ public:
     void setLoadProgress(LoadProgress* progress) { loader_.setProgress(progress); }
     // The readers of project (and alignment) files and of ground files
     // (stand-ins in tests); they run off the window's thread.
-    using ProjectReader = std::function<LoadedProject(const QString& path)>;
+    using JobReader = std::function<LoadedJob(const QString& path)>;
     using GroundReader = std::function<LoadedGround(const QString& path)>;
-    void setReaders(ProjectReader project, GroundReader ground);
+    void setReaders(JobReader project, GroundReader ground);
 
     // Asks about unsaved changes first; false when the user cancelled.
     bool maybeSave();
@@ -151,13 +151,13 @@ private:
     PointsModel points_;
     RouteFeaturesModel features_;
     GroundLine ground_;
-    ProjectSettings settings_;
-    ProjectSettings savedSettings_;
+    JobSettings settings_;
+    JobSettings savedSettings_;
     bool modified_ = false;  // as last announced
     QString path_;
     bool projectFile_ = false;
     QString lastFolder_;
-    ProjectReader readProject_;
+    JobReader readProject_;
     GroundReader readGround_;
     BackgroundLoader loader_;
     QString exportFolder_;

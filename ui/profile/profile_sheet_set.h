@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/sheet/sheet_set.h"
 
 namespace talvenor {

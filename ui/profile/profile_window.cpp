@@ -317,7 +317,7 @@ void ProfileWindow::restoreSettings()
     tables_->setStationInterval(s.value(QStringLiteral("interval"), QStringLiteral("20")).toString());
     // A new job's sheets start as the last were drawn; the drawing's
     // exaggeration is theirs.
-    ProjectSettings start = document_->settings();
+    JobSettings start = document_->settings();
     restoreSheetPreferences(s, &start.sheet, &tablesAfterSheets_);
     document_->startWithSettings(start);
     exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(start.sheet.exaggeration)));
@@ -457,7 +457,7 @@ std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
 
 void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
 {
-    ProjectSettings changed = document_->settings();
+    JobSettings changed = document_->settings();
     changed.sheet = settings;
     document_->setSettings(changed);
     settingsBinding_->show(document_->settings());

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "calc/project.h"
+#include "calc/job.h"
 #include "calc/vertical_alignment.h"
 #include "ui/profile/profile_actions.h"
 

@@ -20,9 +20,9 @@ ProjectSettingsBinding::ProjectSettingsBinding(ProfileDocument& document, Profil
     connect(&document_, &ProfileDocument::settingsLoaded, this, [this] { show(document_.settings()); });
 }
 
-ProjectSettings ProjectSettingsBinding::fromControls() const
+JobSettings ProjectSettingsBinding::fromControls() const
 {
-    ProjectSettings settings = document_.settings();
+    JobSettings settings = document_.settings();
     if (tables_.designSpeed() > 0)
         settings.designSpeed = tables_.designSpeed();
     settings.stationInterval = tables_.stationInterval();
@@ -38,7 +38,7 @@ void ProjectSettingsBinding::take()
         document_.setSettings(fromControls());
 }
 
-void ProjectSettingsBinding::show(const ProjectSettings& settings)
+void ProjectSettingsBinding::show(const JobSettings& settings)
 {
     showing_ = true;
     tables_.setDesignSpeed(settings.designSpeed);

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 class QComboBox;
 
@@ -25,9 +25,9 @@ public:
                            QObject* parent = nullptr);
 
     // The document's settings with what the controls show now.
-    ProjectSettings fromControls() const;
+    JobSettings fromControls() const;
     // Shows settings in the controls, taking nothing back from them.
-    void show(const ProjectSettings& settings);
+    void show(const JobSettings& settings);
 
 private:
     void take();

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 class QCheckBox;
 class QSettings;

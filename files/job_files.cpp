@@ -1,4 +1,4 @@
-#include "files/project_files.h"
+#include "files/job_files.h"
 
 #include <QFileInfo>
 
@@ -23,9 +23,9 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 bound, QString
 
 }  // namespace
 
-LoadedProject loadProject(const QString& path)
+LoadedJob loadJob(const QString& path)
 {
-    LoadedProject loaded;
+    LoadedJob loaded;
     const std::optional<AlignmentFormat> format = alignmentFormatOf(path);
     if (!format) {
         loaded.errors << QStringLiteral("不认识的文件类型：项目或纵断面文件应为 .xml、.csv 或 .txt");
@@ -49,7 +49,7 @@ LoadedProject loadProject(const QString& path)
     return loaded;
 }
 
-bool saveProject(const QString& path, const Project& project, QString* error)
+bool saveJob(const QString& path, const Job& project, QString* error)
 {
     return writeFileAtomically(path, writeProjectFile(project, QFileInfo(path).completeBaseName()), error);
 }

@@ -45,20 +45,20 @@ struct SheetSettings {
 
 // Everything of a job that is saved with it, beside its points, ground line
 // and features.
-struct ProjectSettings {
+struct JobSettings {
     int designSpeed = 80;          // km/h, one of designSpeedTable()
     double stationInterval = 20;   // m
     EarthworkTemplate earthwork;
     SheetSettings sheet;
-    friend bool operator==(const ProjectSettings&, const ProjectSettings&) = default;
+    friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };
 
 // One design job: what the project file holds.
-struct Project {
+struct Job {
     std::vector<AlignmentPoint> points;
     GroundLine ground;
     RouteFeatures features;
-    ProjectSettings settings;
+    JobSettings settings;
 };
 
 }  // namespace talvenor

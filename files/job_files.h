@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "calc/project.h"
+#include "calc/job.h"
 
 namespace talvenor {
 
@@ -11,16 +11,16 @@ namespace talvenor {
 // blocking): a LandXML or project file (.xml) through readProjectFile, or an
 // alignment CSV (.csv, .txt), which gives the points only. `errors` empty
 // means success.
-struct LoadedProject {
-    Project project;
+struct LoadedJob {
+    Job project;
     bool hasSettings = false;  // the file held the settings (only a project file does)
     QStringList errors;        // Chinese, each naming the line or element
     QStringList groundErrors;  // why the file's ground line was left out (the rest loads)
 };
-LoadedProject loadProject(const QString& path);
+LoadedJob loadJob(const QString& path);
 
 // Writes the project file atomically. `error` gets a Chinese reason.
-bool saveProject(const QString& path, const Project& project, QString* error);
+bool saveJob(const QString& path, const Job& project, QString* error);
 
 // Route features from a route feature CSV (.csv, .txt) or from a project
 // file (.xml).
