@@ -147,6 +147,7 @@ std::variant<Stationing, std::vector<std::string>> Stationing::build(ChainBreaks
                                + station(s.aheads_.back()) + " 之后");
         const std::int64_t position = back + offset;
         s.positions_.push_back(Fixed3::fromThousandths(position));
+        s.chainages_.push_back(decimalSum(0, position));
         offset = position - ahead;
         s.offsets_.push_back(offset);
         s.backs_.push_back(back);
@@ -159,9 +160,12 @@ std::variant<Stationing, std::vector<std::string>> Stationing::build(ChainBreaks
     return s;
 }
 
-double Stationing::breakChainage(std::size_t k) const
+double Stationing::breakChainage(std::size_t k) const { return chainages_[k]; }
+
+double Stationing::labelledOf(double continuous) const
 {
-    return decimalSum(0, positions_[k].thousandths());
+    const auto segment = std::size_t(std::lower_bound(chainages_.begin(), chainages_.end(), continuous) - chainages_.begin());
+    return decimalSum(continuous, -offsetThousandths(segment));
 }
 
 std::size_t Stationing::segmentOf(Fixed3 continuous) const

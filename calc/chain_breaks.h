@@ -74,6 +74,10 @@ public:
     // Its kind and length: 短链 43.220 m.
     std::string breakRemark(std::size_t k) const;
 
+    // The exact label of a position, not rounded: the position less the
+    // offset of the segment it lies in (at a break, its back face).
+    double labelledOf(double continuous) const;
+
     // The labelled station back into a position: the exact decimal sum as a
     // double. The station need not be rounded to thousandths.
     double continuousOf(double labelled, std::size_t segment) const;
@@ -104,6 +108,7 @@ private:
 
     ChainBreaks breaks_;
     std::vector<Fixed3> positions_;       // breakPosition
+    std::vector<double> chainages_;       // breakChainage
     std::vector<std::int64_t> offsets_;   // offset of segment k + 1, thousandths
     std::vector<std::int64_t> backs_;     // the breaks' back stations, thousandths
     std::vector<std::int64_t> aheads_;    // their ahead stations, thousandths

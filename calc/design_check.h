@@ -92,6 +92,7 @@ struct DesignFinding {
     double required = 0;  // the value it breaks
     double station = 0;   // elevation findings: the worst station, m
     std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
+    friend bool operator==(const DesignFinding&, const DesignFinding&) = default;
 };
 
 // Every finding for an alignment at a design speed from designSpeedTable(),

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calc/chain_breaks.h"
 #include "calc/route_features.h"
+#include "calc/shared_vector.h"
+#include "calc/snap_settings.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
@@ -43,6 +48,15 @@ struct SheetSettings {
     friend bool operator==(const SheetSettings&, const SheetSettings&) = default;
 };
 
+// The station table's stations: every multiple of the interval between the
+// ends (the profile's own where none is given) and every feature station.
+struct StationTableSettings {
+    std::optional<double> from;  // m, continuous
+    std::optional<double> to;    // m, continuous
+    bool continuousColumn = false;  // a column of the continuous distance (连续里程) beside the labelled stations
+    friend bool operator==(const StationTableSettings&, const StationTableSettings&) = default;
+};
+
 // Everything of a job that is saved with it, beside its points, ground line
 // and features.
 struct JobSettings {
@@ -50,15 +64,44 @@ struct JobSettings {
     double stationInterval = 20;   // m
     EarthworkTemplate earthwork;
     SheetSettings sheet;
+    SnapSettings snap{};
+    StationTableSettings stationTable{};
     friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };
 
-// One design job: what the project file holds.
+// A figure of a point that was typed as text that does not read: the points
+// table keeps the text to be put right, and the job has no profile until it is.
+struct UnreadFigure {
+    std::size_t point = 0;
+    PointField field = PointField::Chainage;  // Chainage, Elevation or Radius
+    std::string text;  // UTF-8, as typed; empty for a figure left out
+    friend bool operator==(const UnreadFigure&, const UnreadFigure&) = default;
+};
+
+// One design job: what the project file holds. Its points, ground line and
+// features are in continuous distance along the line; the chain breaks label
+// them. A copy shares the points and the ground line.
 struct Job {
-    std::vector<AlignmentPoint> points;
+    SharedVector<AlignmentPoint> points;
     GroundLine ground;
     RouteFeatures features;
     JobSettings settings;
+    ChainBreaks chainBreaks{};
+    std::vector<UnreadFigure> unread{};  // in order of point and field
 };
+
+// A row of the points table as typed: the point and, for each of its
+// figures (by PointField: chainage, elevation, radius) typed as text that
+// does not read, that text; the point holds no value for it then.
+struct PointEntry {
+    AlignmentPoint point;
+    std::array<std::optional<std::string>, 3> unread;
+    friend bool operator==(const PointEntry&, const PointEntry&) = default;
+};
+
+// Rows [first, first + count) of the points table.
+std::vector<PointEntry> pointEntries(const Job& job, std::size_t first, std::size_t count);
+// Rows [first, first + removed) of the points table give way to `inserted`.
+void splicePoints(Job& job, std::size_t first, std::size_t removed, std::vector<PointEntry> inserted);
 
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/snap_settings.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -19,17 +20,6 @@ struct PointsEdit {
     std::string refusal;                 // UTF-8 Chinese: why not; empty when done
     bool done() const { return refusal.empty(); }
 };
-
-// Snapping while a point is moved: the chainage to a multiple of a step, the
-// elevation so that the grade from the previous point (for the start point:
-// to the next point) is a multiple of a grade step.
-struct SnapSettings {
-    bool enabled = true;
-    double chainageStep = 1;   // m, one of kChainageSnapSteps
-    double gradeStep = 0.0001; // fraction (0.0001 is 0.01 %), one of kGradeSnapSteps
-};
-inline constexpr std::array<double, 3> kChainageSnapSteps = {1, 5, 10};          // m
-inline constexpr std::array<double, 3> kGradeSnapSteps = {0.0001, 0.0005, 0.001}; // 0.01 %, 0.05 %, 0.1 %
 
 // A chainage as snapping takes it: the nearest multiple of the chainage
 // step; the chainage itself when snapping is off (or its step not positive).

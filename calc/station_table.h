@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/limits.h"
+#include "calc/shared_vector.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 
@@ -27,9 +28,11 @@ public:
     const std::vector<GroundPoint>& points() const { return points_; }
     bool empty() const { return points_.empty(); }
     std::optional<double> elevationAt(double chainage) const;
+    // Copies share their points; whether two are the very same line.
+    bool sameAs(const GroundLine& other) const { return points_.sameAs(other.points_); }
 
 private:
-    std::vector<GroundPoint> points_;
+    SharedVector<GroundPoint> points_;
 };
 
 // Feature stations, as flags: a station can be several at once (the EVC of

@@ -210,13 +210,19 @@ std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint
 std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment::build(
     std::vector<AlignmentPoint> points)
 {
+    return build(SharedVector<AlignmentPoint>(std::move(points)));
+}
+
+std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment::build(
+    SharedVector<AlignmentPoint> points)
+{
     auto problems = validateAlignment(points);
     if (!problems.empty())
         return problems;
 
     VerticalAlignment a;
     a.points_ = std::move(points);
-    const auto& p = a.points_;
+    const std::vector<AlignmentPoint>& p = a.points_;
     const std::size_t n = p.size();
 
     a.grades_.resize(n - 1);

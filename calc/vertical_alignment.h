@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/shared_vector.h"
 
 namespace talvenor {
 
@@ -79,8 +80,12 @@ public:
     // The alignment of these points, or every problem that they have.
     static std::variant<VerticalAlignment, std::vector<AlignmentProblem>> build(
         std::vector<AlignmentPoint> points);
+    // The same, keeping the points shared with whoever gave them.
+    static std::variant<VerticalAlignment, std::vector<AlignmentProblem>> build(
+        SharedVector<AlignmentPoint> points);
 
     const std::vector<AlignmentPoint>& points() const { return points_; }
+    const SharedVector<AlignmentPoint>& sharedPoints() const { return points_; }
     const std::vector<PointCurve>& curves() const { return curves_; }
     // Grade between point k and point k + 1, fraction.
     double grade(std::size_t k) const { return grades_[k]; }
@@ -111,7 +116,7 @@ private:
     // chainage when it has no curve) reaches the chainage.
     std::size_t governingFrom(std::size_t firstReaching, double chainage) const;
 
-    std::vector<AlignmentPoint> points_;
+    SharedVector<AlignmentPoint> points_;
     std::vector<double> grades_;
     std::vector<PointCurve> curves_;
     // Running maximum of the curve ends (EVC, or the chainage without a

@@ -16,6 +16,7 @@ struct LoadedJob {
     bool hasSettings = false;  // the file held the settings (only a project file does)
     QStringList errors;        // Chinese, each naming the line or element
     QStringList groundErrors;  // why the file's ground line was left out (the rest loads)
+    QStringList notKept;       // parts of a newer format this version cannot keep: not to be saved over
 };
 LoadedJob loadJob(const QString& path);
 

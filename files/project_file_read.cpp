@@ -329,6 +329,13 @@ private:
         else if (inRange(label, p, *read, range))
             value = *read;
     }
+    void take(const QString& label, const PropertyValue& p, std::optional<double>& value, SettingRange range)
+    {
+        double read = 0;
+        take(label, p, read, range);
+        if (finiteNumber(p.value) && inRange(label, p, read, range))
+            value = read;
+    }
     void take(const QString& label, const PropertyValue& p, bool& value, SettingRange)
     {
         const QString text = p.value.trimmed();
@@ -411,7 +418,11 @@ ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds
     }
     result.project.points = std::move(base.points);
     if (extras.radii)
-        takeRadii(result.project.points, *extras.radii);
+    {
+        std::vector<AlignmentPoint> points = result.project.points;
+        takeRadii(points, *extras.radii);
+        result.project.points = std::move(points);
+    }
     result.project.ground = std::move(base.ground);
     result.groundErrors = std::move(base.groundErrors);
     result.project.features = std::move(extras.features);

@@ -45,8 +45,13 @@ template <class Settings, class Visit>
 void writeFields(QXmlStreamWriter& xml, const Settings& settings, Visit forEach)
 {
     forEach(settings, [&](const char* label, const auto& value, SettingRange) {
-        if constexpr (!kIsList<std::decay_t<decltype(value)>>)
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::optional<double>>) {
+            if (value)
+                writeProperty(xml, QString::fromLatin1(label), settingText(*value));
+        } else if constexpr (!kIsList<Value>) {
             writeProperty(xml, QString::fromLatin1(label), settingText(value));
+        }
     });
     forEach(settings, [&](const char* label, const auto& value, SettingRange) {
         if constexpr (kIsList<std::decay_t<decltype(value)>>) {

@@ -14,7 +14,7 @@ enum class SettingRange { Any, Positive, NotNegative, DesignSpeed };
 template <class Settings, class Field>
 void forEachSetting(Settings& settings, Field&& field)
 {
-    auto& [designSpeed, stationInterval, earthwork, sheet] = settings;
+    auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable] = settings;
     field("designSpeed", designSpeed, SettingRange::DesignSpeed);
     field("stationInterval", stationInterval, SettingRange::Positive);
 
@@ -35,6 +35,16 @@ void forEachSetting(Settings& settings, Field&& field)
     field("sheet.curvesInBand", curvesInBand, SettingRange::Any);
     field("sheet.fillCutSplit", fillCutSplit, SettingRange::Any);
     field("sheet.geology", geology, SettingRange::Any);  // a list: one nested Feature per note
+
+    auto& [snapEnabled, chainageStep, gradeStep] = snap;
+    field("snap.enabled", snapEnabled, SettingRange::Any);
+    field("snap.chainageStep", chainageStep, SettingRange::Positive);
+    field("snap.gradeStep", gradeStep, SettingRange::Positive);
+
+    auto& [from, to, continuousColumn] = stationTable;
+    field("stationTable.from", from, SettingRange::Any);  // left out when the table starts at the profile's start
+    field("stationTable.to", to, SettingRange::Any);
+    field("stationTable.continuousColumn", continuousColumn, SettingRange::Any);
 }
 
 // The fields of one note of the 地质概况 band, labelled within its Feature.

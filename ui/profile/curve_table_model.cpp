@@ -2,39 +2,38 @@
 
 namespace talvenor {
 
-void CurveTableModel::setAlignment(std::shared_ptr<const VerticalAlignment> alignment)
+void CurveTableModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
-    const int rows = alignment ? static_cast<int>(alignment->points().size()) : 0;
-    auto figures = alignment ? std::make_unique<ProfileFigures>(*alignment) : nullptr;
-    if (figures && figures_)
-        figures->takeCurvesFrom(*figures_);
+    if (solution_ && solution_->shown == solution->shown && solution_->figures == solution->figures) {
+        solution_ = solution;
+        return;
+    }
+    const int rows = solution->shown ? static_cast<int>(solution->shown->points().size()) : 0;
     if (rows > 0 && rows == rowCount()) {
-        figures_ = std::move(figures);
-        alignment_ = std::move(alignment);
+        solution_ = solution;
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
-    figures_ = std::move(figures);
-    alignment_ = std::move(alignment);
+    solution_ = solution;
     endResetModel();
 }
 
 ReportTable CurveTableModel::table() const
 {
-    return alignment_ ? curveTableReport(*alignment_) : ReportTable{};
+    return alignment() ? curveTableReport(*alignment()) : ReportTable{};
 }
 
 ReportCell CurveTableModel::cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return curveTableCell(*figures_, static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    return curveTableCell(*solution_->figures, static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
 int CurveTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !alignment_ ? 0 : static_cast<int>(alignment_->points().size());
+    return parent.isValid() || !alignment() ? 0 : static_cast<int>(alignment()->points().size());
 }
 
 int CurveTableModel::columnCount(const QModelIndex& parent) const

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "calc/job_solution.h"
 #include "calc/report_tables.h"
-#include "calc/vertical_alignment.h"
 
 namespace talvenor {
 
@@ -17,9 +17,9 @@ class CurveTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The alignment shown; none empties the table. An alignment with as many
-    // points as the one before keeps the view's rows, scroll and selection.
-    void setAlignment(std::shared_ptr<const VerticalAlignment> alignment);
+    // The profile a solution shows; none empties the table. A profile with as
+    // many points as the one before keeps the view's rows, scroll and selection.
+    void showSolution(const std::shared_ptr<const JobSolution>& solution);
     // The whole table, for an export.
     ReportTable table() const;
     ReportCell cell(int row, int column) const;
@@ -30,8 +30,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::shared_ptr<const VerticalAlignment> alignment_;
-    std::unique_ptr<ProfileFigures> figures_;
+    std::shared_ptr<const JobSolution> solution_;
+    const VerticalAlignment* alignment() const { return solution_ ? solution_->shown.get() : nullptr; }
 };
 
 }  // namespace talvenor

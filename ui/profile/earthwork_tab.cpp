@@ -10,7 +10,7 @@
 
 #include "calc/station_text.h"
 #include "ui/profile/earthwork_table_model.h"
-#include "ui/profile/station_table_model.h"
+#include "ui/profile/job_document.h"
 #include "ui/profile/table_views.h"
 
 namespace talvenor {
@@ -19,7 +19,6 @@ namespace {
 const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 210);");
 
 QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-QString figure(double value) { return QString::fromStdString(formatFixed3(value)); }
 
 QLineEdit* shapeField(QWidget* parent, const QString& objectName, const QString& accessibleName)
 {
@@ -42,7 +41,7 @@ std::optional<double> readField(QLineEdit* edit, bool positive)
 
 }  // namespace
 
-EarthworkTab::EarthworkTab(const StationTableModel& stations, QWidget* parent) : QWidget(parent), stations_(stations)
+EarthworkTab::EarthworkTab(JobDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     width_ = shapeField(this, QStringLiteral("roadbedWidth"), QStringLiteral("路基宽 B(米)"));
     fillSlope_ = shapeField(this, QStringLiteral("fillSlope"), QStringLiteral("填方边坡 1:m"));
@@ -75,22 +74,29 @@ EarthworkTab::EarthworkTab(const StationTableModel& stations, QWidget* parent) :
     layout->addWidget(view_);
     layout->addWidget(note);
 
-    setShape(shape_);
+    showSolution(document_.solution());
     for (QLineEdit* edit : {width_, fillSlope_, cutSlope_})
-        connect(edit, &QLineEdit::textChanged, this, [this] { readShape(true); });
-    connect(model_, &EarthworkTableModel::totalsChanged, this, &EarthworkTab::totalsChanged);
+        connect(edit, &QLineEdit::textChanged, this, &EarthworkTab::readShape);
 }
 
 EarthworkTab::~EarthworkTab() = default;
 
-void EarthworkTab::setShape(const EarthworkTemplate& shape)
+void EarthworkTab::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
+    model_->showSolution(solution);
+    const bool newShape = !solution_ || solution_->settings.earthwork != solution->settings.earthwork;
+    solution_ = solution;
+    if (!newShape)
+        return;
+    const EarthworkTemplate& shape = solution->settings.earthwork;
     showing_ = true;
-    width_->setText(shortest(shape.roadbedWidth));
-    fillSlope_->setText(shortest(shape.fillSlope));
-    cutSlope_->setText(shortest(shape.cutSlope));
+    for (auto [edit, value] : {std::pair{width_, shape.roadbedWidth}, std::pair{fillSlope_, shape.fillSlope},
+                               std::pair{cutSlope_, shape.cutSlope}}) {
+        if (parseNumber(edit->text().toStdString()) != value)
+            edit->setText(shortest(value));
+        readField(edit, edit == width_);
+    }
     showing_ = false;
-    readShape(false);
 }
 
 void EarthworkTab::setShapeTexts(const QString& width, const QString& fillSlope, const QString& cutSlope)
@@ -100,47 +106,21 @@ void EarthworkTab::setShapeTexts(const QString& width, const QString& fillSlope,
     cutSlope_->setText(cutSlope);
 }
 
-void EarthworkTab::readShape(bool typed)
+void EarthworkTab::readShape()
 {
     if (showing_)
         return;
     const auto width = readField(width_, true);
     const auto fill = readField(fillSlope_, false);
     const auto cut = readField(cutSlope_, false);
-    EarthworkTemplate shape = shape_;
+    JobSettings settings = document_.job().settings;
     if (width)
-        shape.roadbedWidth = *width;
+        settings.earthwork.roadbedWidth = *width;
     if (fill)
-        shape.fillSlope = *fill;
+        settings.earthwork.fillSlope = *fill;
     if (cut)
-        shape.cutSlope = *cut;
-    const bool changed = shape != model_->estimate().shape() || shape != shape_;
-    shape_ = shape;
-    if (!changed)
-        return;
-    stationRowsRebuilt();
-    if (typed)
-        emit shapeEdited(shape_);
-}
-
-void EarthworkTab::stationRowsRebuilt()
-{
-    model_->setEstimate(EarthworkEstimate(stations_.rows(), shape_));
-}
-
-void EarthworkTab::applyStationSplice(const StationRowsSplice& splice)
-{
-    model_->applyStationSplice(splice);
-}
-
-QString EarthworkTab::totalsText() const
-{
-    if (!stations_.withGround() || stations_.rows().empty())
-        return QStringLiteral("土方估算：没有地面线");
-    const EarthworkEstimate& e = model_->estimate();
-    const double balance = e.balance();
-    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
-        .arg(figure(e.fillTotal()), figure(e.cutTotal()), balance > 0 ? QStringLiteral("+") : QString(), figure(balance));
+        settings.earthwork.cutSlope = *cut;
+    document_.setSettings(QStringLiteral("修改土方横断面"), settings);
 }
 
 }  // namespace talvenor

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "calc/earthwork.h"
-#include "calc/job.h"
-#include "calc/station_rows_update.h"
+#include "calc/job_solution.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,50 +14,37 @@ class QTableView;
 namespace talvenor {
 
 class EarthworkTableModel;
-class StationTableModel;
+class JobDocument;
 
-// The 土方估算 tab: the template (路基宽 B, 填方边坡 1:m, 挖方边坡 1:n) as
-// typed, the estimate's table with its totals, and the plain note that it
-// is an estimate on level ground across the road. It follows the station
-// table it is given; a template value that does not read (or is out of
-// range) leaves the template as it was and is marked.
+// The 土方估算 tab: the job's template (路基宽 B, 填方边坡 1:m, 挖方边坡 1:n),
+// the estimate's table with its totals, and the plain note that it is an
+// estimate on level ground across the road, all from the solution shown. A
+// template value typed is an edit of the job's settings; one that does not
+// read (or is out of range) is marked and changes nothing.
 class EarthworkTab : public QWidget {
     Q_OBJECT
 public:
-    // The station table must outlive the tab.
-    explicit EarthworkTab(const StationTableModel& stations, QWidget* parent = nullptr);
+    // The document must outlive the tab.
+    explicit EarthworkTab(JobDocument& document, QWidget* parent = nullptr);
     ~EarthworkTab() override;
 
     EarthworkTableModel& model() { return *model_; }
     QTableView* view() const { return view_; }
-    const EarthworkTemplate& shape() const { return shape_; }
-    // Shows a template (a project's) and estimates with it.
-    void setShape(const EarthworkTemplate& shape);
+    void showSolution(const std::shared_ptr<const JobSolution>& solution);
     // The template's fields as typed (B, m, n); each is read as it changes.
     void setShapeTexts(const QString& width, const QString& fillSlope, const QString& cutSlope);
 
-    // The station table was built anew, or a stretch of it changed.
-    void stationRowsRebuilt();
-    void applyStationSplice(const StationRowsSplice& splice);
-
-    // The totals as the status line shows them.
-    QString totalsText() const;
-
-signals:
-    void shapeEdited(const EarthworkTemplate& shape);  // by typing, not by setShape
-    void totalsChanged();
-
 private:
-    void readShape(bool typed);
+    void readShape();
 
-    const StationTableModel& stations_;
-    EarthworkTemplate shape_;
+    JobDocument& document_;
+    std::shared_ptr<const JobSolution> solution_;
     QLineEdit* width_ = nullptr;
     QLineEdit* fillSlope_ = nullptr;
     QLineEdit* cutSlope_ = nullptr;
     EarthworkTableModel* model_ = nullptr;
     QTableView* view_ = nullptr;
-    bool showing_ = false;  // setShape is filling the fields
+    bool showing_ = false;  // the fields are being filled from the solution
 };
 
 }  // namespace talvenor

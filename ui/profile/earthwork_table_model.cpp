@@ -6,26 +6,25 @@
 
 namespace talvenor {
 
-void EarthworkTableModel::setEstimate(EarthworkEstimate estimate)
+void EarthworkTableModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
-    beginResetModel();
-    estimate_ = std::move(estimate);
-    endResetModel();
-    emit totalsChanged();
-}
-
-void EarthworkTableModel::applyStationSplice(const StationRowsSplice& splice)
-{
-    const int first = splice.first;
-    const int removed = splice.removeCount;
-    const int inserted = static_cast<int>(splice.rows.size());
-    if (removed == 0 && inserted == 0)
+    if (solution->earthwork == estimate_)
         return;
+    const StationRowsChange& change = solution->stationRowsChange;
+    if (change.kind != StationRowsChange::Kind::Splice || solution->earthwork->shape() != estimate_->shape()) {
+        beginResetModel();
+        estimate_ = solution->earthwork;
+        endResetModel();
+        return;
+    }
+    const int first = change.first;
+    const int removed = change.removed;
+    const int inserted = change.inserted;
     if (inserted > removed)
         beginInsertRows({}, first + removed, first + inserted - 1);
     else if (removed > inserted)
         beginRemoveRows({}, first + inserted, first + removed - 1);
-    estimate_.applyStationSplice(splice);
+    estimate_ = solution->earthwork;
     if (inserted > removed)
         endInsertRows();
     else if (removed > inserted)
@@ -35,7 +34,6 @@ void EarthworkTableModel::applyStationSplice(const StationRowsSplice& splice)
     if (first <= last)
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     emit dataChanged(index(totalsRow(), 0), index(rowCount() - 1, columnCount() - 1));
-    emit totalsChanged();
 }
 
 int EarthworkTableModel::rowCount(const QModelIndex& parent) const
@@ -71,8 +69,8 @@ QVariant EarthworkTableModel::data(const QModelIndex& index, int role) const
     const bool total = row >= totalsRow();
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(cellText(total ? earthworkTotalCell(estimate_, std::size_t(row - totalsRow()), column)
-                                                     : earthworkTableCell(estimate_.rows()[std::size_t(row)], column)));
+        return QString::fromStdString(cellText(total ? earthworkTotalCell(*estimate_, std::size_t(row - totalsRow()), column)
+                                                     : earthworkTableCell(estimate_->rows()[std::size_t(row)], column)));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:

@@ -6,32 +6,39 @@
 
 namespace talvenor {
 
-void FindingsModel::setFindings(std::vector<DesignFinding> findings, const VerticalAlignment* alignment)
+void FindingsModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
+    if (solution_ && solution_->findings == solution->findings && solution_->shown == solution->shown
+        && solution_->stationing.breaks() == solution->stationing.breaks()) {
+        solution_ = solution;
+        return;
+    }
     // As many findings as before (the usual case after an edit of one point):
     // the rows stay, and so do the view's scroll position and selection.
-    const bool sameRows = !findings.empty() && findings.size() == findings_.size();
+    const bool sameRows = solution_ && !solution->findings.empty() && solution->findings.size() == findings().size();
     if (!sameRows)
         beginResetModel();
-    findings_ = std::move(findings);
-    chainages_.clear();
-    if (alignment)
-        for (const AlignmentPoint& point : alignment->points())
-            chainages_.push_back(point.chainage);
+    solution_ = solution;
     if (sameRows)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     else
         endResetModel();
 }
 
+const std::vector<DesignFinding>& FindingsModel::findings() const
+{
+    static const std::vector<DesignFinding> none;
+    return solution_ ? solution_->findings : none;
+}
+
 int FindingsModel::pointOf(int row) const
 {
-    return row >= 0 && row < rowCount() ? findings_[row].point : -1;
+    return row >= 0 && row < rowCount() ? findings()[std::size_t(row)].point : -1;
 }
 
 int FindingsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(findings_.size());
+    return parent.isValid() ? 0 : static_cast<int>(findings().size());
 }
 
 int FindingsModel::columnCount(const QModelIndex& parent) const
@@ -53,7 +60,7 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const DesignFinding& finding = findings_[index.row()];
+    const DesignFinding& finding = findings()[std::size_t(index.row())];
     const bool broken = finding.severity == FindingSeverity::BreaksLimit;
     if (role == Qt::ForegroundRole && index.column() == 0)
         return broken ? QColor(192, 0, 0) : QColor(160, 96, 0);
@@ -62,10 +69,10 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case 0: return broken ? QStringLiteral("超出极限值") : QStringLiteral("低于一般值");
     case 1:
-        if (finding.point < 0 || finding.point >= static_cast<int>(chainages_.size()))
+        if (!solution_->shown || finding.point < 0 || finding.point >= static_cast<int>(solution_->shown->points().size()))
             return QString();
-        return QStringLiteral("第 %1 点 %2").arg(finding.point + 1).arg(
-            QString::fromStdString(formatStation(chainages_[finding.point])));
+        return QStringLiteral("第 %1 点 %2").arg(finding.point + 1).arg(QString::fromStdString(
+            solution_->stationing.text(solution_->shown->points()[std::size_t(finding.point)].chainage)));
     default: return QString::fromStdString(finding.message);
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calc/design_check.h"
-#include "calc/vertical_alignment.h"
+#include "calc/job_solution.h"
 
 namespace talvenor {
 
@@ -15,7 +15,8 @@ class FindingsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setFindings(std::vector<DesignFinding> findings, const VerticalAlignment* alignment);
+    // The findings of the profile a solution shows.
+    void showSolution(const std::shared_ptr<const JobSolution>& solution);
     // The point a finding is about (a grade's first point for grade findings).
     int pointOf(int row) const;
 
@@ -25,8 +26,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<DesignFinding> findings_;
-    std::vector<double> chainages_;  // of the points the findings name
+    std::shared_ptr<const JobSolution> solution_;
+    const std::vector<DesignFinding>& findings() const;
 };
 
 }  // namespace talvenor

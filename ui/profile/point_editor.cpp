@@ -2,7 +2,7 @@
 
 #include "calc/point_names.h"
 #include "ui/dialogs.h"
-#include "ui/profile/points_model.h"
+#include "ui/profile/job_document.h"
 #include "ui/profile/profile_view.h"
 
 namespace talvenor {
@@ -23,9 +23,9 @@ MoveConstraint constraintOf(Qt::KeyboardModifiers modifiers)
 
 }  // namespace
 
-PointEditor::PointEditor(PointsModel& points, ProfileView& view, PlaceDialog& places, MessageBox& messages,
-                         std::function<SnapSettings()> snap, QObject* parent)
-    : QObject(parent), points_(points), view_(view), places_(places), messages_(messages), snap_(std::move(snap))
+PointEditor::PointEditor(JobDocument& document, ProfileView& view, PlaceDialog& places, MessageBox& messages,
+                         QObject* parent)
+    : QObject(parent), document_(document), view_(view), places_(places), messages_(messages)
 {
     connect(&view_, &ProfileView::pointDragStarted, this, &PointEditor::startDrag);
     connect(&view_, &ProfileView::pointDragged, this, &PointEditor::drag);
@@ -35,14 +35,20 @@ PointEditor::PointEditor(PointsModel& points, ProfileView& view, PlaceDialog& pl
     connect(&view_, &ProfileView::pointDeleteRequested, this, &PointEditor::remove);
     connect(&view_, &ProfileView::pointNudged, this, &PointEditor::nudge);
     // An undo, a redo or another edit during a drag ends it.
-    connect(&points_, &PointsModel::liveEditCancelled, this, [this] {
+    connect(&document_, &JobDocument::liveEditCancelled, this, [this] {
         dragged_ = -1;
         view_.endPointDrag();
     });
 }
 
-// A move on the drawing stops where the profile would have a problem (two
-// curves overlapping): the drawing shows only profiles without one.
+SnapSettings PointEditor::snap() const { return document_.job().settings.snap; }
+
+const VerticalAlignment* PointEditor::alignment() const { return document_.solution()->alignment.get(); }
+
+int PointEditor::pointCount() const { return int(document_.job().points.size()); }
+
+// A keyboard move stops where the profile would have a problem (two curves
+// overlapping): the drawing shows only profiles without one.
 PointsEdit PointEditor::checked(PointsEdit edit)
 {
     if (!edit.done())
@@ -60,24 +66,24 @@ void PointEditor::report(const PointsEdit& edit)
 
 void PointEditor::startDrag(int k)
 {
-    const VerticalAlignment* shown = points_.alignment();
-    if (!shown || k < 0 || k >= points_.pointCount()) {
+    const VerticalAlignment* shown = alignment();
+    if (!shown || k < 0 || k >= pointCount()) {
         view_.endPointDrag();
         return;
     }
     dragStart_ = shown->points();
     dragged_ = k;
-    points_.beginLiveEdit();
+    document_.beginLiveEdit();
 }
 
 void PointEditor::drag(int k, double chainage, double elevation, Qt::KeyboardModifiers modifiers)
 {
-    if (k != dragged_ || !points_.isLiveEditing())
+    if (k != dragged_ || !document_.isLiveEditing())
         return;
-    const PointsEdit edit =
-        checked(movePoint(dragStart_, std::size_t(k), chainage, elevation, snap_(), constraintOf(modifiers)));
-    if (edit.done())
-        points_.showLive(edit.points);
+    PointsEdit edit = movePoint(dragStart_, std::size_t(k), chainage, elevation, snap(), constraintOf(modifiers));
+    // The move is checked once, by the solution it makes.
+    if (edit.done() && !document_.tryLive(edit.points, &edit.refusal) && edit.refusal.empty())
+        edit.refusal = "无法移动";
     report(edit);
 }
 
@@ -86,7 +92,7 @@ void PointEditor::finishDrag(int k)
     if (k != dragged_)
         return;
     dragged_ = -1;
-    points_.endLiveEdit(kMoveText);
+    document_.endLiveEdit(kMoveText);
 }
 
 void PointEditor::cancelDrag(int k)
@@ -94,21 +100,21 @@ void PointEditor::cancelDrag(int k)
     if (k != dragged_)
         return;
     dragged_ = -1;
-    points_.cancelLiveEdit();
+    document_.cancelLiveEdit();
     emit message(QString());
 }
 
 void PointEditor::insertAt(double chainage)
 {
-    const VerticalAlignment* shown = points_.alignment();
+    const VerticalAlignment* shown = alignment();
     if (!shown)
         return;
-    const double at = snappedChainage(chainage, snap_());
+    const double at = snappedChainage(chainage, snap());
     const PointsEdit edit = insertPointOnLine(*shown, at);
     report(edit);
     if (!edit.done())
         return;
-    points_.setPointsEdited(QStringLiteral("插入变坡点"), edit.points);
+    document_.setPoints(QStringLiteral("插入变坡点"), edit.points);
     int index = 0;
     while (edit.points[std::size_t(index)].chainage < at)
         ++index;
@@ -117,36 +123,37 @@ void PointEditor::insertAt(double chainage)
 
 void PointEditor::remove(int k)
 {
-    const auto current = points_.points();
-    if (!current || k < 0 || k >= points_.pointCount())
+    if (!document_.job().unread.empty() || k < 0 || k >= pointCount())
         return;
-    std::vector<AlignmentPoint> fewer = *current;
+    std::vector<AlignmentPoint> fewer = document_.job().points;
     fewer.erase(fewer.begin() + k);
-    points_.setPointsEdited(QStringLiteral("删除变坡点"), fewer);
+    document_.setPoints(QStringLiteral("删除变坡点"), fewer);
     if (!fewer.empty())
         emit pointSelected(std::min(k, static_cast<int>(fewer.size()) - 1));
 }
 
 void PointEditor::nudge(int k, int chainageSteps, int gradeSteps)
 {
-    const VerticalAlignment* shown = points_.alignment();
-    if (!shown || k < 0 || k >= points_.pointCount())
+    const VerticalAlignment* shown = alignment();
+    if (!shown || k < 0 || k >= pointCount())
         return;
-    const PointsEdit edit = checked(nudgePoint(shown->points(), std::size_t(k), chainageSteps, gradeSteps, snap_()));
+    const PointsEdit edit = checked(nudgePoint(shown->points(), std::size_t(k), chainageSteps, gradeSteps, snap()));
     report(edit);
     if (edit.done())
-        points_.setPointsEdited(kMoveText, edit.points);
+        document_.setPoints(kMoveText, edit.points);
 }
 
 bool PointEditor::curveThrough(int k)
 {
-    const VerticalAlignment* shown = points_.alignment();
+    const VerticalAlignment* shown = alignment();
     const QString caption = QStringLiteral("竖曲线通过");
     if (!shown) {
-        messages_.showError(QStringLiteral("纵断面有错误，请先改正：") + points_.problemText());
+        const auto& problems = document_.solution()->problems;
+        messages_.showError(QStringLiteral("纵断面有错误，请先改正：")
+                            + (problems.empty() ? QString() : qs(problems.front().message)));
         return false;
     }
-    const int count = points_.pointCount();
+    const int count = pointCount();
     if (k <= 0 || k + 1 >= count) {
         messages_.showError(QStringLiteral("请先在变坡点表或纵断面图中选中一个中间变坡点（起点和终点不设竖曲线）。"));
         return false;
@@ -162,7 +169,7 @@ bool PointEditor::curveThrough(int k)
         messages_.showError(QStringLiteral("竖曲线无法通过该点：\n") + qs(edit.refusal));
         return false;
     }
-    return points_.setPointsEdited(caption, edit.points);
+    return document_.setPoints(caption, edit.points);
 }
 
 }  // namespace talvenor

@@ -2,16 +2,15 @@
 
 #include <QObject>
 
-#include <functional>
 #include <vector>
 
 #include "calc/profile_edits.h"
 
 namespace talvenor {
 
+class JobDocument;
 class MessageBox;
 class PlaceDialog;
-class PointsModel;
 class ProfileView;
 
 // Makes the edits the drawing asks for on the points: a dragged point shown
@@ -25,10 +24,10 @@ class ProfileView;
 class PointEditor : public QObject {
     Q_OBJECT
 public:
-    // Everything given must outlive the editor; `snap` gives the snapping
-    // settings in force.
-    PointEditor(PointsModel& points, ProfileView& view, PlaceDialog& places, MessageBox& messages,
-                std::function<SnapSettings()> snap, QObject* parent = nullptr);
+    // Everything given must outlive the editor; the job's snapping settings
+    // are in force.
+    PointEditor(JobDocument& document, ProfileView& view, PlaceDialog& places, MessageBox& messages,
+                QObject* parent = nullptr);
 
     // 竖曲线通过… for point k; false when nothing changed.
     bool curveThrough(int k);
@@ -47,12 +46,14 @@ private:
     void nudge(int k, int chainageSteps, int gradeSteps);
     static PointsEdit checked(PointsEdit edit);
     void report(const PointsEdit& edit);
+    SnapSettings snap() const;
+    const VerticalAlignment* alignment() const;
+    int pointCount() const;
 
-    PointsModel& points_;
+    JobDocument& document_;
     ProfileView& view_;
     PlaceDialog& places_;
     MessageBox& messages_;
-    std::function<SnapSettings()> snap_;
     std::vector<AlignmentPoint> dragStart_;  // the points when the drag began
     int dragged_ = -1;
 };

@@ -3,16 +3,17 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
 
-#include "calc/report_tables.h"
 #include "calc/number_text.h"
+#include "calc/report_tables.h"
 #include "calc/station_text.h"
+#include "ui/profile/job_document.h"
 #include "ui/profile/point_entry.h"
 #include "ui/profile/selection_text.h"
+#include "ui/profile/station_entry.h"
 
 namespace talvenor {
 namespace {
@@ -27,29 +28,6 @@ const QColor kProblemBackground(255, 210, 210);
 
 }  // namespace
 
-PointsModel::Cell PointsModel::makeCell(int column, const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return {trimmed, readPointCell(column, trimmed)};
-}
-
-PointsModel::Row PointsModel::rowOf(const AlignmentPoint& point)
-{
-    return {PointsModel::Cell{shortest(point.chainage), point.chainage},
-            PointsModel::Cell{shortest(point.elevation), point.elevation},
-            PointsModel::Cell{shortest(point.radius), point.radius},
-            PointsModel::Cell{QString::fromStdString(point.remark), 0.0}};
-}
-
-std::vector<PointsModel::Row> PointsModel::rowsOf(const std::vector<AlignmentPoint>& points)
-{
-    std::vector<PointsModel::Row> rows;
-    rows.reserve(points.size());
-    for (const AlignmentPoint& point : points)
-        rows.push_back(rowOf(point));
-    return rows;
-}
-
 std::optional<double> readPointCell(int column, const QString& text)
 {
     if (column == PointsModel::Remark)
@@ -62,10 +40,10 @@ std::optional<double> readPointCell(int column, const QString& text)
     return parseNumber(utf8);
 }
 
-PointsModel::PointsModel(QUndoStack& undoStack, QObject* parent)
-    : QAbstractTableModel(parent), undoStack_(undoStack)
+PointsModel::PointsModel(JobDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document), solution_(document.solution())
 {
-    revalidate();
+    markProblems();
 }
 
 PointsModel::~PointsModel() = default;
@@ -99,29 +77,52 @@ Qt::ItemFlags PointsModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && index.column() < kEditableColumns)
         flags |= Qt::ItemIsEditable;
-    else if (index.isValid() && alignment() && takesEntry(index.column(), std::size_t(index.row()), rows_.size()))
+    else if (index.isValid() && alignment() && takesEntry(index.column(), std::size_t(index.row()), std::size_t(pointCount())))
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+QString PointsModel::problemText() const
+{
+    return solution_->problems.empty() ? QString() : qs(solution_->problems.front().message);
+}
+
+PointEntry PointsModel::entry(int row) const
+{
+    if (isNewPointRow(row)) {
+        // A new point's figures are missing until typed; its radius is none.
+        PointEntry added;
+        added.unread[std::size_t(PointField::Chainage)] = std::string();
+        added.unread[std::size_t(PointField::Elevation)] = std::string();
+        return added;
+    }
+    PointEntry e{solution_->points[std::size_t(row)], {}};
+    for (const UnreadFigure& u : solution_->unread)
+        if (u.point == std::size_t(row))
+            e.unread[std::size_t(u.field)] = u.text;
+    return e;
 }
 
 QString PointsModel::cellText(int row, int column) const
 {
     if (isNewPointRow(row))
         return {};
+    const AlignmentPoint& point = solution_->points[std::size_t(row)];
     if (column < kEditableColumns) {
-        const Cell& cell = rows_[row][column];
-        if (!cell.value || cell.text.isEmpty() || column == Remark)
-            return cell.text;
+        if (column == Remark)
+            return qs(point.remark);
+        if (const auto& unread = entry(row).unread[std::size_t(column)])
+            return qs(*unread);
         if (column == Chainage)
-            return qs(formatStation(*cell.value));
+            return qs(solution_->stationing.text(point.chainage));
         if (column == Elevation)
-            return qs(formatFixed3(*cell.value));
-        return shortest(*cell.value);
+            return qs(formatFixed3(point.elevation));
+        return shortest(point.radius);
     }
     const VerticalAlignment* shown = alignment();
     if (!shown || row >= static_cast<int>(shown->curves().size()))
         return {};
-    const PointCurve& curve = shown->curves()[row];
+    const PointCurve& curve = shown->curves()[std::size_t(row)];
     if (column == Kind) {
         if (row == 0)
             return QStringLiteral("起点");
@@ -129,7 +130,7 @@ QString PointsModel::cellText(int row, int column) const
             return QStringLiteral("终点");
         return curve.hasCurve() ? QString::fromUtf8(curveKindText(curve.kind)) : QStringLiteral("无竖曲线");
     }
-    const CurveFigures figures = lastValidFigures_->curve(static_cast<std::size_t>(row));
+    const CurveFigures figures = solution_->figures->curve(static_cast<std::size_t>(row));
     switch (column) {
     case GradeIn: return figureText(figures.gradeInPercent);
     case GradeOut: return figureText(figures.gradeOutPercent);
@@ -142,29 +143,28 @@ QString PointsModel::cellText(int row, int column) const
     case T: return qs(figures.tangentLength.text());
     case E: return qs(figures.externalDistance.text());
     case L: return qs(figures.curveLength.text());
-    case Bvc: return qs(formatStation(figures.curveStart));
-    case Evc: return qs(formatStation(figures.curveEnd));
+    case Bvc: return qs(solution_->stationing.text(figures.curveStart));
+    case Evc: return qs(solution_->stationing.text(figures.curveEnd));
     default: return {};
     }
 }
 
-// What an editor starts from: the figure in full, K notation for a chainage
-// whose K form gives it back exactly.
+// What an editor starts from: the figure in full, a station in K notation
+// where that gives it back exactly.
 QString PointsModel::editText(int row, int column) const
 {
     if (isNewPointRow(row))
         return {};
     if (column >= kEditableColumns)
         return isEntryColumn(column) ? cellText(row, column) : QString();
-    const Cell& cell = rows_[row][column];
-    if (!cell.value || cell.text.isEmpty() || column == Remark)
-        return cell.text;
-    if (column == Chainage) {
-        const QString station = qs(formatStation(*cell.value));
-        if (parseStation(station.toStdString()) == *cell.value)
-            return station;
-    }
-    return shortest(*cell.value);
+    const AlignmentPoint& point = solution_->points[std::size_t(row)];
+    if (column == Remark)
+        return qs(point.remark);
+    if (const auto& unread = entry(row).unread[std::size_t(column)])
+        return qs(*unread);
+    if (column == Chainage)
+        return stationEditText(solution_->stationing, point.chainage);
+    return shortest(column == Elevation ? point.elevation : point.radius);
 }
 
 QVariant PointsModel::data(const QModelIndex& index, int role) const
@@ -181,72 +181,86 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(column == Kind ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
     case Qt::BackgroundRole:
-        if (isNewPointRow(row) || column >= kEditableColumns || row >= static_cast<int>(cellProblems_.size()))
+        if (isNewPointRow(row) || column >= kFigureColumns || row >= static_cast<int>(cellProblems_.size()))
             return {};
-        if (const QString& problem = cellProblems_[row][column]; !problem.isEmpty())
+        if (const QString& problem = cellProblems_[std::size_t(row)][std::size_t(column)]; !problem.isEmpty())
             return role == Qt::ToolTipRole ? QVariant(problem) : QVariant(QBrush(kProblemBackground));
         return {};
     default: return {};
     }
 }
 
-bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+void PointsModel::markProblems()
 {
-    if (!index.isValid() || role != Qt::EditRole)
-        return false;
-    if (index.column() >= kEditableColumns)
-        return setEntry(index, value.toString());
-    const int row = index.row();
-    const Cell cell = makeCell(index.column(), value.toString());
-    if (isNewPointRow(row)) {
-        if (cell.text.isEmpty())
-            return false;
-        Row added;
-        added[index.column()] = cell;
-        if (index.column() != Radius)
-            added[Radius] = makeCell(Radius, QString());
-        if (index.column() != Remark)
-            added[Remark] = makeCell(Remark, QString());
-        pushSplice(QStringLiteral("添加点"), row, 0, {added});
-        return true;
+    cellProblems_.assign(solution_->points.size(), {});
+    for (const AlignmentProblem& problem : solution_->problems) {
+        if (problem.point < 0 || problem.point >= pointCount())
+            continue;
+        auto& marks = cellProblems_[std::size_t(problem.point)];
+        const QString message = qs(problem.message);
+        auto mark = [&](int c) {
+            QString& m = marks[std::size_t(c)];
+            m = m.isEmpty() ? message : m + '\n' + message;
+        };
+        if (problem.field == PointField::Whole)
+            for (int c = 0; c < kFigureColumns; ++c)
+                mark(c);
+        else
+            mark(int(problem.field));
     }
-    const Cell& old = rows_[row][index.column()];
-    if (old.text == cell.text)
-        return false;
-    Row changed = rows_[row];
-    changed[index.column()] = cell;
-    pushSplice(QStringLiteral("编辑"), row, 1, {changed});
-    return true;
 }
 
-// A typed grade, grade length, T, E or L: the edit it makes of the points,
-// or why not. The text shown is no change (it is rounded).
-bool PointsModel::setEntry(const QModelIndex& index, const QString& text)
+// A point's grades and curve figures rest on the point before it and the
+// two after it, its marks on itself. So when a profile stays a profile,
+// rows replaced by others change the rows from two before them to one after
+// them, and those whose marks changed; any other change shows everywhere.
+void PointsModel::showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update)
 {
-    const std::size_t k = std::size_t(index.row());
-    if (!(flags(index) & Qt::ItemIsEditable) || text.trimmed() == editText(index.row(), index.column()))
-        return false;
-    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text);
-    if (!edit.done()) {
-        emit editRefused(qs(edit.refusal));
-        return false;
+    if (update.reset) {
+        beginResetModel();
+        solution_ = solution;
+        markProblems();
+        endResetModel();
+        return;
     }
-    return setPointsEdited(entryUndoText(index.column()), edit.points);
-}
-
-void PointsModel::setPoints(const std::vector<AlignmentPoint>& points)
-{
-    const bool live = liveStart_.has_value();
-    liveStart_.reset();
-    beginResetModel();
-    rows_ = rowsOf(points);
-    // A new set of points owes nothing to the last: no older profile stands in for it.
-    lastValid_.reset();
-    lastValidFigures_.reset();
-    endResetModel();
-    if (live)
-        emit liveEditCancelled();
-    revalidate();
+    const bool wasCurrent = solution_->current();
+    const auto before = std::move(cellProblems_);
+    const int first = update.firstPoint;
+    const int common = std::min(update.removedPoints, update.insertedPoints);
+    if (update.insertedPoints > update.removedPoints) {
+        // Points added at the end take the place of the new-point row, which
+        // moves down: a cell being typed in stays with its point.
+        const int shift = first + common == pointCount() ? 1 : 0;
+        beginInsertRows({}, first + common + shift, first + update.insertedPoints - 1 + shift);
+        solution_ = solution;
+        endInsertRows();
+    } else if (update.removedPoints > update.insertedPoints) {
+        beginRemoveRows({}, first + common, first + update.removedPoints - 1);
+        solution_ = solution;
+        endRemoveRows();
+    } else {
+        solution_ = solution;
+    }
+    markProblems();
+    const int last = pointCount() - 1;
+    if (last < 0)
+        return;
+    int top = 0, bottom = last;
+    const bool sameRows = update.change.points && update.insertedPoints == update.removedPoints
+                          && before.size() == cellProblems_.size();
+    if (sameRows && wasCurrent && solution_->current()) {
+        top = std::max(first - 2, 0);
+        bottom = std::min(first + update.insertedPoints, last);
+        for (int r = 0; r <= last; ++r) {
+            if (before[std::size_t(r)] != cellProblems_[std::size_t(r)]) {
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+        }
+    } else if (!update.change.points && !update.change.chainBreaks) {
+        return;  // the points and their labels are as they were
+    }
+    emit dataChanged(index(top, 0), index(bottom, ColumnCount - 1));
 }
 
 QString PointsModel::copyText(const QModelIndexList& cells) const
@@ -254,95 +268,6 @@ QString PointsModel::copyText(const QModelIndexList& cells) const
     return tabSeparatedText(cells, pointCount(), [this](int row, int column) {
         return column < kEditableColumns ? editText(row, column) : cellText(row, column);
     });
-}
-
-std::optional<std::vector<AlignmentPoint>> PointsModel::points() const
-{
-    std::vector<AlignmentPoint> points;
-    points.reserve(rows_.size());
-    for (const Row& row : rows_) {
-        if (!row[Chainage].value || !row[Elevation].value || !row[Radius].value)
-            return std::nullopt;
-        points.push_back({*row[Chainage].value, *row[Elevation].value, *row[Radius].value, row[Remark].text.toStdString()});
-    }
-    return points;
-}
-
-// A point's grades and curve figures rest on the point before it and the two
-// after it; its marks are its own. So a valid profile that stays valid after
-// rows are replaced by as many changes in the rows from two before the first
-// replaced to one after the last, and in those whose marks changed; any
-// other change shows everywhere.
-std::pair<int, int> PointsModel::changedRows(const ReplacedRows& replaced) const
-{
-    const int last = pointCount() - 1;
-    if (!replaced.wasValid || !valid_ || replaced.problems.size() != cellProblems_.size())
-        return {0, last};
-    int top = std::max(replaced.first - 2, 0);
-    int bottom = std::min(replaced.first + replaced.count, last);
-    for (int r = 0; r <= last; ++r) {
-        if (replaced.problems[std::size_t(r)] != cellProblems_[std::size_t(r)]) {
-            top = std::min(top, r);
-            bottom = std::max(bottom, r);
-        }
-    }
-    return {top, bottom};
-}
-
-void PointsModel::revalidate(const ReplacedRows* replaced)
-{
-    static const QString unread[kFigureColumns] = {QStringLiteral("桩号"), QStringLiteral("高程"),
-                                                    QStringLiteral("半径")};
-    cellProblems_.assign(rows_.size(), {});
-    QStringList problems;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        for (int c = 0; c < kFigureColumns; ++c) {
-            const Cell& cell = rows_[r][c];
-            if (cell.value)
-                continue;
-            const QString reason = cell.text.isEmpty()
-                                       ? QStringLiteral("第 %1 点：缺少%2").arg(r + 1).arg(unread[c])
-                                       : QStringLiteral("第 %1 点：无法识别的%2“%3”").arg(r + 1).arg(unread[c], cell.text);
-            cellProblems_[r][c] = reason;
-            problems << reason;
-        }
-    }
-    valid_ = false;
-    if (problems.isEmpty()) {
-        auto built = VerticalAlignment::build(*points());
-        if (auto* alignment = std::get_if<VerticalAlignment>(&built)) {
-            auto latest = std::make_shared<const VerticalAlignment>(std::move(*alignment));
-            auto figures = std::make_unique<ProfileFigures>(*latest);
-            if (lastValidFigures_)
-                figures->takeCurvesFrom(*lastValidFigures_);
-            lastValidFigures_ = std::move(figures);  // before the alignment the old figures refer to goes
-            lastValid_ = std::move(latest);
-            valid_ = true;
-        } else {
-            for (const AlignmentProblem& problem : std::get<std::vector<AlignmentProblem>>(built)) {
-                const QString message = qs(problem.message);
-                problems << message;
-                if (problem.point < 0 || problem.point >= pointCount())
-                    continue;
-                auto& marks = cellProblems_[problem.point];
-                auto mark = [&](int c) { marks[c] = marks[c].isEmpty() ? message : marks[c] + '\n' + message; };
-                if (problem.field == PointField::Whole)
-                    for (int c = 0; c < kFigureColumns; ++c)
-                        mark(c);
-                else
-                    mark(problem.field == PointField::Chainage ? Chainage
-                         : problem.field == PointField::Elevation ? Elevation
-                                                                  : Radius);
-            }
-        }
-    }
-    problemCount_ = static_cast<int>(problems.size());
-    problemText_ = problems.isEmpty() ? QString() : problems.front();
-    if (!rows_.empty()) {
-        const auto [top, bottom] = replaced ? changedRows(*replaced) : std::pair(0, pointCount() - 1);
-        emit dataChanged(index(top, 0), index(bottom, ColumnCount - 1));
-    }
-    emit pointsChanged();
 }
 
 }  // namespace talvenor

@@ -1,156 +1,79 @@
 #include "ui/profile/points_model.h"
 
-#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <map>
 #include <set>
-#include <utility>
+
+#include "ui/profile/job_document.h"
+#include "ui/profile/point_entry.h"
 
 namespace talvenor {
-namespace {
 
-// One edit of the points: rows replaced by others, and back on undo. An
-// edit already shown (a live edit) is not made again when it is pushed.
-class SpliceCommand : public QUndoCommand {
-public:
-    SpliceCommand(PointsModel& model, const QString& text, int first, std::vector<PointsModel::Row> removed,
-                  std::vector<PointsModel::Row> inserted, bool applied)
-        : QUndoCommand(text), model_(model), first_(first), removed_(std::move(removed)),
-          inserted_(std::move(inserted)), applied_(applied)
-    {
-    }
-    void redo() override
-    {
-        if (!std::exchange(applied_, false))
-            model_.splice(first_, static_cast<int>(removed_.size()), inserted_);
-    }
-    void undo() override { model_.splice(first_, static_cast<int>(inserted_.size()), removed_); }
-
-private:
-    PointsModel& model_;
-    int first_;
-    std::vector<PointsModel::Row> removed_;
-    std::vector<PointsModel::Row> inserted_;
-    bool applied_;
-};
-
-// Rows with the same figures (and remark) are the same point, whatever the
-// texts of the figures.
-bool sameFigures(const PointsModel::Row& a, const PointsModel::Row& b)
+// A typed cell: its value where it reads; else the text is kept to be put
+// right. A station reads as the labelled station it names; one that names
+// no place, or two (inside a 长链, unmarked), is kept with that reason.
+PointEntry PointsModel::withCell(PointEntry entry, int column, const QString& text) const
 {
-    for (int c = 0; c < PointsModel::kEditableColumns; ++c) {
-        const bool textCounts = !a[c].value || c == PointsModel::Remark;
-        if (a[c].value != b[c].value || (textCounts && a[c].text != b[c].text))
+    const QString trimmed = text.trimmed();
+    auto& unread = entry.unread[std::size_t(std::min(column, kFigureColumns - 1))];
+    switch (column) {
+    case Remark: entry.point.remark = trimmed.toStdString(); return entry;
+    case Chainage: {
+        const Stationing::Reading reading = solution_->stationing.read(trimmed.toStdString());
+        if (reading.continuous) {
+            entry.point.chainage = *reading.continuous;
+            unread.reset();
+        } else {
+            unread = trimmed.toStdString();
+        }
+        return entry;
+    }
+    default:
+        if (const std::optional<double> value = readPointCell(column, trimmed)) {
+            (column == Elevation ? entry.point.elevation : entry.point.radius) = *value;
+            unread.reset();
+        } else {
+            unread = trimmed.toStdString();
+        }
+        return entry;
+    }
+}
+
+bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (index.column() >= kEditableColumns)
+        return setEntry(index, value.toString());
+    const int row = index.row();
+    const QString text = value.toString();
+    if (isNewPointRow(row)) {
+        if (text.trimmed().isEmpty())
             return false;
+        return document_.splicePoints(QStringLiteral("添加点"), std::size_t(row), 0,
+                                      {withCell(entry(row), index.column(), text)});
     }
-    return true;
-}
-
-}  // namespace
-
-void PointsModel::pushSplice(const QString& text, int first, int removeCount, std::vector<Row> rows)
-{
-    cancelLiveEdit();
-    std::vector<Row> removed(rows_.begin() + first, rows_.begin() + first + removeCount);
-    undoStack_.push(new SpliceCommand(*this, text, first, std::move(removed), std::move(rows), false));
-}
-
-PointsModel::RowsChange PointsModel::rowsChange(const std::vector<Row>& from, const std::vector<Row>& to)
-{
-    const int before = static_cast<int>(from.size());
-    const int after = static_cast<int>(to.size());
-    int head = 0;
-    while (head < before && head < after && sameFigures(from[head], to[head]))
-        ++head;
-    int tail = 0;
-    while (tail < before - head && tail < after - head && sameFigures(from[before - 1 - tail], to[after - 1 - tail]))
-        ++tail;
-    return {head, before - head - tail, std::vector<Row>(to.begin() + head, to.end() - tail)};
-}
-
-bool PointsModel::setPointsEdited(const QString& text, const std::vector<AlignmentPoint>& points)
-{
-    cancelLiveEdit();
-    RowsChange change = rowsChange(rows_, rowsOf(points));
-    if (change.empty())
+    if (text.trimmed() == editText(row, index.column()))
         return false;
-    pushSplice(text, change.first, change.removeCount, std::move(change.rows));
-    return true;
+    return document_.splicePoints(QStringLiteral("编辑"), std::size_t(row), 1,
+                                  {withCell(entry(row), index.column(), text)});
 }
 
-void PointsModel::beginLiveEdit()
+// A typed grade, grade length, T, E or L: the edit it makes of the points,
+// or why not. The text shown is no change (it is rounded).
+bool PointsModel::setEntry(const QModelIndex& index, const QString& text)
 {
-    cancelLiveEdit();
-    liveStart_ = rows_;
-}
-
-void PointsModel::showLive(const std::vector<AlignmentPoint>& points)
-{
-    if (!liveStart_)
-        return;
-    const RowsChange change = rowsChange(rows_, rowsOf(points));
-    if (!change.empty())
-        replaceRows(change.first, change.removeCount, change.rows);
-}
-
-bool PointsModel::endLiveEdit(const QString& text)
-{
-    if (!liveStart_)
+    const std::size_t k = std::size_t(index.row());
+    if (!(flags(index) & Qt::ItemIsEditable) || text.trimmed() == editText(index.row(), index.column()))
         return false;
-    // The rows at the start give way to the rows now, as one step already made.
-    const std::vector<Row> start = std::move(*liveStart_);
-    liveStart_.reset();
-    RowsChange change = rowsChange(start, rows_);
-    if (change.empty())
+    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text);
+    if (!edit.done()) {
+        emit editRefused(QString::fromStdString(edit.refusal));
         return false;
-    std::vector<Row> removed(start.begin() + change.first, start.begin() + change.first + change.removeCount);
-    undoStack_.push(new SpliceCommand(*this, text, change.first, std::move(removed), std::move(change.rows), true));
-    return true;
-}
-
-void PointsModel::cancelLiveEdit()
-{
-    if (!liveStart_)
-        return;
-    std::vector<Row> start = std::move(*liveStart_);
-    liveStart_.reset();
-    const RowsChange change = rowsChange(rows_, start);
-    if (!change.empty())
-        replaceRows(change.first, change.removeCount, change.rows);
-    emit liveEditCancelled();
-}
-
-void PointsModel::splice(int first, int removeCount, const std::vector<Row>& rows)
-{
-    cancelLiveEdit();
-    replaceRows(first, removeCount, rows);
-}
-
-void PointsModel::replaceRows(int first, int removeCount, const std::vector<Row>& rows)
-{
-    const int inserted = static_cast<int>(rows.size());
-    const int common = std::min(removeCount, inserted);
-    ReplacedRows replaced{first, inserted, valid_, std::move(cellProblems_)};
-    // Views ask for cells while rows come and go; until the new points are
-    // checked they show no marks and no curve figures.
-    valid_ = false;
-    cellProblems_.clear();
-    std::copy(rows.begin(), rows.begin() + common, rows_.begin() + first);
-    if (inserted > removeCount) {
-        // Points added at the end take the place of the new-point row, which
-        // moves down: a cell being typed in stays with its point.
-        const int shift = first + common == pointCount() ? 1 : 0;
-        beginInsertRows({}, first + common + shift, first + inserted - 1 + shift);
-        rows_.insert(rows_.begin() + first + common, rows.begin() + common, rows.end());
-        endInsertRows();
-    } else if (removeCount > inserted) {
-        beginRemoveRows({}, first + common, first + removeCount - 1);
-        rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
-        endRemoveRows();
     }
-    revalidate(inserted == removeCount ? &replaced : nullptr);
+    return document_.setPoints(entryUndoText(index.column()), edit.points);
 }
 
 // A new point between two others lies on the grade line between them; before
@@ -158,10 +81,9 @@ void PointsModel::replaceRows(int first, int removeCount, const std::vector<Row>
 void PointsModel::insertPoint(int row)
 {
     row = std::clamp(row, 0, pointCount());
-    const auto pts = points();
     AlignmentPoint added;
-    if (pts && !pts->empty()) {
-        const auto& p = *pts;
+    const std::vector<AlignmentPoint>& p = solution_->points;
+    if (solution_->unread.empty() && !p.empty()) {
         const int n = static_cast<int>(p.size());
         auto along = [](const AlignmentPoint& a, const AlignmentPoint& b, double chainage) {
             const double run = b.chainage - a.chainage;
@@ -173,11 +95,12 @@ void PointsModel::insertPoint(int row)
         else if (row == 0)
             added = along(p[0], p[1], p[0].chainage - 100);
         else if (row == n)
-            added = along(p[n - 2], p[n - 1], p[n - 1].chainage + 100);
+            added = along(p[std::size_t(n - 2)], p[std::size_t(n - 1)], p[std::size_t(n - 1)].chainage + 100);
         else
-            added = along(p[row - 1], p[row], (p[row - 1].chainage + p[row].chainage) / 2);
+            added = along(p[std::size_t(row - 1)], p[std::size_t(row)],
+                          (p[std::size_t(row - 1)].chainage + p[std::size_t(row)].chainage) / 2);
     }
-    pushSplice(QStringLiteral("插入行"), row, 0, {rowOf(added)});
+    document_.splicePoints(QStringLiteral("插入行"), std::size_t(row), 0, {PointEntry{added, {}}});
 }
 
 void PointsModel::removePoints(const QList<int>& rows)
@@ -188,33 +111,35 @@ void PointsModel::removePoints(const QList<int>& rows)
             order.insert(row);
     if (order.empty())
         return;
-    undoStack_.beginMacro(QStringLiteral("删除行"));
+    QUndoStack& undo = document_.undoStack();
+    undo.beginMacro(QStringLiteral("删除行"));
     // Runs of adjacent rows go as one step, the last run first.
     auto it = order.begin();
     while (it != order.end()) {
         int last = *it, first = *it;
         while (++it != order.end() && *it == first - 1)
             first = *it;
-        pushSplice(QStringLiteral("删除行"), first, last - first + 1, {});
+        document_.splicePoints(QStringLiteral("删除行"), std::size_t(first), std::size_t(last - first + 1), {});
     }
-    undoStack_.endMacro();
+    undo.endMacro();
 }
 
 void PointsModel::clearCells(const QModelIndexList& cells)
 {
-    std::map<int, Row> changed;
+    std::map<int, PointEntry> changed;
     for (const QModelIndex& index : cells) {
         if (!index.isValid() || isNewPointRow(index.row()) || index.column() >= kEditableColumns)
             continue;
-        auto [it, added] = changed.try_emplace(index.row(), rows_[index.row()]);
-        it->second[index.column()] = makeCell(index.column(), QString());
+        auto [it, added] = changed.try_emplace(index.row(), entry(index.row()));
+        it->second = withCell(it->second, index.column(), QString());
     }
     if (changed.empty())
         return;
-    undoStack_.beginMacro(QStringLiteral("清除"));
-    for (const auto& [row, cells] : changed)
-        pushSplice(QStringLiteral("清除"), row, 1, {cells});
-    undoStack_.endMacro();
+    QUndoStack& undo = document_.undoStack();
+    undo.beginMacro(QStringLiteral("清除"));
+    for (const auto& [row, cleared] : changed)
+        document_.splicePoints(QStringLiteral("清除"), std::size_t(row), 1, {cleared});
+    undo.endMacro();
 }
 
 int PointsModel::paste(const QString& text, int row, int column, PasteMode mode)
@@ -237,21 +162,19 @@ int PointsModel::paste(const QString& text, int row, int column, PasteMode mode)
     row = std::clamp(row, 0, pointCount());
     // Rows pasted on a read-only figure start at the chainage.
     column = mode == PasteMode::Insert || column < 0 || column >= kEditableColumns ? 0 : column;
-    const int overwritten = mode == PasteMode::Insert
-                                ? 0
-                                : std::min<int>(static_cast<int>(lines.size()), pointCount() - row);
-    std::vector<Row> rows;
+    const int overwritten =
+        mode == PasteMode::Insert ? 0 : std::min<int>(static_cast<int>(lines.size()), pointCount() - row);
+    std::vector<PointEntry> rows;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QStringList fields = lines[k].split(QLatin1Char('\t'));
-        Row pasted = k < overwritten ? rows_[row + k] : Row{};
+        PointEntry pasted = k < overwritten ? entry(row + int(k)) : entry(pointCount());
         if (k >= overwritten)
-            for (int c = 0; c < kEditableColumns; ++c)
-                pasted[c] = makeCell(c, QString());
+            pasted.point.remark.clear();
         for (int c = column; c < kEditableColumns && c - column < fields.size(); ++c)
-            pasted[c] = makeCell(c, fields[c - column]);
-        rows.push_back(pasted);
+            pasted = withCell(pasted, c, fields[c - column]);
+        rows.push_back(std::move(pasted));
     }
-    pushSplice(QStringLiteral("粘贴"), row, overwritten, std::move(rows));
+    document_.splicePoints(QStringLiteral("粘贴"), std::size_t(row), std::size_t(overwritten), std::move(rows));
     return static_cast<int>(lines.size());
 }
 

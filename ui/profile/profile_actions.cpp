@@ -59,6 +59,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.exportPoints = makeAction(window, QStringLiteral("导出变坡点…"));
     a.importFeatures = makeAction(window, QStringLiteral("导入控制点与构造物…"));
     a.exportFeatures = makeAction(window, QStringLiteral("导出控制点与构造物…"));
+    a.importChainBreaks = makeAction(window, QStringLiteral("导入断链…"));
+    a.exportChainBreaks = makeAction(window, QStringLiteral("导出断链…"));
     a.print = makeAction(window, QStringLiteral("打印…"), QKeySequence::Print);
     a.print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     a.exportPdf = makeAction(window, QStringLiteral("导出 PDF…"));
@@ -101,6 +103,7 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
                       a.exportPoints});
     file->addSeparator();
     file->addActions({a.importFeatures, a.exportFeatures});
+    file->addActions({a.importChainBreaks, a.exportChainBreaks});
     file->addSeparator();
     file->addActions({a.sheetSettings, a.print, a.exportPdf, a.exportDxf});
     file->addSeparator();

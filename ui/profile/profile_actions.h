@@ -22,6 +22,8 @@ struct ProfileActions {
     QAction* exportPoints = nullptr;
     QAction* importFeatures = nullptr;
     QAction* exportFeatures = nullptr;
+    QAction* importChainBreaks = nullptr;
+    QAction* exportChainBreaks = nullptr;
     QAction* sheetSettings = nullptr;  // 图纸设置…: how the profile sheets are drawn
     QAction* print = nullptr;
     QAction* exportPdf = nullptr;

@@ -7,11 +7,15 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <QLocale>
+
 #include "calc/design_check.h"
 #include "calc/station_text.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/findings_model.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/station_entry.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/steady_label.h"
 #include "ui/profile/table_views.h"
@@ -41,15 +45,16 @@ void markInput(QWidget* input, const QString& problem)
 
 }  // namespace
 
-ProfileTables::ProfileTables(QWidget* parent) : QTabWidget(parent)
+ProfileTables::ProfileTables(JobDocument& document, QWidget* parent) : QTabWidget(parent), document_(document)
 {
     setObjectName(QStringLiteral("tabs"));
     addTab(createStationTab(), QStringLiteral("逐桩高程表"));
     addTab(createCurveTab(), QStringLiteral("竖曲线表"));
     addTab(createCheckTab(), QStringLiteral("设计检查"));
-    earthwork_ = new EarthworkTab(*stationModel_, this);
+    earthwork_ = new EarthworkTab(document_, this);
     earthwork_->setObjectName(QStringLiteral("earthworkTab"));
     addTab(earthwork_, QStringLiteral("土方估算"));
+    showSolution(document_.solution());
 }
 
 ProfileTables::~ProfileTables() = default;
@@ -96,10 +101,9 @@ QWidget* ProfileTables::createStationTab()
     layout->addLayout(bar);
     layout->addWidget(stationView_);
 
-    connect(interval_, &QComboBox::currentTextChanged, this, &ProfileTables::setStationInterval);
-    auto rangeEdited = [this] { setStationRange(from_->text(), to_->text()); };
-    connect(from_, &QLineEdit::textChanged, this, rangeEdited);
-    connect(to_, &QLineEdit::textChanged, this, rangeEdited);
+    connect(interval_, &QComboBox::currentTextChanged, this, &ProfileTables::takeInterval);
+    connect(from_, &QLineEdit::textChanged, this, &ProfileTables::takeRange);
+    connect(to_, &QLineEdit::textChanged, this, &ProfileTables::takeRange);
     return page;
 }
 
@@ -131,10 +135,7 @@ QWidget* ProfileTables::createCheckTab()
     // Double-click, or Enter on a finding, selects its point.
     connect(findingsView_, &QTableView::activated, this,
             [this](const QModelIndex& index) { emit pointActivated(findingsModel_->pointOf(index.row())); });
-    connect(speed_, &QComboBox::currentIndexChanged, this, [this] {
-        refreshChecks();
-        emit designSpeedChanged(designSpeed());
-    });
+    connect(speed_, &QComboBox::currentIndexChanged, this, &ProfileTables::takeSpeed);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(buddyLabel(QStringLiteral("设计速度(&S)："), speed_, page));
@@ -152,42 +153,54 @@ QList<QTableView*> ProfileTables::views() const
     return {stationView_, curveView_, findingsView_, earthwork_->view()};
 }
 
-void ProfileTables::setAlignment(std::shared_ptr<const VerticalAlignment> alignment, const VerticalAlignment* before)
+void ProfileTables::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
-    alignment_ = std::move(alignment);
-    curveModel_->setAlignment(alignment_);
-    refreshStationTable(before);
-    refreshChecks();
+    const bool newSettings = !solution_ || solution_->settings != solution->settings
+                             || solution_->chainBreaks != solution->chainBreaks;
+    solution_ = solution;
+    stationModel_->showSolution(solution);
+    curveModel_->showSolution(solution);
+    findingsModel_->showSolution(solution);
+    earthwork_->showSolution(solution);
+    setSteadyText(*stationStatus_, QString::fromStdString(solution->stationStatus));
+    markInput(from_, {});
+    markInput(to_, {});
+    if (newSettings)
+        showSettings(solution->settings);
+    const int speed = solution->settings.designSpeed;
+    const std::size_t count = solution->findings.size();
+    if (!solution->shown)
+        checkSummary_->clear();
+    else
+        checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
+                                          : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(count));
 }
 
-void ProfileTables::setGround(const GroundLine& ground)
+// The job's settings in the controls, leaving alone a text being typed that
+// reads as they are.
+void ProfileTables::showSettings(const JobSettings& settings)
 {
-    ground_ = ground;
-    refreshStationTable();
-    refreshChecks();  // the drainage check reads the ground line
-}
-
-void ProfileTables::setRouteFeatures(const RouteFeatures& features)
-{
-    features_ = features;
-    refreshChecks();
+    showing_ = true;
+    if (parseNumber(interval_->currentText().toStdString()) != settings.stationInterval)
+        interval_->setCurrentText(QString::number(settings.stationInterval, 'g', QLocale::FloatingPointShortest));
+    markInput(interval_, {});
+    const Stationing& stationing = solution_->stationing;
+    for (auto [edit, value] : {std::pair{from_, settings.stationTable.from}, std::pair{to_, settings.stationTable.to}}) {
+        const QString text = edit->text().trimmed();
+        const std::optional<double> shown = text.isEmpty() ? std::nullopt : stationing.read(text.toStdString()).continuous;
+        if (shown != value)
+            edit->setText(value ? stationEditText(stationing, *value) : QString());
+    }
+    speed_->setCurrentIndex(speed_->findData(settings.designSpeed));
+    showing_ = false;
 }
 
 void ProfileTables::setStationInterval(const QString& text)
 {
     if (interval_->currentText() != text)
         interval_->setCurrentText(text);
-    const auto value = parseNumber(text.toStdString());
-    if (!value || *value <= 0) {
-        markInput(interval_, QStringLiteral("桩距应为正数（米）"));
-        return;
-    }
-    markInput(interval_, {});
-    if (stationOptions_.interval == *value)
-        return;
-    stationOptions_.interval = *value;
-    refreshStationTable();
-    emit stationIntervalChanged(*value);
+    else
+        takeInterval();
 }
 
 QString ProfileTables::stationIntervalText() const { return interval_->currentText(); }
@@ -198,78 +211,57 @@ void ProfileTables::setStationRange(const QString& from, const QString& to)
         from_->setText(from);
     if (to_->text() != to)
         to_->setText(to);
-    auto read = [](QLineEdit* edit, std::optional<double>& target) {
-        const QString text = edit->text().trimmed();
-        const auto value = text.isEmpty() ? std::optional<double>() : parseStation(text.toStdString());
-        const bool ok = text.isEmpty() || value;
-        markInput(edit, ok ? QString() : QStringLiteral("桩号应为米数或 K 表示，如 K1+200"));
-        if (ok)
-            target = value;
-        return ok;
-    };
-    const bool fromOk = read(from_, stationOptions_.from);
-    const bool toOk = read(to_, stationOptions_.to);
-    if (fromOk && toOk)
-        refreshStationTable();
 }
 
-void ProfileTables::refreshStationTable(const VerticalAlignment* before)
-{
-    StationTableUpdate update = stationRefresh_.update(stationModel_->rows(), stationModel_->withGround(),
-                                                       alignment_.get(), before, stationOptions_, &ground_);
-    // The figures of the rows shown are worked out from the alignment shown.
-    auto figures = [this] { return std::make_shared<const ProfileFigures>(alignment_, ground_); };
-    switch (update.kind) {
-    case StationTableUpdate::Kind::Clear:
-        stationModel_->setRows({}, nullptr);
-        setSteadyText(*stationStatus_, {});
-        earthwork_->stationRowsRebuilt();
-        break;
-    case StationTableUpdate::Kind::Refuse:
-        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
-        break;
-    case StationTableUpdate::Kind::Splice:
-        if (update.splice.removeCount > 0 || !update.splice.rows.empty()) {
-            earthwork_->applyStationSplice(update.splice);
-            stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
-                                      figures());
-        }
-        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
-        break;
-    case StationTableUpdate::Kind::Rebuild:
-        stationModel_->setRows(std::move(update.rows), figures());
-        setSteadyText(*stationStatus_, QString::fromStdString(update.status));
-        earthwork_->stationRowsRebuilt();
-        break;
-    }
-}
+void ProfileTables::setDesignSpeed(int kmh) { speed_->setCurrentIndex(speed_->findData(kmh)); }
 
-void ProfileTables::setDesignSpeed(int kmh)
+void ProfileTables::takeInterval()
 {
-    speed_->setCurrentIndex(speed_->findData(kmh));
-}
-
-int ProfileTables::designSpeed() const
-{
-    return speed_->currentIndex() < 0 ? 0 : speed_->currentData().toInt();
-}
-
-void ProfileTables::refreshChecks()
-{
-    const int speed = designSpeed();
-    if (!alignment_ || speed == 0) {
-        findings_.clear();
-        findingsModel_->setFindings({}, nullptr);
-        checkSummary_->clear();
-        emit checked();
+    if (showing_)
+        return;
+    const auto value = parseNumber(interval_->currentText().toStdString());
+    if (!value || *value <= 0) {
+        markInput(interval_, QStringLiteral("桩距应为正数（米）"));
         return;
     }
-    findings_ = checkDesign(*alignment_, speed, features_, ground_.empty() ? nullptr : &ground_);
-    const std::size_t count = findings_.size();
-    findingsModel_->setFindings(findings_, alignment_.get());
-    checkSummary_->setText(count == 0 ? QStringLiteral("设计速度 %1 km/h：各项均符合一般值").arg(speed)
-                                      : QStringLiteral("设计速度 %1 km/h：%2 处问题").arg(speed).arg(count));
-    emit checked();
+    markInput(interval_, {});
+    JobSettings settings = document_.job().settings;
+    settings.stationInterval = *value;
+    document_.setSettings(QStringLiteral("修改桩距"), settings);
+}
+
+void ProfileTables::takeRange()
+{
+    if (showing_)
+        return;
+    const Stationing& stationing = solution_->stationing;
+    bool ok = true;
+    JobSettings settings = document_.job().settings;
+    for (auto [edit, target] :
+         {std::pair{from_, &settings.stationTable.from}, std::pair{to_, &settings.stationTable.to}}) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty()) {
+            markInput(edit, {});
+            target->reset();
+            continue;
+        }
+        const Stationing::Reading reading = stationing.read(text.toStdString());
+        markInput(edit, reading.continuous ? QString() : QString::fromStdString(reading.problem));
+        ok = ok && reading.continuous;
+        if (reading.continuous)
+            *target = reading.continuous;
+    }
+    if (ok)
+        document_.setSettings(QStringLiteral("修改逐桩表范围"), settings);
+}
+
+void ProfileTables::takeSpeed()
+{
+    if (showing_ || speed_->currentIndex() < 0)
+        return;
+    JobSettings settings = document_.job().settings;
+    settings.designSpeed = speed_->currentData().toInt();
+    document_.setSettings(QStringLiteral("修改设计速度"), settings);
 }
 
 }  // namespace talvenor

@@ -48,14 +48,30 @@ ProfileView::~ProfileView() = default;
 
 void ProfileView::setAlignment(const VerticalAlignment* alignment)
 {
+    auto kept = alignment ? std::make_shared<const VerticalAlignment>(*alignment) : nullptr;
+    auto figures = kept ? std::make_shared<const ProfileFigures>(kept, GroundLine()) : nullptr;
+    showAlignment(std::move(kept), std::move(figures));
+}
+
+void ProfileView::showSolution(const std::shared_ptr<const JobSolution>& solution)
+{
+    d_->stationing = solution->stationing;
+    if (!solution->ground.sameAs(d_->ground))
+        setGround(solution->ground);
+    if (solution->features != d_->features)
+        setRouteFeatures(solution->features);
+    if (solution->shown != d_->alignment)
+        showAlignment(solution->shown, solution->figures);
+    setFindings(solution->findings);
+    update();
+}
+
+void ProfileView::showAlignment(std::shared_ptr<const VerticalAlignment> alignment,
+                                std::shared_ptr<const ProfileFigures> figures)
+{
     const bool hadNone = !d_->alignment;
-    d_->figures.reset();
-    if (alignment) {
-        d_->alignment = *alignment;
-        d_->figures = std::make_unique<ProfileFigures>(*d_->alignment);
-    } else {
-        d_->alignment.reset();
-    }
+    d_->alignment = std::move(alignment);
+    d_->figures = std::move(figures);
     if (d_->alignment && d_->selected >= int(d_->alignment->points().size()))
         d_->selected = -1;
     // A point being dragged keeps the drawing still under the pointer.
@@ -192,7 +208,7 @@ QString ProfileView::readoutText() const
     const Fixed3 station = roundedDecimal(value->chainage);
     const StationFigures figures = d_->figures->station(decimalOrigin(station), station.value());
     return QStringLiteral("桩号 %1    设计高程 %2 m    坡度 %3 %")
-        .arg(QString::fromStdString(formatStation(figures.chainage)),
+        .arg(QString::fromStdString(d_->stationing.text(figures.chainage)),
              QString::fromStdString(figures.designElevation.text()),
              QString::fromStdString(figures.gradePercent.text()));
 }

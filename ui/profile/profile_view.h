@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calc/design_check.h"
+#include "calc/job_solution.h"
 #include "calc/route_features.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
@@ -38,6 +39,9 @@ public:
     explicit ProfileView(QWidget* parent = nullptr);
     ~ProfileView() override;
 
+    // Shows what a solution shows: its profile (or nothing), ground line,
+    // features and the findings, stations as the job labels them.
+    void showSolution(const std::shared_ptr<const JobSolution>& solution);
     // Shows an alignment (or, with nullptr, nothing). The view keeps copies.
     void setAlignment(const VerticalAlignment* alignment);
     void setGround(const GroundLine& ground);
@@ -94,6 +98,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void showAlignment(std::shared_ptr<const VerticalAlignment> alignment, std::shared_ptr<const ProfileFigures> figures);
     QRectF plotArea() const;
     void zoomAround(const QPointF& anchor, double factor);
     void panBy(const QPointF& delta);

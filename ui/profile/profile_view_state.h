@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "calc/chain_breaks.h"
 #include "calc/exact_figures.h"
 #include "calc/route_features.h"
 #include "calc/station_table.h"
@@ -27,8 +28,9 @@ inline constexpr double kHitRadius = 6;    // pixels around a point (or the desi
 }  // namespace profile_view
 
 struct ProfileView::State {
-    std::optional<VerticalAlignment> alignment;
-    std::unique_ptr<ProfileFigures> figures;  // of the alignment, for the readout
+    std::shared_ptr<const VerticalAlignment> alignment;
+    std::shared_ptr<const ProfileFigures> figures;  // of the alignment, for the readout
+    Stationing stationing;                          // labels the stations
     GroundLine ground;
     RouteFeatures features;
     BrokenMarks marks;

@@ -10,34 +10,38 @@
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include "calc/design_check.h"
 #include "calc/earthwork_report.h"
 #include "calc/report_tables.h"
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_pdf.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/chain_breaks_model.h"
+#include "ui/profile/chain_breaks_tab.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/profile/job_preferences.h"
 #include "ui/profile/point_editor.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_clipboard.h"
-#include "ui/profile/profile_document.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
-#include "ui/profile/project_settings_binding.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/route_features_tab.h"
 #include "ui/profile/sheet_settings_dialog.h"
 #include "ui/profile/snap_controls.h"
+#include "ui/profile/solution_texts.h"
 #include "ui/profile/stale_notice.h"
 #include "ui/profile/station_table_model.h"
 #include "ui/profile/steady_label.h"
@@ -51,7 +55,6 @@ namespace talvenor {
 namespace {
 
 const QString kTitle = QStringLiteral("纵断面与逐桩高程表");
-constexpr int kDefaultSpeed = 80;
 constexpr int kStatusMessageMs = 8000;
 
 }  // namespace
@@ -72,20 +75,29 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
             places = ownDialogs_.get();
     }
     messages_ = messages;
-    document_ = std::make_unique<ProfileDocument>(*dialog, *prompt, *messages);
-    loadProgress_ = std::make_unique<QtLoadProgress>(this);
-    document_->setLoadProgress(loadProgress_.get());
     setObjectName(QStringLiteral("ProfileWindow"));
+    const JobPreferences preferences = restoreJobPreferences();
+    tablesAfterSheets_ = preferences.tablesAfterSheets;
+    document_ = std::make_unique<JobDocument>();
+    {
+        Job start;
+        start.settings = preferences.settings;
+        document_->replaceJob(std::move(start));
+    }
+    tasks_ = new BackgroundTasks(this);
+    loadProgress_ = std::make_unique<QtLoadProgress>(this);
+    tasks_->setProgress(loadProgress_.get());
+    files_ = new JobFileCommands(*document_, *tasks_, *dialog, *prompt, *messages, this);
+    points_ = new PointsModel(*document_, this);
+    features_ = new RouteFeaturesModel(*document_, this);
+    chainBreaks_ = new ChainBreaksModel(*document_, this);
 
     QWidget* pointsPane = createPointsPane();
     profileView_ = new ProfileView(this);
     profileView_->setObjectName(QStringLiteral("profileView"));
     profileView_->setAccessibleName(QStringLiteral("纵断面图"));
     profileView_->setFocusPolicy(Qt::StrongFocus);
-    tables_ = new ProfileTables(this);
-    featuresTab_ = new RouteFeaturesTab(document_->features(), this);
-    tables_->insertTab(3, featuresTab_, QStringLiteral("沿线控制点与构造物"));
-    clipboard_ = std::make_unique<ProfileClipboard>(pointsModel(), *pointsView_, tables_->views());
+    QWidget* tabs = createTabs();
 
     rightSplitter_ = new QSplitter(Qt::Vertical, this);
     rightSplitter_->setObjectName(QStringLiteral("drawingTablesSplitter"));
@@ -94,7 +106,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     tablesBanner_ = new StaleBanner(this);
     tablesBanner_->setObjectName(QStringLiteral("tablesBanner"));
     rightSplitter_->addWidget(withStaleBanner(drawingBanner_, profileView_, this));
-    rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tables_, this));
+    rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tabs, this));
     rightSplitter_->setStretchFactor(0, 3);
     rightSplitter_->setStretchFactor(1, 2);
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
@@ -110,10 +122,10 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     QToolBar* tools = addProfileMenus(*this, actions_);
     addHelpMenu(*this, [this]() -> UserGuide& { return userGuide(); });
     addExaggerationChooser(tools);
-    snap_ = new SnapControls(*tools, this);
+    snap_ = new SnapControls(*tools, *document_, this);
     featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
-    editor_ = new PointEditor(pointsModel(), *profileView_, *places, *messages, [this] { return snap_->settings(); },
-                              this);
+    breaksTab_->addFileActions(actions_.importChainBreaks, actions_.exportChainBreaks);
+    editor_ = new PointEditor(*document_, *profileView_, *places, *messages, this);
     earthworkTotals_ = new QLabel(this);
     earthworkTotals_->setObjectName(QStringLiteral("earthworkTotals"));
     earthworkTotals_->setToolTip(QString::fromUtf8(kEarthworkEstimateNote.data(), qsizetype(kEarthworkEstimateNote.size())));
@@ -122,19 +134,16 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     connectParts();
 
     pointsView_->fitColumns();
-    restoreSettings();
-    settingsBinding_ = new ProjectSettingsBinding(*document_, *tables_, *exaggeration_, this);
-    document_->startWithSettings(settingsBinding_->fromControls());
-    setSteadyText(*earthworkTotals_, tables_->earthworkTab().totalsText());
-    pointsChanged();
+    restoreLayout();
+    showSolution(document_->solution(), SolutionUpdate{});
     updateTitle();
     // Typing starts in the points table, in the row for a new point when the
     // profile is empty.
-    connect(document_.get(), &ProfileDocument::fileChanged, this, [this] {
-        pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+    connect(files_, &JobFileCommands::fileChanged, this, [this] {
+        pointsView_->setCurrentIndex(points_->index(0, 0));
         pointsView_->fitColumns();
     });
-    pointsView_->setCurrentIndex(pointsModel().index(0, 0));
+    pointsView_->setCurrentIndex(points_->index(0, 0));
     pointsView_->fitColumns();
     pointsView_->setFocus(Qt::OtherFocusReason);
 }
@@ -150,7 +159,6 @@ UserGuide& ProfileWindow::userGuide()
     return *userGuide_;
 }
 
-PointsModel& ProfileWindow::pointsModel() { return document_->points(); }
 StationTableModel& ProfileWindow::stationModel() { return tables_->stationModel(); }
 CurveTableModel& ProfileWindow::curveModel() { return tables_->curveModel(); }
 FindingsModel& ProfileWindow::findingsModel() { return tables_->findingsModel(); }
@@ -159,7 +167,7 @@ QWidget* ProfileWindow::createPointsPane()
 {
     pointsView_ = makeTableView<PointsTableView>(this, QStringLiteral("变坡点表"));
     pointsView_->setObjectName(QStringLiteral("pointsView"));
-    pointsView_->setModel(&pointsModel());
+    pointsView_->setModel(points_);
     pointsView_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                  | QAbstractItemView::EditKeyPressed);
     pointsView_->horizontalHeader()->setResizeContentsPrecision(200);
@@ -177,28 +185,26 @@ QWidget* ProfileWindow::createPointsPane()
     return pane;
 }
 
-// The parts follow each other: the document's points, ground line,
-// features and modification; the check's marks on the drawing and in the
-// features table; the earthwork totals; what the editors say; the selection.
+QWidget* ProfileWindow::createTabs()
+{
+    tables_ = new ProfileTables(*document_, this);
+    featuresTab_ = new RouteFeaturesTab(*features_, this);
+    tables_->insertTab(3, featuresTab_, QStringLiteral("沿线控制点与构造物"));
+    breaksTab_ = new ChainBreaksTab(*chainBreaks_, this);
+    breaksTab_->setObjectName(QStringLiteral("chainBreaksTab"));
+    tables_->insertTab(4, breaksTab_, QStringLiteral("断链"));
+    QList<QTableView*> views = tables_->views();
+    clipboard_ = std::make_unique<ProfileClipboard>(*points_, *pointsView_, views);
+    return tables_;
+}
+
+// The parts show every solution the document hands out, and say what the
+// editors refuse; the selection follows the user's choices.
 void ProfileWindow::connectParts()
 {
-    connect(&pointsModel(), &PointsModel::pointsChanged, this, &ProfileWindow::pointsChanged);
-    connect(document_.get(), &ProfileDocument::fileChanged, this, &ProfileWindow::updateTitle);
-    connect(document_.get(), &ProfileDocument::groundChanged, this, [this] {
-        profileView_->setGround(document_->ground());
-        tables_->setGround(document_->ground());
-    });
-    connect(&document_->features(), &RouteFeaturesModel::featuresChanged, this, [this] {
-        profileView_->setRouteFeatures(document_->features().features());
-        tables_->setRouteFeatures(document_->features().features());
-    });
-    connect(tables_, &ProfileTables::checked, this, [this] {
-        profileView_->setFindings(tables_->findings());
-        document_->features().setFindings(tables_->findings());
-    });
-    connect(&tables_->earthworkTab(), &EarthworkTab::totalsChanged, this,
-            [this] { setSteadyText(*earthworkTotals_, tables_->earthworkTab().totalsText()); });
-    connect(document_.get(), &ProfileDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(document_.get(), &JobDocument::solutionChanged, this, &ProfileWindow::showSolution);
+    connect(files_, &JobFileCommands::fileChanged, this, &ProfileWindow::updateTitle);
+    connect(document_.get(), &JobDocument::modificationChanged, this, &QWidget::setWindowModified);
     auto showMessage = [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
@@ -206,14 +212,18 @@ void ProfileWindow::connectParts()
             statusBar()->showMessage(text, kStatusMessageMs);
     };
     connect(editor_, &PointEditor::message, this, showMessage);
-    connect(&pointsModel(), &PointsModel::editRefused, this, showMessage);
-    connect(&document_->features(), &RouteFeaturesModel::editRefused, this, showMessage);
+    connect(points_, &PointsModel::editRefused, this, showMessage);
+    connect(features_, &RouteFeaturesModel::editRefused, this, showMessage);
+    connect(chainBreaks_, &ChainBreaksModel::editRefused, this, showMessage);
+    connect(chainBreaks_, &ChainBreaksModel::stationsUnlabelled, this, [showMessage](int count) {
+        showMessage(QStringLiteral("%1 处桩号在新的断链下不再唯一或已不存在，保持原位置不变").arg(count));
+    });
     connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
     // The editor has made the drag one step by now; the columns fit what it left.
     connect(profileView_, &ProfileView::pointDragFinished, pointsView_, [this] { pointsView_->fitDerivedColumns(); });
     connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                const bool point = current.isValid() && !pointsModel().isNewPointRow(current.row());
+                const bool point = current.isValid() && !points_->isNewPointRow(current.row());
                 profileView_->setSelectedPoint(point ? current.row() : -1);
             });
     connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
@@ -233,28 +243,30 @@ void ProfileWindow::connectActions()
         });
     };
     on(a.newProfile, [this] { newProfile(); });
-    on(a.open, [this] { document_->open(); });
-    on(a.save, [this] { document_->save(); });
-    on(a.saveAs, [this] { document_->saveAs(); });
-    on(a.importGround, [this] { document_->importGround(); });
+    on(a.open, [this] { files_->open(); });
+    on(a.save, [this] { files_->save(); });
+    on(a.saveAs, [this] { files_->saveAs(); });
+    on(a.importGround, [this] { files_->importGround(); });
     output(a.exportStations, [this] {
-        document_->exportTable(stationModel().table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
+        files_->exportTable(stationModel().table(), QStringLiteral("导出逐桩高程表"), QStringLiteral("逐桩高程表"));
     });
     output(a.exportCurves, [this] {
-        document_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
+        files_->exportTable(curveModel().table(), QStringLiteral("导出竖曲线表"), QStringLiteral("竖曲线表"));
     });
     output(a.exportEarthwork, [this] {
-        document_->exportTable(earthworkTableReport(tables_->earthworkTab().model().estimate()),
-                               QStringLiteral("导出土方估算表"), QStringLiteral("土方估算表"));
+        files_->exportTable(earthworkTableReport(*document_->solution()->earthwork), QStringLiteral("导出土方估算表"),
+                            QStringLiteral("土方估算表"));
     });
-    output(a.exportLandXml, [this] { document_->exportLandXml(); });
-    on(a.exportPoints, [this] { document_->exportPoints(); });
-    on(a.importFeatures, [this] { document_->importRouteFeatures(); });
-    on(a.exportFeatures, [this] { document_->exportRouteFeatures(); });
+    output(a.exportLandXml, [this] { files_->exportLandXml(); });
+    on(a.exportPoints, [this] { files_->exportPoints(); });
+    on(a.importFeatures, [this] { files_->importRouteFeatures(); });
+    on(a.exportFeatures, [this] { files_->exportRouteFeatures(); });
+    on(a.importChainBreaks, [this] { files_->importChainBreaks(); });
+    on(a.exportChainBreaks, [this] { files_->exportChainBreaks(); });
     on(a.curveThrough, [this] { curveThrough(); });
     output(a.print, [this] { print(); });
-    output(a.exportPdf, [this] { document_->exportPdf(report()); });
-    output(a.exportDxf, [this] { document_->exportDxf(*sheets()); });
+    output(a.exportPdf, [this] { files_->exportPdf(report()); });
+    output(a.exportDxf, [this] { files_->exportDxf(*sheets()); });
     on(a.sheetSettings, [this] { editSheetSettings(); });
     on(a.close, [this] { close(); });
     on(a.cut, [this] { cut(); });
@@ -271,6 +283,8 @@ void ProfileWindow::connectActions()
     pointsView_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+// The drawing's exaggeration is the sheets': choosing one is an edit of the
+// job's sheet settings.
 void ProfileWindow::addExaggerationChooser(QToolBar* tools)
 {
     exaggeration_ = new QComboBox(this);
@@ -278,9 +292,12 @@ void ProfileWindow::addExaggerationChooser(QToolBar* tools)
     exaggeration_->setAccessibleName(QStringLiteral("竖向放大倍数"));
     for (int factor : kExaggerationFactors)
         exaggeration_->addItem(QStringLiteral("%1 倍").arg(factor), factor);
-    exaggeration_->setCurrentIndex(exaggeration_->findData(kDefaultExaggeration));
-    connect(exaggeration_, &QComboBox::currentIndexChanged, this,
-            [this] { profileView_->setExaggeration(exaggeration_->currentData().toInt()); });
+    exaggeration_->setCurrentIndex(exaggeration_->findData(document_->job().settings.sheet.exaggeration));
+    connect(exaggeration_, &QComboBox::activated, this, [this] {
+        JobSettings settings = document_->job().settings;
+        settings.sheet.exaggeration = exaggeration_->currentData().toInt();
+        document_->setSettings(QStringLiteral("修改竖向放大倍数"), settings);
+    });
     tools->addWidget(buddyLabel(QStringLiteral(" 竖向放大(&X)："), exaggeration_, this));
     tools->addWidget(exaggeration_);
 }
@@ -303,36 +320,21 @@ void ProfileWindow::nextPane()
         next->setFocus(Qt::TabFocusReason);
 }
 
-void ProfileWindow::restoreSettings()
+void ProfileWindow::restoreLayout()
 {
-    snap_->restore();
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
     restoreWindowLayout(s, *this, *mainSplitter_, *rightSplitter_,
                         wantedLayout(*this, *pointsView_, *tables_, *tables_->views().front()));
-    document_->setExportFolder(s.value(QStringLiteral("exportFolder")).toString());
-    tables_->setDesignSpeed(s.value(QStringLiteral("designSpeed"), kDefaultSpeed).toInt());
-    if (tables_->designSpeed() == 0)
-        tables_->setDesignSpeed(designSpeedTable().front().speedKmh);
-    tables_->setStationInterval(s.value(QStringLiteral("interval"), QStringLiteral("20")).toString());
-    // A new job's sheets start as the last were drawn; the drawing's
-    // exaggeration is theirs.
-    JobSettings start = document_->settings();
-    restoreSheetPreferences(s, &start.sheet, &tablesAfterSheets_);
-    document_->startWithSettings(start);
-    exaggeration_->setCurrentIndex(std::max(0, exaggeration_->findData(start.sheet.exaggeration)));
-    profileView_->setExaggeration(exaggeration_->currentData().toInt());
+    files_->setExportFolder(s.value(QStringLiteral("exportFolder")).toString());
 }
 
-void ProfileWindow::saveSettings() const
+void ProfileWindow::saveLayout() const
 {
     QSettings s = programSettings();
     s.beginGroup(kProfileWindowGroup);
     saveWindowLayout(s, *this, *mainSplitter_, *rightSplitter_);
-    s.setValue(QStringLiteral("exportFolder"), document_->exportFolder());
-    s.setValue(QStringLiteral("designSpeed"), tables_->designSpeed());
-    s.setValue(QStringLiteral("interval"), tables_->stationIntervalText());
-    saveSheetPreferences(s, document_->settings().sheet, tablesAfterSheets_);
+    s.setValue(QStringLiteral("exportFolder"), files_->exportFolder());
 }
 
 void ProfileWindow::setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source)
@@ -342,63 +344,67 @@ void ProfileWindow::setNewProfileSource(std::function<std::vector<AlignmentPoint
 
 bool ProfileWindow::newProfile()
 {
-    return document_->newProfile(newProfileSource_ ? newProfileSource_() : std::vector<AlignmentPoint>{});
+    return files_->newJob(newProfileSource_ ? newProfileSource_() : std::vector<AlignmentPoint>{},
+                          restoreJobPreferences().settings);
 }
 
 bool ProfileWindow::openFile(const QString& path)
 {
-    return document_->openPath(path);
+    return files_->openPath(path, restoreJobPreferences().settings);
 }
 
 void ProfileWindow::updateTitle()
 {
-    setWindowTitle(QStringLiteral("%1[*] - %2").arg(document_->displayName(), kTitle));
+    setWindowTitle(QStringLiteral("%1[*] - %2").arg(files_->displayName(), kTitle));
     setWindowModified(document_->isModified());
 }
 
 QString ProfileWindow::statusText() const { return status_->text(); }
-const SheetSettings& ProfileWindow::sheetSettings() const { return document_->settings().sheet; }
+const SheetSettings& ProfileWindow::sheetSettings() const { return document_->job().settings.sheet; }
 QString ProfileWindow::earthworkTotalsText() const { return earthworkTotals_->text(); }
 
-void ProfileWindow::pointsChanged()
+void ProfileWindow::showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update)
 {
-    const PointsModel& model = pointsModel();
+    points_->showSolution(solution, update);
+    features_->showSolution(solution, update);
+    chainBreaks_->showSolution(solution);
+    profileView_->showSolution(solution);
+    tables_->showSolution(solution);
+    if (update.change.settings) {
+        snap_->show(solution->settings.snap);
+        profileView_->setExaggeration(solution->settings.sheet.exaggeration);
+        exaggeration_->setCurrentIndex(exaggeration_->findData(solution->settings.sheet.exaggeration));
+        // A new job starts with the settings chosen last.
+        keepJobPreferences({solution->settings, tablesAfterSheets_});
+    }
+    showStatus(*solution);
+    profileView_->setEditable(solution->current());
+    if (document_->isLiveEditing())
+        pointsView_->widenDerivedColumns();
+    else
+        pointsView_->fitDerivedColumns();
+}
+
+void ProfileWindow::showStatus(const JobSolution& solution)
+{
     // The reason a point is wrong is said once: over the drawing and the
     // tables (and in the marked cell's tool tip); here only how many.
-    if (model.pointCount() == 0)
-        status_->setText(QStringLiteral("请输入或粘贴变坡点：桩号、高程、半径"));
-    else if (model.alignment())
-        status_->setText(QStringLiteral("共 %1 个变坡点").arg(model.pointCount()));
-    else
-        status_->setText(QStringLiteral("共 %1 个变坡点，%2 处有误（见标红的单元格）")
-                             .arg(model.pointCount())
-                             .arg(model.problemCount()));
+    status_->setText(pointsStatusText(solution));
     // Setting a style sheet polishes the label again, same sheet or not: not on every frame of a drag.
     const QString style =
-        model.pointCount() == 0 || model.alignment() ? QString() : QStringLiteral("color: rgb(192, 0, 0);");
+        solution.points.empty() || solution.current() ? QString() : QStringLiteral("color: rgb(192, 0, 0);");
     if (status_->styleSheet() != style)
         status_->setStyleSheet(style);
-    const QString stale = staleProfileText(model);
+    const QString stale = staleProfileText(solution);
     drawingBanner_->showText(stale);
     tablesBanner_->showText(stale);
-    const QString blocked = outputBlockedText(model);
+    const QString blocked = outputBlockedText(solution);
     for (QAction* action : outputActions()) {
         action->setEnabled(blocked.isEmpty());
         action->setStatusTip(blocked);
         action->setToolTip(blocked.isEmpty() ? QString() : action->text().remove(QChar(u'…')) + "\n" + blocked);
     }
-    profileView_->setEditable(model.alignment() != nullptr);
-    if (model.isLiveEditing())
-        pointsView_->widenDerivedColumns();
-    else
-        pointsView_->fitDerivedColumns();
-    const auto latest = model.lastValidAlignment();
-    if (latest == shown_)
-        return;
-    const auto before = std::exchange(shown_, latest);
-    profileView_->setAlignment(shown_.get());
-    tables_->setAlignment(shown_, before.get());
-    featuresTab_->setDefaultStation(shown_ ? shown_->startChainage() : 0);
+    setSteadyText(*earthworkTotals_, talvenor::earthworkTotalsText(solution));
 }
 
 QList<QAction*> ProfileWindow::outputActions() const
@@ -409,7 +415,7 @@ QList<QAction*> ProfileWindow::outputActions() const
 
 bool ProfileWindow::refuseStaleOutput()
 {
-    const QString blocked = outputBlockedText(pointsModel());
+    const QString blocked = outputBlockedText(*document_->solution());
     if (blocked.isEmpty())
         return false;
     messages_->showError(blocked);
@@ -427,9 +433,9 @@ void ProfileWindow::setDesignSpeed(int kmh) { tables_->setDesignSpeed(kmh); }
 
 void ProfileWindow::selectPoint(int index)
 {
-    if (index < 0 || index >= pointsModel().pointCount())
+    if (index < 0 || index >= points_->pointCount())
         return;
-    const QModelIndex cell = pointsModel().index(index, 0);
+    const QModelIndex cell = points_->index(index, 0);
     pointsView_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     pointsView_->scrollTo(cell);
     profileView_->setSelectedPoint(index);
@@ -449,19 +455,20 @@ bool ProfileWindow::curveThrough()
 
 std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
 {
-    if (!shown_)
+    const JobSolution& solution = *document_->solution();
+    if (!solution.shown)
         return nullptr;
-    return makeSheetSet(shown_, document_->ground(), document_->features().features(), tables_->stationInterval(),
+    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.settings.stationInterval,
                         sheetSettings());
 }
 
 void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
 {
-    JobSettings changed = document_->settings();
-    changed.sheet = settings;
-    document_->setSettings(changed);
-    settingsBinding_->show(document_->settings());
     tablesAfterSheets_ = tablesAfter;
+    JobSettings changed = document_->job().settings;
+    changed.sheet = settings;
+    if (!document_->setSettings(QStringLiteral("修改图纸设置"), changed))
+        keepJobPreferences({document_->job().settings, tablesAfterSheets_});
 }
 
 void ProfileWindow::editSheetSettings()
@@ -476,11 +483,12 @@ ProfileReport ProfileWindow::report() const
 {
     ProfileReport report;
     report.sheets = sheets();
-    if (shown_ && tablesAfterSheets_) {
-        report.curveTable = curveTableReport(*shown_);
+    const JobSolution& solution = *document_->solution();
+    if (solution.shown && tablesAfterSheets_) {
+        report.curveTable = curveTableReport(*solution.shown);
         report.stationTable = tables_->stationModel().table();
     }
-    report.fileName = document_->filePath().isEmpty() ? QString() : QFileInfo(document_->filePath()).fileName();
+    report.fileName = files_->filePath().isEmpty() ? QString() : QFileInfo(files_->filePath()).fileName();
     return report;
 }
 
@@ -491,9 +499,9 @@ void ProfileWindow::print()
     // The sheets measure true from the paper's corner.
     printer.setFullPage(true);
     printer.setPageLayout(sheetPageLayout(*printed.sheets));
-    printer.setDocName(document_->displayName());
+    printer.setDocName(files_->displayName());
     QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(document_->displayName()));
+    preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(files_->displayName()));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&printed](QPrinter* target) { paintProfileReport(*target, printed); });
     preview.exec();
@@ -501,12 +509,13 @@ void ProfileWindow::print()
 
 void ProfileWindow::closeEvent(QCloseEvent* event)
 {
-    // A file being read is cancelled first (取消), not closed under.
-    if (document_->isBusy() || !document_->maybeSave()) {
+    // A file being read is given up first: nothing of it is shown or kept.
+    tasks_->cancel();
+    if (!files_->maybeSave()) {
         event->ignore();
         return;
     }
-    saveSettings();
+    saveLayout();
     event->accept();
 }
 

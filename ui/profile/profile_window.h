@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/job.h"
-#include "calc/vertical_alignment.h"
+#include "calc/job_solution.h"
 #include "ui/profile/profile_actions.h"
 
 class QAction;
@@ -20,21 +20,25 @@ class QToolBar;
 
 namespace talvenor {
 
+class BackgroundTasks;
+class ChainBreaksModel;
+class ChainBreaksTab;
 class CurveTableModel;
 class FileDialog;
 class FindingsModel;
+class JobDocument;
+class JobFileCommands;
 class MessageBox;
 class PlaceDialog;
 class PointEditor;
 class PointsModel;
 class PointsTableView;
 class ProfileClipboard;
-class ProfileDocument;
 class ProfileTables;
 class ProfileView;
-class ProjectSettingsBinding;
 class QtDialogs;
 class QtLoadProgress;
+class RouteFeaturesModel;
 class RouteFeaturesTab;
 class SaveChangesPrompt;
 class SheetSet;
@@ -43,13 +47,16 @@ class StaleBanner;
 class StationTableModel;
 class UserGuide;
 struct ProfileReport;
+struct SolutionUpdate;
 
 // The profile window: the points table, the drawing, and under it the
-// tables (ProfileTables) with the route features' tab (RouteFeaturesTab); it
-// wires them to the document, the actions (ProfileActions), the clipboard
-// (ProfileClipboard), the edits made on the drawing (PointEditor) with their
-// snapping (SnapControls) and the job's settings (ProjectSettingsBinding),
-// and keeps its layout and choices between sessions.
+// tables (ProfileTables) with the route features' and chain breaks' tabs.
+// The job is the document's (JobDocument); every part shows the solution
+// the document hands out after each edit, and sends what the user does to
+// the document as an edit. The window wires the parts, the actions
+// (ProfileActions), the clipboard (ProfileClipboard), the edits made on the
+// drawing (PointEditor) and the file commands (JobFileCommands), and keeps
+// its layout and the user's preferences between sessions.
 class ProfileWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,8 +66,12 @@ public:
                            MessageBox* messages = nullptr, PlaceDialog* places = nullptr, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
-    ProfileDocument& document() { return *document_; }
-    PointsModel& pointsModel();
+    JobDocument& document() { return *document_; }
+    JobFileCommands& files() { return *files_; }
+    BackgroundTasks& tasks() { return *tasks_; }
+    PointsModel& pointsModel() { return *points_; }
+    RouteFeaturesModel& featuresModel() { return *features_; }
+    ChainBreaksModel& chainBreaksModel() { return *chainBreaks_; }
     StationTableModel& stationModel();
     CurveTableModel& curveModel();
     FindingsModel& findingsModel();
@@ -69,10 +80,10 @@ public:
     void setNewProfileSource(std::function<std::vector<AlignmentPoint>()> source);
     // Starts a new profile (asking about unsaved changes first).
     bool newProfile();
+    // Starts opening a file; JobFileCommands::opened tells when it is open.
     bool openFile(const QString& path);
 
-    // The station table's interval and range as typed; a text that does not
-    // read leaves the table as it was and is marked.
+    // As typed by the user: the station table's interval and range, the design speed.
     void setStationInterval(const QString& text);
     void setStationRange(const QString& from, const QString& to);
     void setDesignSpeed(int kmh);
@@ -87,12 +98,11 @@ public:
     // What Print and Export PDF lay out: the profile sheets of the profile
     // shown and, as chosen, its tables after them.
     ProfileReport report() const;
-    // The profile sheets (纵断面设计图) of the profile shown, as the sheet
-    // settings draw them, with the bands at the station table's interval.
+    // The profile sheets (纵断面设计图) of the profile shown, as the job's
+    // sheet settings draw them, with the bands at the station interval.
     std::shared_ptr<const SheetSet> sheets() const;
-    // The job's sheet settings (its project file keeps them); the sheets'
-    // exaggeration is the drawing's.
     const SheetSettings& sheetSettings() const;
+    // The job's sheet settings (an edit), and the user's choice of tables after the sheets.
     void setSheetSettings(const SheetSettings& settings, bool tablesAfter);
     bool tablesAfterSheets() const { return tablesAfterSheets_; }
     // 图纸设置…: the dialog, and the settings as it leaves them.
@@ -116,14 +126,16 @@ protected:
 
 private:
     QWidget* createPointsPane();
+    QWidget* createTabs();
     void connectParts();
     void connectActions();
     void addExaggerationChooser(QToolBar* tools);
-    void restoreSettings();
-    void saveSettings() const;
+    void restoreLayout();
+    void saveLayout() const;
 
     void updateTitle();
-    void pointsChanged();
+    void showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update);
+    void showStatus(const JobSolution& solution);
     void selectPoint(int index);
     void nextPane();
     void print();
@@ -136,13 +148,16 @@ private:
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtLoadProgress> loadProgress_;
     MessageBox* messages_ = nullptr;
-    std::unique_ptr<ProfileDocument> document_;
+    std::unique_ptr<JobDocument> document_;
+    BackgroundTasks* tasks_ = nullptr;
+    JobFileCommands* files_ = nullptr;
+    PointsModel* points_ = nullptr;
+    RouteFeaturesModel* features_ = nullptr;
+    ChainBreaksModel* chainBreaks_ = nullptr;
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
     SnapControls* snap_ = nullptr;
-    ProjectSettingsBinding* settingsBinding_ = nullptr;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
-    std::shared_ptr<const VerticalAlignment> shown_;
     ProfileActions actions_;
     bool tablesAfterSheets_ = true;
     QPointer<UserGuide> userGuide_;
@@ -157,6 +172,7 @@ private:
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
     RouteFeaturesTab* featuresTab_ = nullptr;
+    ChainBreaksTab* breaksTab_ = nullptr;
     QLabel* earthworkTotals_ = nullptr;
 };
 

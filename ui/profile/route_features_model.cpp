@@ -3,7 +3,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 #include "calc/route_feature_rules.h"
 #include "calc/station_text.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/station_entry.h"
 
 namespace talvenor {
 namespace {
@@ -23,35 +24,32 @@ const QColor kBrokenBackground(255, 210, 210);
 
 const char* const kColumnNames[] = {"类型", "桩号", "终点桩号", "名称", "最低高程", "最高高程", "说明"};
 
-class FeaturesSpliceCommand : public QUndoCommand {
-public:
-    FeaturesSpliceCommand(RouteFeaturesModel& model, const QString& text, int first, RouteFeatures removed,
-                          RouteFeatures inserted)
-        : QUndoCommand(text), model_(model), first_(first), removed_(std::move(removed)),
-          inserted_(std::move(inserted))
-    {
-    }
-    void redo() override { model_.splice(first_, static_cast<int>(removed_.size()), inserted_); }
-    void undo() override { model_.splice(first_, static_cast<int>(inserted_.size()), removed_); }
-
-private:
-    RouteFeaturesModel& model_;
-    int first_;
-    RouteFeatures removed_;
-    RouteFeatures inserted_;
-};
+}  // namespace
 
 // The feature with the typed text in one column, or why the text is not taken.
-std::optional<RouteFeature> withCell(RouteFeature feature, int column, const QString& typed, QString* refusal)
+std::optional<RouteFeature> RouteFeaturesModel::withCell(RouteFeature feature, int column, const QString& typed,
+                                                        QString* refusal) const
 {
+    const Stationing& stationing = solution_->stationing;
+    std::string stationProblem;
+    // A station that reads but names no place, or two, says so.
+    auto station = [&](const std::string& text) -> std::optional<double> {
+        const auto split = splitOccurrenceMark(text);
+        const std::optional<double> labelled = split ? parseStation(split->first) : std::nullopt;
+        if (!labelled)
+            return std::nullopt;
+        const Stationing::Reading reading = stationing.locate(*labelled, split->second);
+        stationProblem = reading.problem;
+        return reading.continuous;
+    };
     const QString text = typed.trimmed();
     const std::string utf8 = text.toStdString();
-    auto optionalFigure = [&](std::optional<double>& target, bool station) {
+    auto optionalFigure = [&](std::optional<double>& target, bool isStation) {
         if (text.isEmpty()) {
             target.reset();
             return true;
         }
-        target = station ? parseStation(utf8) : parseNumber(utf8);
+        target = isStation ? station(utf8) : parseNumber(utf8);
         return target.has_value();
     };
     bool reads = true;
@@ -63,8 +61,8 @@ std::optional<RouteFeature> withCell(RouteFeature feature, int column, const QSt
             reads = false;
         break;
     case RouteFeaturesModel::Station:
-        if (const auto station = parseStation(utf8))
-            feature.station = *station;
+        if (const auto at = station(utf8))
+            feature.station = *at;
         else
             reads = false;
         break;
@@ -76,7 +74,9 @@ std::optional<RouteFeature> withCell(RouteFeature feature, int column, const QSt
     default: return std::nullopt;
     }
     if (!reads) {
+        const bool ambiguous = !text.isEmpty() && !stationProblem.empty();
         *refusal = text.isEmpty() ? QStringLiteral("%1不能为空").arg(QString::fromUtf8(kColumnNames[column]))
+                   : ambiguous    ? qs(stationProblem)
                                   : QStringLiteral("无法识别的%1“%2”").arg(QString::fromUtf8(kColumnNames[column]), text);
         return std::nullopt;
     }
@@ -87,16 +87,16 @@ std::optional<RouteFeature> withCell(RouteFeature feature, int column, const QSt
     return feature;
 }
 
-QString displayText(const RouteFeature& f, int column)
+QString RouteFeaturesModel::displayText(const RouteFeature& f, int column) const
 {
-    auto optional = [](const std::optional<double>& value, bool station) {
+    auto optional = [this](const std::optional<double>& value, bool station) {
         if (!value)
             return QString();
-        return qs(station ? formatStation(*value) : formatFixed3(*value));
+        return qs(station ? solution_->stationing.text(*value) : formatFixed3(*value));
     };
     switch (column) {
     case RouteFeaturesModel::Type: return qs(routeFeatureTypeText(f.type));
-    case RouteFeaturesModel::Station: return qs(formatStation(f.station));
+    case RouteFeaturesModel::Station: return qs(solution_->stationing.text(f.station));
     case RouteFeaturesModel::EndStation: return optional(f.endStation, true);
     case RouteFeaturesModel::Name: return qs(f.name);
     case RouteFeaturesModel::MinElevation: return optional(f.minElevation, false);
@@ -108,12 +108,9 @@ QString displayText(const RouteFeature& f, int column)
 
 // What an editor starts from: figures in full, K notation for a station
 // whose K form gives it back exactly.
-QString editText(const RouteFeature& f, int column)
+QString RouteFeaturesModel::editText(const RouteFeature& f, int column) const
 {
-    auto station = [](double value) {
-        const QString k = qs(formatStation(value));
-        return parseStation(k.toStdString()) == value ? k : shortest(value);
-    };
+    auto station = [this](double value) { return stationEditText(solution_->stationing, value); };
     switch (column) {
     case RouteFeaturesModel::Station: return station(f.station);
     case RouteFeaturesModel::EndStation: return f.endStation ? station(*f.endStation) : QString();
@@ -123,11 +120,10 @@ QString editText(const RouteFeature& f, int column)
     }
 }
 
-}  // namespace
-
-RouteFeaturesModel::RouteFeaturesModel(QUndoStack& undoStack, QObject* parent)
-    : QAbstractTableModel(parent), undoStack_(undoStack)
+RouteFeaturesModel::RouteFeaturesModel(JobDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document), solution_(document.solution())
 {
+    markFindings();
 }
 
 RouteFeaturesModel::~RouteFeaturesModel() = default;
@@ -180,7 +176,7 @@ QVariant RouteFeaturesModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("在此输入桩号，添加控制点或构造物");
         return {};
     }
-    const RouteFeature& f = features_[row];
+    const RouteFeature& f = features()[std::size_t(row)];
     const QString broken = row < static_cast<int>(findings_.size()) ? findings_[row] : QString();
     switch (role) {
     case Qt::DisplayRole: return displayText(f, column);
@@ -208,41 +204,30 @@ bool RouteFeaturesModel::setData(const QModelIndex& index, const QVariant& value
             emit editRefused(QStringLiteral("新的控制点或构造物请先输入桩号"));
             return false;
         }
-    } else if (text.trimmed() == editText(features_[row], index.column())) {
+    } else if (text.trimmed() == editText(features()[std::size_t(row)], index.column())) {
         return false;
     }
     QString refusal;
-    const RouteFeature base = isNewFeatureRow(row) ? RouteFeature{} : features_[row];
+    const RouteFeature base = isNewFeatureRow(row) ? RouteFeature{} : features()[std::size_t(row)];
     const std::optional<RouteFeature> changed = withCell(base, index.column(), text, &refusal);
     if (!changed) {
         emit editRefused(refusal);
         return false;
     }
     if (isNewFeatureRow(row))
-        pushSplice(QStringLiteral("添加控制点与构造物"), row, 0, {*changed});
-    else
-        pushSplice(QStringLiteral("编辑控制点与构造物"), row, 1, {*changed});
-    return true;
-}
-
-void RouteFeaturesModel::setFeatures(RouteFeatures features)
-{
-    beginResetModel();
-    features_ = std::move(features);
-    findings_.clear();
-    endResetModel();
-    emit featuresChanged();
+        return document_.spliceFeatures(QStringLiteral("添加控制点与构造物"), std::size_t(row), 0, {*changed});
+    return document_.spliceFeatures(QStringLiteral("编辑控制点与构造物"), std::size_t(row), 1, {*changed});
 }
 
 void RouteFeaturesModel::replaceAll(RouteFeatures features, const QString& text)
 {
-    pushSplice(text, 0, featureCount(), std::move(features));
+    document_.spliceFeatures(text, 0, std::size_t(featureCount()), std::move(features));
 }
 
 void RouteFeaturesModel::addFeature(int row, const RouteFeature& feature)
 {
     row = std::clamp(row, 0, featureCount());
-    pushSplice(QStringLiteral("添加控制点与构造物"), row, 0, {feature});
+    document_.spliceFeatures(QStringLiteral("添加控制点与构造物"), std::size_t(row), 0, {feature});
 }
 
 void RouteFeaturesModel::removeFeatures(const QList<int>& rows)
@@ -253,56 +238,59 @@ void RouteFeaturesModel::removeFeatures(const QList<int>& rows)
             order.insert(row);
     if (order.empty())
         return;
-    undoStack_.beginMacro(QStringLiteral("删除控制点与构造物"));
+    QUndoStack& undo = document_.undoStack();
+    undo.beginMacro(QStringLiteral("删除控制点与构造物"));
     for (int row : order)
-        pushSplice(QStringLiteral("删除控制点与构造物"), row, 1, {});
-    undoStack_.endMacro();
+        document_.spliceFeatures(QStringLiteral("删除控制点与构造物"), std::size_t(row), 1, {});
+    undo.endMacro();
 }
 
-void RouteFeaturesModel::pushSplice(const QString& text, int first, int removeCount, RouteFeatures features)
+void RouteFeaturesModel::showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update)
 {
-    RouteFeatures removed(features_.begin() + first, features_.begin() + first + removeCount);
-    undoStack_.push(new FeaturesSpliceCommand(*this, text, first, std::move(removed), std::move(features)));
-}
-
-void RouteFeaturesModel::splice(int first, int removeCount, const RouteFeatures& features)
-{
-    const int inserted = static_cast<int>(features.size());
-    const int common = std::min(removeCount, inserted);
-    std::copy(features.begin(), features.begin() + common, features_.begin() + first);
-    findings_.clear();  // until the design check has seen the new features
-    if (inserted > removeCount) {
-        // Features added at the end take the place of the new-feature row,
-        // which moves down: a cell being typed in stays with its feature.
-        const int shift = first + common == featureCount() ? 1 : 0;
-        beginInsertRows({}, first + common + shift, first + inserted - 1 + shift);
-        features_.insert(features_.begin() + first + common, features.begin() + common, features.end());
-        endInsertRows();
-    } else if (removeCount > inserted) {
-        beginRemoveRows({}, first + common, first + removeCount - 1);
-        features_.erase(features_.begin() + first + common, features_.begin() + first + removeCount);
-        endRemoveRows();
+    if (update.reset) {
+        beginResetModel();
+        solution_ = solution;
+        markFindings();
+        endResetModel();
+        return;
     }
-    if (!features_.empty())
+    const bool labelsChanged = update.change.chainBreaks;
+    if (update.change.features) {
+        const int first = update.firstFeature;
+        const int common = std::min(update.removedFeatures, update.insertedFeatures);
+        if (update.insertedFeatures > update.removedFeatures) {
+            // Features added at the end take the place of the new-feature row,
+            // which moves down: a cell being typed in stays with its feature.
+            const int shift = first + common == featureCount() ? 1 : 0;
+            beginInsertRows({}, first + common + shift, first + update.insertedFeatures - 1 + shift);
+            solution_ = solution;
+            endInsertRows();
+        } else if (update.removedFeatures > update.insertedFeatures) {
+            beginRemoveRows({}, first + common, first + update.removedFeatures - 1);
+            solution_ = solution;
+            endRemoveRows();
+        }
+    }
+    solution_ = solution;
+    const std::vector<QString> before = findings_;
+    markFindings();
+    if (features().empty())
+        return;
+    if (update.change.features || labelsChanged)
         emit dataChanged(index(0, 0), index(featureCount() - 1, ColumnCount - 1));
-    emit featuresChanged();
+    else if (before != findings_)
+        emit dataChanged(index(0, 0), index(featureCount() - 1, ColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
-void RouteFeaturesModel::setFindings(const std::vector<DesignFinding>& findings)
+void RouteFeaturesModel::markFindings()
 {
-    std::vector<QString> marks(features_.size());
-    for (const DesignFinding& finding : findings) {
+    findings_.assign(features().size(), QString());
+    for (const DesignFinding& finding : solution_->findings) {
         if (finding.feature < 0 || finding.feature >= featureCount())
             continue;
-        QString& mark = marks[std::size_t(finding.feature)];
+        QString& mark = findings_[std::size_t(finding.feature)];
         mark += (mark.isEmpty() ? QString() : QStringLiteral("\n")) + qs(finding.message);
     }
-    if (marks == findings_)
-        return;
-    findings_ = std::move(marks);
-    if (!features_.empty())
-        emit dataChanged(index(0, 0), index(featureCount() - 1, ColumnCount - 1),
-                         {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 }  // namespace talvenor

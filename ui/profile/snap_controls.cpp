@@ -3,11 +3,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QSettings>
 #include <QToolBar>
 
+#include "ui/profile/job_document.h"
 #include "ui/profile/table_views.h"
-#include "ui/profile/window_settings.h"
 
 namespace talvenor {
 namespace {
@@ -26,7 +25,8 @@ void selectValue(QComboBox* combo, double value)
 
 }  // namespace
 
-SnapControls::SnapControls(QToolBar& tools, QObject* parent) : QObject(parent)
+SnapControls::SnapControls(QToolBar& tools, JobDocument& document, QObject* parent)
+    : QObject(parent), document_(document)
 {
     enabled_ = new QAction(QStringLiteral("吸附"), this);
     enabled_->setObjectName(QStringLiteral("snapEnabled"));
@@ -53,47 +53,33 @@ SnapControls::SnapControls(QToolBar& tools, QObject* parent) : QObject(parent)
     tools.addWidget(gradeStep_);
 
     auto changedByUser = [this] {
-        chainageStep_->setEnabled(enabled_->isChecked());
-        gradeStep_->setEnabled(enabled_->isChecked());
-        save();
-        emit changed();
+        if (showing_)
+            return;
+        JobSettings settings = document_.job().settings;
+        settings.snap = chosen();
+        document_.setSettings(QStringLiteral("修改吸附设置"), settings);
     };
     connect(enabled_, &QAction::toggled, this, changedByUser);
     connect(chainageStep_, &QComboBox::currentIndexChanged, this, changedByUser);
     connect(gradeStep_, &QComboBox::currentIndexChanged, this, changedByUser);
+    show(document_.job().settings.snap);
 }
 
-SnapSettings SnapControls::settings() const
+SnapSettings SnapControls::chosen() const
 {
     return SnapSettings{enabled_->isChecked(), chainageStep_->currentData().toDouble(),
                         gradeStep_->currentData().toDouble()};
 }
 
-void SnapControls::setSettings(const SnapSettings& snap)
+void SnapControls::show(const SnapSettings& snap)
 {
+    showing_ = true;
     enabled_->setChecked(snap.enabled);
     selectValue(chainageStep_, snap.chainageStep);
     selectValue(gradeStep_, snap.gradeStep);
-}
-
-void SnapControls::restore()
-{
-    QSettings s = programSettings();
-    s.beginGroup(kProfileWindowGroup);
-    const SnapSettings defaults;
-    setSettings(SnapSettings{s.value(QStringLiteral("snap"), defaults.enabled).toBool(),
-                             s.value(QStringLiteral("snapChainageStep"), defaults.chainageStep).toDouble(),
-                             s.value(QStringLiteral("snapGradeStep"), defaults.gradeStep).toDouble()});
-}
-
-void SnapControls::save() const
-{
-    QSettings s = programSettings();
-    s.beginGroup(kProfileWindowGroup);
-    const SnapSettings snap = settings();
-    s.setValue(QStringLiteral("snap"), snap.enabled);
-    s.setValue(QStringLiteral("snapChainageStep"), snap.chainageStep);
-    s.setValue(QStringLiteral("snapGradeStep"), snap.gradeStep);
+    chainageStep_->setEnabled(snap.enabled);
+    gradeStep_->setEnabled(snap.enabled);
+    showing_ = false;
 }
 
 }  // namespace talvenor

@@ -2,40 +2,56 @@
 
 #include <QVBoxLayout>
 
-#include "ui/profile/points_model.h"
+#include "calc/job_solution.h"
 
 namespace talvenor {
 namespace {
 
-// The model's first problem, which names its point, as a clause of a sentence.
-QString firstProblem(const PointsModel& points)
+// The first problem, which names its point or break, as a clause of a sentence.
+QString firstProblem(const std::string& first, std::size_t count)
 {
-    QString problem = points.problemText();
+    QString problem = QString::fromStdString(first);
     while (problem.endsWith(QChar(u'。')))
         problem.chop(1);
-    if (points.problemCount() > 1)
-        problem += QStringLiteral("（另有 %1 处问题）").arg(points.problemCount() - 1);
+    if (count > 1)
+        problem += QStringLiteral("（另有 %1 处问题）").arg(count - 1);
     return problem;
+}
+
+QString firstPointProblem(const JobSolution& solution)
+{
+    return solution.problems.empty() ? QString()
+                                     : firstProblem(solution.problems.front().message, solution.problems.size());
+}
+
+QString firstBreakProblem(const JobSolution& solution)
+{
+    return firstProblem(solution.chainBreakProblems.front(), solution.chainBreakProblems.size());
 }
 
 }  // namespace
 
-QString staleProfileText(const PointsModel& points)
+QString staleProfileText(const JobSolution& solution)
 {
-    if (points.alignment() || points.pointCount() == 0)
+    if (solution.chainBreakProblems.empty() && (solution.current() || solution.points.empty()))
         return {};
-    const QString shown = points.lastValidAlignment() ? QStringLiteral("图和表仍为最后一次有效的纵断面")
-                                                      : QStringLiteral("尚无有效的纵断面，图和表为空");
-    return QStringLiteral("%1。%2，改正后随即更新；打印和导出暂停。").arg(firstProblem(points), shown);
+    if (solution.current())
+        return QStringLiteral("断链有误：%1。桩号暂按连续里程标注，改正后随即更新；打印和导出暂停。")
+            .arg(firstBreakProblem(solution));
+    const QString shown = solution.shown ? QStringLiteral("图和表仍为最后一次有效的纵断面")
+                                         : QStringLiteral("尚无有效的纵断面，图和表为空");
+    return QStringLiteral("%1。%2，改正后随即更新；打印和导出暂停。").arg(firstPointProblem(solution), shown);
 }
 
-QString outputBlockedText(const PointsModel& points)
+QString outputBlockedText(const JobSolution& solution)
 {
-    if (points.alignment())
+    if (solution.current() && solution.chainBreakProblems.empty())
         return {};
-    if (points.pointCount() == 0)
+    if (solution.points.empty())
         return QStringLiteral("尚无变坡点，没有可打印或导出的纵断面。");
-    return QStringLiteral("变坡点有误，暂不能打印或导出：%1。").arg(firstProblem(points));
+    if (solution.current())
+        return QStringLiteral("断链有误，暂不能打印或导出：%1。").arg(firstBreakProblem(solution));
+    return QStringLiteral("变坡点有误，暂不能打印或导出：%1。").arg(firstPointProblem(solution));
 }
 
 StaleBanner::StaleBanner(QWidget* parent) : QLabel(parent)

@@ -9,50 +9,55 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-void StationTableModel::setRows(std::vector<StationRow> rows, std::shared_ptr<const ProfileFigures> figures)
+void StationTableModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
-    beginResetModel();
-    if (!figures)
-        rows.clear();
-    const bool withGround = figures && figures->hasGround();
-    if (header_.isEmpty() || withGround != this->withGround()) {
+    const StationRowsChange& change = solution->stationRowsChange;
+    const bool withGround = solution->figures && solution->figures->hasGround();
+    const bool sameHeader = !header_.isEmpty() && withGround == this->withGround();
+    textsRow_ = -1;
+    if (!sameHeader || change.kind == StationRowsChange::Kind::Rebuild || rows_ == nullptr) {
+        beginResetModel();
         header_.clear();
         for (const std::string& name : stationTableHeader(withGround))
             header_ << qs(name);
+        rows_ = solution->stationRows;
+        figures_ = solution->figures;
+        endResetModel();
+        return;
     }
-    rows_ = std::move(rows);
-    figures_ = std::move(figures);
-    textsRow_ = -1;
-    endResetModel();
-}
-
-void StationTableModel::spliceRows(int first, int removeCount, std::vector<StationRow> rows,
-                                   std::shared_ptr<const ProfileFigures> figures)
-{
-    figures_ = std::move(figures);
-    textsRow_ = -1;
-    const int inserted = static_cast<int>(rows.size());
-    const int common = std::min(removeCount, inserted);
-    std::move(rows.begin(), rows.begin() + common, rows_.begin() + first);
-    if (common > 0)
-        emit dataChanged(index(first, 0), index(first + common - 1, columnCount() - 1));
-    if (inserted > removeCount) {
-        beginInsertRows({}, first + common, first + inserted - 1);
-        rows_.insert(rows_.begin() + first + common, std::make_move_iterator(rows.begin() + common),
-                     std::make_move_iterator(rows.end()));
+    if (change.kind == StationRowsChange::Kind::Same) {
+        if (figures_ != solution->figures && !rows_->empty()) {
+            figures_ = solution->figures;
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        }
+        rows_ = solution->stationRows;
+        figures_ = solution->figures;
+        return;
+    }
+    const int first = change.first;
+    const int common = std::min(change.removed, change.inserted);
+    if (change.inserted > change.removed) {
+        beginInsertRows({}, first + common, first + change.inserted - 1);
+        rows_ = solution->stationRows;
+        figures_ = solution->figures;
         endInsertRows();
-    } else if (removeCount > inserted) {
-        beginRemoveRows({}, first + common, first + removeCount - 1);
-        rows_.erase(rows_.begin() + first + common, rows_.begin() + first + removeCount);
+    } else if (change.removed > change.inserted) {
+        beginRemoveRows({}, first + common, first + change.removed - 1);
+        rows_ = solution->stationRows;
+        figures_ = solution->figures;
         endRemoveRows();
     }
+    rows_ = solution->stationRows;
+    figures_ = solution->figures;
+    if (common > 0)
+        emit dataChanged(index(first, 0), index(first + common - 1, columnCount() - 1));
 }
 
 const std::vector<QString>& StationTableModel::rowTexts(int row) const
 {
     if (row != textsRow_) {
         std::vector<ReportCell> cells;
-        stationTableRows(*figures_, rows_).fill(std::size_t(row), cells);
+        stationTableRows(*figures_, *rows_).fill(std::size_t(row), cells);
         texts_.clear();
         for (const ReportCell& cell : cells)
             texts_.push_back(qs(cellText(cell)));
@@ -63,12 +68,12 @@ const std::vector<QString>& StationTableModel::rowTexts(int row) const
 
 ReportTable StationTableModel::table() const
 {
-    return figures_ ? stationTableReport(*figures_, rows_) : ReportTable{};
+    return figures_ ? stationTableReport(*figures_, *rows_) : ReportTable{};
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->size());
 }
 
 int StationTableModel::columnCount(const QModelIndex& parent) const

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/exact_figures.h"
+#include "calc/job_solution.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 
@@ -19,15 +20,11 @@ class StationTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The rows of the alignment (and ground line) that `figures` works out;
-    // no figures empties the table.
-    void setRows(std::vector<StationRow> rows, std::shared_ptr<const ProfileFigures> figures);
-    // Replaces `removeCount` rows from `first` on with rows of the alignment
-    // of `figures`, which the rows elsewhere belong to as well; they keep
-    // their place, so a view keeps its scroll position and selection.
-    void spliceRows(int first, int removeCount, std::vector<StationRow> rows,
-                    std::shared_ptr<const ProfileFigures> figures);
-    const std::vector<StationRow>& rows() const { return rows_; }
+    // The station table of a solution; when its rows were spliced from the
+    // rows shown, only those rows change, so a view keeps its scroll
+    // position and selection.
+    void showSolution(const std::shared_ptr<const JobSolution>& solution);
+    const std::vector<StationRow>& rows() const { return *rows_; }
     bool withGround() const { return figures_ && figures_->hasGround(); }
     // The whole table, for an export or a print.
     ReportTable table() const;
@@ -42,7 +39,7 @@ private:
     // worked out once for all of them.
     const std::vector<QString>& rowTexts(int row) const;
 
-    std::vector<StationRow> rows_;
+    std::shared_ptr<const std::vector<StationRow>> rows_ = std::make_shared<const std::vector<StationRow>>();
     std::shared_ptr<const ProfileFigures> figures_;
     QStringList header_;
     mutable int textsRow_ = -1;  // none: the rows or figures changed

@@ -1,0 +1,199 @@
+#include "calc/job_solution.h"
+
+#include "calc/limits.h"
+#include "calc/station_rows_update.h"
+
+namespace talvenor {
+namespace {
+
+const char* const kFigureNames[] = {"桩号", "高程", "半径"};
+
+std::vector<AlignmentProblem> unreadProblems(const std::vector<UnreadFigure>& unread)
+{
+    std::vector<AlignmentProblem> problems;
+    for (const UnreadFigure& u : unread) {
+        const std::string point = "第 " + std::to_string(u.point + 1) + " 点：";
+        const char* name = kFigureNames[std::size_t(u.field)];
+        problems.push_back({int(u.point), u.field,
+                            u.text.empty() ? point + "缺少" + name : point + "无法识别的" + name + "“" + u.text + "”"});
+    }
+    return problems;
+}
+
+std::string rowCountStatus(std::size_t rows) { return "共 " + std::to_string(rows) + " 行"; }
+
+bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
+{
+    return a.from == b.from && a.to == b.to && a.interval == b.interval;
+}
+
+// The station rows of the solution, taken over or spliced from the previous
+// one's where its table was of the same ground line and options.
+void solveStationTable(JobSolution& s, const JobSolution* previous)
+{
+    s.stationRows = std::make_shared<const std::vector<StationRow>>();
+    s.stationRowsChange = {};
+    if (!s.shown)
+        return;
+    const VerticalAlignment& alignment = *s.shown;
+    const StationTableOptions options = stationTableOptions(s.settings);
+    const GroundLine* ground = s.ground.empty() ? nullptr : &s.ground;
+    const double from = options.from.value_or(alignment.startChainage());
+    const double to = options.to.value_or(alignment.endChainage());
+    if (!(from <= to)) {
+        s.stationTableRefused = true;
+        s.stationStatus = "起始桩号大于终止桩号";
+        return;
+    }
+    const bool sameTable = previous && previous->shown && !previous->stationTableRefused
+                           && previous->ground.sameAs(s.ground)
+                           && sameOptions(stationTableOptions(previous->settings), options)
+                           && previous->chainBreaks == s.chainBreaks;
+    if (sameTable && previous->shown == s.shown) {
+        s.stationRows = previous->stationRows;
+        s.stationStatus = previous->stationStatus;
+        s.stationRowsChange.kind = StationRowsChange::Kind::Same;
+        return;
+    }
+    std::optional<StationRowsSplice> splice;
+    if (sameTable && !previous->stationRows->empty())
+        splice = stationRowsAfterEdit(*previous->stationRows, *previous->shown, alignment, options, ground);
+    if (splice) {
+        const std::vector<StationRow>& before = *previous->stationRows;
+        const std::size_t count = before.size() - std::size_t(splice->removeCount) + splice->rows.size();
+        if (count > kMaxStationTableRows) {
+            s.stationTableRefused = true;
+            s.stationStatus = tooManyStationRowsText();
+            return;
+        }
+        std::vector<StationRow> rows;
+        rows.reserve(count);
+        rows.insert(rows.end(), before.begin(), before.begin() + splice->first);
+        rows.insert(rows.end(), splice->rows.begin(), splice->rows.end());
+        rows.insert(rows.end(), before.begin() + splice->first + splice->removeCount, before.end());
+        s.stationRows = std::make_shared<const std::vector<StationRow>>(std::move(rows));
+        s.stationStatus = rowCountStatus(count);
+        s.stationRowsChange = {StationRowsChange::Kind::Splice, splice->first, splice->removeCount,
+                               int(splice->rows.size())};
+        return;
+    }
+    if (stationTableRowCount(alignment, options) > kMaxStationTableRows) {
+        s.stationTableRefused = true;
+        s.stationStatus = tooManyStationRowsText();
+        return;
+    }
+    auto rows = std::make_shared<const std::vector<StationRow>>(buildStationTable(alignment, options, ground));
+    s.stationStatus = rowCountStatus(rows->size());
+    s.stationRows = std::move(rows);
+}
+
+void solveEarthwork(JobSolution& s, const JobSolution* previous)
+{
+    const bool sameShape = previous && previous->settings.earthwork == s.settings.earthwork;
+    switch (s.stationRowsChange.kind) {
+    case StationRowsChange::Kind::Same:
+        if (sameShape) {
+            s.earthwork = previous->earthwork;
+            return;
+        }
+        break;
+    case StationRowsChange::Kind::Splice:
+        if (sameShape) {
+            auto estimate = std::make_shared<EarthworkEstimate>(*previous->earthwork);
+            const auto first = std::size_t(s.stationRowsChange.first);
+            const auto inserted = std::size_t(s.stationRowsChange.inserted);
+            const std::vector<StationRow> rows(s.stationRows->begin() + std::ptrdiff_t(first),
+                                               s.stationRows->begin() + std::ptrdiff_t(first + inserted));
+            estimate->applyStationSplice(first, std::size_t(s.stationRowsChange.removed), rows);
+            s.earthwork = std::move(estimate);
+            return;
+        }
+        break;
+    case StationRowsChange::Kind::Rebuild: break;
+    }
+    s.earthwork = std::make_shared<const EarthworkEstimate>(*s.stationRows, s.settings.earthwork);
+}
+
+}  // namespace
+
+JobChange& JobChange::operator|=(const JobChange& other)
+{
+    points = points || other.points;
+    ground = ground || other.ground;
+    features = features || other.features;
+    chainBreaks = chainBreaks || other.chainBreaks;
+    settings = settings || other.settings;
+    return *this;
+}
+
+StationTableOptions stationTableOptions(const JobSettings& settings)
+{
+    StationTableOptions options;
+    options.from = settings.stationTable.from;
+    options.to = settings.stationTable.to;
+    options.interval = settings.stationInterval;
+    return options;
+}
+
+std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSolution* previous, const JobChange& change)
+{
+    auto s = std::make_shared<JobSolution>();
+    s->points = job.points;
+    s->unread = job.unread;
+    s->ground = job.ground;
+    s->features = job.features;
+    s->settings = job.settings;
+    s->chainBreaks = job.chainBreaks;
+
+    if (!change.chainBreaks && previous) {
+        s->stationing = previous->stationing;
+        s->chainBreakProblems = previous->chainBreakProblems;
+    } else {
+        auto built = Stationing::build(job.chainBreaks);
+        if (auto* stationing = std::get_if<Stationing>(&built))
+            s->stationing = std::move(*stationing);
+        else
+            s->chainBreakProblems = std::get<std::vector<std::string>>(built);
+    }
+
+    if (!change.points && !change.chainBreaks && previous) {
+        s->alignment = previous->alignment;
+        s->problems = previous->problems;
+    } else if (!job.unread.empty()) {
+        s->problems = unreadProblems(job.unread);
+    } else {
+        auto built = VerticalAlignment::build(job.points);
+        if (auto* alignment = std::get_if<VerticalAlignment>(&built))
+            s->alignment = std::make_shared<const VerticalAlignment>(std::move(*alignment));
+        else
+            s->problems = std::get<std::vector<AlignmentProblem>>(built);
+    }
+    s->shown = s->alignment ? s->alignment : previous ? previous->shown : nullptr;
+
+    if (s->shown) {
+        if (previous && previous->shown == s->shown && previous->ground.sameAs(s->ground)) {
+            s->figures = previous->figures;
+        } else {
+            auto figures = std::make_shared<ProfileFigures>(s->shown, s->ground);
+            if (previous && previous->figures)
+                figures->takeCurvesFrom(*previous->figures);
+            s->figures = std::move(figures);
+        }
+    }
+
+    solveStationTable(*s, previous);
+
+    const bool sameCheck = previous && previous->shown == s->shown && previous->ground.sameAs(s->ground)
+                           && previous->features == s->features
+                           && previous->settings.designSpeed == s->settings.designSpeed && !change.chainBreaks;
+    if (sameCheck)
+        s->findings = previous->findings;
+    else if (s->shown)
+        s->findings = checkDesign(*s->shown, s->settings.designSpeed, s->features,
+                                  s->ground.empty() ? nullptr : &s->ground);
+
+    solveEarthwork(*s, previous);
+    return s;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,177 @@
+#include <QtTest>
+
+#include <random>
+
+#include "calc/job_solution.h"
+#include "calc/profile_edits.h"
+#include "support/alignments.h"
+
+using namespace talvenor;
+
+namespace {
+
+GroundLine groundUnder(const std::vector<AlignmentPoint>& points, std::mt19937_64& random)
+{
+    std::uniform_real_distribution<double> offset(-6, 6);
+    std::vector<GroundPoint> ground;
+    const double from = points.front().chainage - 30, to = points.back().chainage + 30;
+    const VerticalAlignment alignment = buildValid(points);
+    for (double c = from; c <= to; c += 7.3)
+        ground.push_back({c, alignment.elevationAt(c) + offset(random)});
+    return GroundLine(std::move(ground));
+}
+
+// Everything a view reads of a solution, compared field by field.
+void compareProblems(const JobSolution& incremental, const JobSolution& whole)
+{
+    QCOMPARE(incremental.alignment != nullptr, whole.alignment != nullptr);
+    QCOMPARE(incremental.problems.size(), whole.problems.size());
+    for (std::size_t k = 0; k < whole.problems.size(); ++k)
+        QCOMPARE(incremental.problems[k].message, whole.problems[k].message);
+}
+
+// What is shown: the same as the whole solution of the job with the points shown.
+void compareShown(const JobSolution& incremental, const JobSolution& whole)
+{
+    QCOMPARE(incremental.stationStatus, whole.stationStatus);
+    const auto& a = *incremental.stationRows;
+    const auto& b = *whole.stationRows;
+    QCOMPARE(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        QCOMPARE(a[k].chainage, b[k].chainage);
+        QCOMPARE(a[k].designElevation, b[k].designElevation);
+        QCOMPARE(a[k].ground, b[k].ground);
+        QCOMPARE(a[k].features, b[k].features);
+        QVERIFY(a[k].origin == b[k].origin);
+        const StationFigures fa = incremental.figures->station(a[k]);
+        const StationFigures fb = whole.figures->station(b[k]);
+        QCOMPARE(fa.designElevation, fb.designElevation);
+        QCOMPARE(fa.fillHeight, fb.fillHeight);
+    }
+    if (whole.shown)
+        for (std::size_t k = 0; k < whole.shown->points().size(); ++k) {
+            const CurveFigures ca = incremental.figures->curve(k);
+            const CurveFigures cb = whole.figures->curve(k);
+            QCOMPARE(ca.externalDistance, cb.externalDistance);
+            QCOMPARE(ca.curveStart, cb.curveStart);
+            QCOMPARE(ca.gradeOutPercent, cb.gradeOutPercent);
+        }
+    QCOMPARE(incremental.findings.size(), whole.findings.size());
+    for (std::size_t k = 0; k < whole.findings.size(); ++k)
+        QCOMPARE(incremental.findings[k].message, whole.findings[k].message);
+    QCOMPARE(incremental.earthwork->rows().size(), whole.earthwork->rows().size());
+    // Totals kept as a table changes are within a rounding of a whole sum.
+    const double scale = 1e-9 * std::max(1.0, whole.earthwork->fillTotal() + whole.earthwork->cutTotal());
+    QVERIFY(std::fabs(incremental.earthwork->fillTotal() - whole.earthwork->fillTotal()) <= scale);
+    QVERIFY(std::fabs(incremental.earthwork->cutTotal() - whole.earthwork->cutTotal()) <= scale);
+}
+
+}  // namespace
+
+class TestJobSolution : public QObject {
+    Q_OBJECT
+private slots:
+    // After any sequence of edits, a solution built from the one before is
+    // the solution built afresh.
+    void incrementalIsWhole()
+    {
+        std::mt19937_64 random(2024);
+        int splices = 0;  // the incremental path was taken, not only whole builds
+        for (int round = 0; round < 12; ++round) {
+            Job job;
+            std::vector<AlignmentPoint> points = randomAlignmentPoints(random);
+            job.ground = groundUnder(points, random);
+            job.points = points;
+            job.features = {{RouteFeatureType::Control, points[1].chainage + 3, std::nullopt, "A",
+                             points[1].elevation - 1, std::nullopt, ""}};
+            std::shared_ptr<const JobSolution> solution = buildSolution(job);
+            for (int step = 0; step < 25; ++step) {
+                JobChange change;
+                const std::size_t n = job.points.size();
+                std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+                switch (std::uniform_int_distribution<int>(0, 6)(random)) {
+                case 0:
+                case 1:
+                case 2: {  // a point moved, as a drag moves it
+                    const std::size_t k = pick(random);
+                    const AlignmentPoint& p = job.points[k];
+                    const PointsEdit edit = movePoint(job.points, k, p.chainage + std::normal_distribution(0.0, 8.0)(random),
+                                                      p.elevation + std::normal_distribution(0.0, 1.5)(random), SnapSettings{});
+                    if (!edit.done())
+                        continue;
+                    splicePoints(job, k, 1, {PointEntry{edit.points[k], {}}});
+                    change.points = true;
+                    break;
+                }
+                case 3: {  // a figure typed that does not read, or put right
+                    const std::size_t k = pick(random);
+                    if (job.unread.empty())
+                        splicePoints(job, k, 1, {PointEntry{job.points[k], {std::string("x"), {}, {}}}});
+                    else
+                        splicePoints(job, job.unread.front().point, 1, {PointEntry{job.points[job.unread.front().point], {}}});
+                    change.points = true;
+                    break;
+                }
+                case 4:
+                    job.settings.stationInterval = std::uniform_int_distribution(0, 1)(random) ? 10 : 25;
+                    job.settings.designSpeed = std::uniform_int_distribution(0, 1)(random) ? 60 : 100;
+                    change.settings = true;
+                    break;
+                case 5:
+                    job.settings.earthwork.roadbedWidth = std::uniform_real_distribution(8.0, 30.0)(random);
+                    change.settings = true;
+                    break;
+                case 6:
+                    job.features.push_back({RouteFeatureType::Control, job.points[pick(random)].chainage, std::nullopt,
+                                            "B", std::nullopt, 1e4, ""});
+                    change.features = true;
+                    break;
+                }
+                solution = buildSolution(job, solution.get(), change);
+                splices += solution->stationRowsChange.kind == StationRowsChange::Kind::Splice;
+                compareProblems(*solution, *buildSolution(job));
+                // While a figure does not read the last profile stays shown,
+                // with the settings, ground line and features of now.
+                Job shownJob = job;
+                shownJob.points = solution->shown->sharedPoints();
+                shownJob.unread.clear();
+                compareShown(*solution, *buildSolution(shownJob));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        QVERIFY(splices > 20);
+    }
+
+    // A figure that does not read leaves the last profile shown, marked as
+    // not current, and says which figure.
+    void unreadFigureKeepsTheLastProfile()
+    {
+        Job job;
+        job.points = std::vector<AlignmentPoint>{{0, 100, 0}, {500, 110, 8000}, {1000, 100, 0}};
+        const auto valid = buildSolution(job);
+        QVERIFY(valid->current());
+        splicePoints(job, 1, 1, {PointEntry{job.points[1], {std::nullopt, std::string("1l0"), std::nullopt}}});
+        const auto stale = buildSolution(job, valid.get(), JobChange::ofPoints());
+        QVERIFY(stale->stale());
+        QCOMPARE(stale->shown, valid->shown);
+        QCOMPARE(stale->problems.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(stale->problems.front().message), QStringLiteral("第 2 点：无法识别的高程“1l0”"));
+        QCOMPARE(stale->stationRows->size(), valid->stationRows->size());
+    }
+
+    void stationRangeRefused()
+    {
+        Job job;
+        job.points = std::vector<AlignmentPoint>{{0, 100, 0}, {1000, 100, 0}};
+        job.settings.stationTable.from = 800;
+        job.settings.stationTable.to = 200;
+        const auto solution = buildSolution(job);
+        QVERIFY(solution->stationTableRefused);
+        QVERIFY(solution->stationRows->empty());
+        QCOMPARE(QString::fromStdString(solution->stationStatus), QStringLiteral("起始桩号大于终止桩号"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJobSolution)
+#include "tst_job_solution.moc"

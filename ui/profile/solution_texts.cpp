@@ -1,0 +1,33 @@
+#include "ui/profile/solution_texts.h"
+
+#include "calc/job_solution.h"
+#include "calc/station_text.h"
+
+namespace talvenor {
+namespace {
+
+QString figure(double value) { return QString::fromStdString(formatFixed3(value)); }
+
+}  // namespace
+
+QString pointsStatusText(const JobSolution& solution)
+{
+    const auto count = qsizetype(solution.points.size());
+    if (count == 0)
+        return QStringLiteral("请输入或粘贴变坡点：桩号、高程、半径");
+    if (solution.current())
+        return QStringLiteral("共 %1 个变坡点").arg(count);
+    return QStringLiteral("共 %1 个变坡点，%2 处有误（见标红的单元格）").arg(count).arg(solution.problems.size());
+}
+
+QString earthworkTotalsText(const JobSolution& solution)
+{
+    if (!solution.figures || !solution.figures->hasGround() || solution.stationRows->empty())
+        return QStringLiteral("土方估算：没有地面线");
+    const EarthworkEstimate& e = *solution.earthwork;
+    const double balance = e.balance();
+    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
+        .arg(figure(e.fillTotal()), figure(e.cutTotal()), balance > 0 ? QStringLiteral("+") : QString(), figure(balance));
+}
+
+}  // namespace talvenor
