@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/background_work.h"
 #include "support/fake_dialogs.h"
 #include "support/private_settings.h"
 #include "ui/file_argument.h"
@@ -84,6 +85,7 @@ void TestFileArgument::fileArgumentOpensWhereItBelongs()
         form.profileLauncher().setDialogs(&dialog_, &prompt_, &messages_);
         talvenor::openFileArgument(form, dialog, roadFile);
         QVERIFY(form.profileLauncher().window());
+        QVERIFY(finishBackgroundWork(form.profileLauncher().window()->tasks()));
         QCOMPARE(form.profileLauncher().window()->pointsModel().pointCount(), 3);
         QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "");
         // The main window's own Open then asks the user again.

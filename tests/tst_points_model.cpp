@@ -2,6 +2,7 @@
 
 #include <QUndoStack>
 
+#include "support/job_fixture.h"
 #include "ui/profile/points_model.h"
 
 using talvenor::AlignmentPoint;
@@ -72,16 +73,17 @@ private:
         return model_->setData(model_->index(row, column), value);
     }
 
-    std::unique_ptr<QUndoStack> undo_;
-    std::unique_ptr<PointsModel> model_;
+    std::unique_ptr<DocumentWithPoints> job_;
+    PointsModel* model_ = nullptr;
+    QUndoStack* undo_ = nullptr;
 };
 
 void TestPointsModel::init()
 {
-    model_.reset();
-    undo_ = std::make_unique<QUndoStack>();
-    model_ = std::make_unique<PointsModel>(*undo_);
-    model_->setPoints(kCrest);
+    job_ = std::make_unique<DocumentWithPoints>();
+    model_ = &job_->model;
+    undo_ = &job_->undo();
+    job_->setPoints(kCrest);
 }
 
 void TestPointsModel::showsStationsAndCurveFigures()
@@ -113,11 +115,11 @@ void TestPointsModel::showsStationsAndCurveFigures()
 
 void TestPointsModel::typedCellsReadAndUndo()
 {
-    QSignalSpy changed(model_.get(), &PointsModel::pointsChanged);
+    QSignalSpy changed(&job_->document, &talvenor::JobDocument::solutionChanged);
     QVERIFY(set(1, PointsModel::Chainage, "k1+20"));
     QCOMPARE(text(1, PointsModel::Chainage), "K1+020.000");
     QVERIFY(set(1, PointsModel::Elevation, "１０１．５"));  // full-width, as a Chinese IME types it
-    QCOMPARE(model_->points()->at(1), (AlignmentPoint{1020, 101.5, 10000}));
+    QCOMPARE(job_->points()->at(1), (AlignmentPoint{1020, 101.5, 10000}));
     QCOMPARE(undo_->count(), 2);
     QVERIFY(!set(1, PointsModel::Elevation, "１０１．５"));  // no change, no undo step
     QCOMPARE(undo_->count(), 2);
@@ -125,10 +127,10 @@ void TestPointsModel::typedCellsReadAndUndo()
 
     undo_->undo();
     undo_->undo();
-    QCOMPARE(*model_->points(), kCrest);
+    QCOMPARE(*job_->points(), kCrest);
     QCOMPARE(text(1, PointsModel::T), "150.000");
     undo_->redo();
-    QCOMPARE(model_->points()->at(1).chainage, 1020.0);
+    QCOMPARE(job_->points()->at(1).chainage, 1020.0);
     QCOMPARE(model_->index(1, PointsModel::Chainage).data(Qt::EditRole).toString(), "K1+020.000");
 }
 
@@ -137,7 +139,7 @@ void TestPointsModel::remarksAreTextKeptWithThePoint()
     QCOMPARE(model_->headerData(PointsModel::Radius + 1, Qt::Horizontal).toString(), "备注");
     QVERIFY(model_->flags(model_->index(1, PointsModel::Remark)) & Qt::ItemIsEditable);
     QVERIFY(set(1, PointsModel::Remark, " 1-4×2 m 盖板涵，K1+000 "));
-    QCOMPARE(model_->points()->at(1), (AlignmentPoint{1000, 100, 10000, "1-4×2 m 盖板涵，K1+000"}));
+    QCOMPARE(job_->points()->at(1), (AlignmentPoint{1000, 100, 10000, "1-4×2 m 盖板涵，K1+000"}));
     QCOMPARE(text(1, PointsModel::Remark), "1-4×2 m 盖板涵，K1+000");  // text, never read as a figure
     QVERIFY(model_->alignment());
     QVERIFY(!model_->index(1, PointsModel::Remark).data(Qt::BackgroundRole).isValid());
@@ -147,7 +149,7 @@ void TestPointsModel::remarksAreTextKeptWithThePoint()
     QVERIFY(!model_->alignment());
     undo_->undo();
     undo_->undo();
-    QCOMPARE(*model_->points(), kCrest);
+    QCOMPARE(*job_->points(), kCrest);
 }
 
 void TestPointsModel::typingIntoTheLastRowAddsAPoint()
@@ -157,7 +159,7 @@ void TestPointsModel::typingIntoTheLastRowAddsAPoint()
     QVERIFY(!model_->alignment());  // its elevation is still missing
     QVERIFY(set(3, PointsModel::Elevation, "95"));
     QVERIFY(model_->alignment());
-    QCOMPARE(model_->points()->back(), (AlignmentPoint{1500, 95, 0}));
+    QCOMPARE(job_->points()->back(), (AlignmentPoint{1500, 95, 0}));
     undo_->undo();
     undo_->undo();
     QCOMPARE(model_->pointCount(), 3);
@@ -202,15 +204,15 @@ void TestPointsModel::paste()
     QFETCH(Points, expected);
 
     model_->paste(clipboard, row, column, mode);
-    QCOMPARE(*model_->points(), expected);
+    QCOMPARE(*job_->points(), expected);
     QCOMPARE(undo_->count(), 1);  // one paste, one step
     undo_->undo();
-    QCOMPARE(*model_->points(), kCrest);
+    QCOMPARE(*job_->points(), kCrest);
 }
 
 void TestPointsModel::copyGivesWhatPasteTakes()
 {
-    model_->setPoints({{750.25, 95, 0, "起点"}, {1000, 100.125, 10000}, {1250, 97.5, 0}});
+    job_->setPoints({{750.25, 95, 0, "起点"}, {1000, 100.125, 10000}, {1250, 97.5, 0}});
     QModelIndexList cells;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < PointsModel::kEditableColumns; ++c)
@@ -219,15 +221,15 @@ void TestPointsModel::copyGivesWhatPasteTakes()
     QCOMPARE(copied, "K0+750.250\t95\t0\t起点\nK1+000.000\t100.125\t10000\t\n");
 
     undo_->clear();
-    model_->setPoints(kCrest);
+    job_->setPoints(kCrest);
     model_->paste(copied, 0, 0, Mode::Overwrite);
-    QCOMPARE(model_->points()->at(0), (AlignmentPoint{750.25, 95, 0, "起点"}));
-    QCOMPARE(model_->points()->at(1), (AlignmentPoint{1000, 100.125, 10000}));
+    QCOMPARE(job_->points()->at(0), (AlignmentPoint{750.25, 95, 0, "起点"}));
+    QCOMPARE(job_->points()->at(1), (AlignmentPoint{1000, 100.125, 10000}));
 }
 
 void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
 {
-    const auto before = model_->lastValidAlignment();
+    const auto before = job_->document.solution()->shown;
     QVERIFY(before);
     QVERIFY(set(1, PointsModel::Elevation, "1OO"));  // letter O typed for zero
     const QModelIndex elevation = model_->index(1, PointsModel::Elevation);
@@ -236,7 +238,7 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(elevation.data(Qt::ToolTipRole).toString().contains("1OO"));
     QVERIFY(model_->problemText().contains("第 2 点"));
     QVERIFY(!model_->alignment());
-    QCOMPARE(model_->lastValidAlignment(), before);
+    QCOMPARE(job_->document.solution()->shown, before);
     QCOMPARE(text(1, PointsModel::T), "");  // curve figures of points that are not valid are not shown
 
     // A chainage that reads but goes back is a problem the alignment check names.
@@ -247,7 +249,7 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model_->index(1, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model_->problemText().isEmpty());
-    QCOMPARE(model_->lastValidAlignment()->points(), kCrest);
+    QCOMPARE(job_->document.solution()->shown->points(), kCrest);
 
     undo_->undo();
     QVERIFY(model_->alignment());
@@ -270,27 +272,27 @@ void TestPointsModel::insertedPointsLieOnTheGradeLine()
     QFETCH(AlignmentPoint, expected);
     model_->insertPoint(row);
     QCOMPARE(model_->pointCount(), 4);
-    QCOMPARE(model_->points()->at(row), expected);
+    QCOMPARE(job_->points()->at(row), expected);
     undo_->undo();
-    QCOMPARE(*model_->points(), kCrest);
+    QCOMPARE(*job_->points(), kCrest);
 }
 
 void TestPointsModel::removedRowsComeBackOnUndo()
 {
-    model_->setPoints({{0, 10, 0}, {100, 11, 0}, {200, 12, 0}, {300, 13, 0}, {400, 14, 0}});
+    job_->setPoints({{0, 10, 0}, {100, 11, 0}, {200, 12, 0}, {300, 13, 0}, {400, 14, 0}});
     model_->removePoints({3, 1, 4});
-    QCOMPARE(*model_->points(), (Points{{0, 10, 0}, {200, 12, 0}}));
+    QCOMPARE(*job_->points(), (Points{{0, 10, 0}, {200, 12, 0}}));
     QCOMPARE(undo_->count(), 1);
     undo_->undo();
     QCOMPARE(model_->pointCount(), 5);
-    QCOMPARE(model_->points()->at(3), (AlignmentPoint{300, 13, 0}));
+    QCOMPARE(job_->points()->at(3), (AlignmentPoint{300, 13, 0}));
 
     model_->clearCells({model_->index(0, PointsModel::Radius), model_->index(0, PointsModel::Elevation)});
     QCOMPARE(text(0, PointsModel::Elevation), "");
     QVERIFY(model_->index(0, PointsModel::Elevation).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model_->index(0, PointsModel::Radius).data(Qt::BackgroundRole).isValid());  // blank radius is 0
     undo_->undo();
-    QCOMPARE(model_->points()->at(0), (AlignmentPoint{0, 10, 0}));
+    QCOMPARE(job_->points()->at(0), (AlignmentPoint{0, 10, 0}));
 }
 
 void TestPointsModel::typedFiguresMoveThePoints_data()
@@ -322,16 +324,16 @@ void TestPointsModel::typedFiguresMoveThePoints()
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(Points, expected);
-    model_->setPoints(kFour);
+    job_->setPoints(kFour);
     QVERIFY(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable);
     QVERIFY(set(row, column, typed));
-    QVERIFY2(closeTo(*model_->points(), expected), qPrintable(describe(*model_->points())));
+    QVERIFY2(closeTo(*job_->points(), expected), qPrintable(describe(*job_->points())));
     QCOMPARE(undo_->count(), 1);
     // What the cell shows now is no change.
     QVERIFY(!set(row, column, model_->index(row, column).data(Qt::EditRole).toString()));
     QCOMPARE(undo_->count(), 1);
     undo_->undo();
-    QCOMPARE(*model_->points(), kFour);
+    QCOMPARE(*job_->points(), kFour);
 }
 
 void TestPointsModel::typedFiguresThatCannotBeAreRefused_data()
@@ -356,15 +358,15 @@ void TestPointsModel::typedFiguresThatCannotBeAreRefused()
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     // Point 3 lies between equal grades of -1 %.
-    model_->setPoints({{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}, {1500, 95, 0}});
-    const Points before = *model_->points();
-    QSignalSpy refused(model_.get(), &PointsModel::editRefused);
+    job_->setPoints({{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}, {1500, 95, 0}});
+    const Points before = *job_->points();
+    QSignalSpy refused(model_, &PointsModel::editRefused);
     QCOMPARE(bool(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable), !reason.isEmpty());
     QVERIFY(!set(row, column, typed));
     QCOMPARE(refused.count(), reason.isEmpty() ? 0 : 1);
     if (!reason.isEmpty())
         QVERIFY2(refused.front().front().toString().contains(reason), qPrintable(refused.front().front().toString()));
-    QCOMPARE(*model_->points(), before);
+    QCOMPARE(*job_->points(), before);
     QCOMPARE(undo_->count(), 0);
 
     // Points with a problem offer none of these figures.
@@ -374,45 +376,45 @@ void TestPointsModel::typedFiguresThatCannotBeAreRefused()
 
 void TestPointsModel::liveEditIsOneUndoStepOrNone()
 {
-    QSignalSpy changed(model_.get(), &PointsModel::pointsChanged);
-    QSignalSpy cancelled(model_.get(), &PointsModel::liveEditCancelled);
+    QSignalSpy changed(&job_->document, &talvenor::JobDocument::solutionChanged);
+    QSignalSpy cancelled(&job_->document, &talvenor::JobDocument::liveEditCancelled);
     Points moved = kCrest;
-    model_->beginLiveEdit();
+    job_->document.beginLiveEdit();
     for (double chainage : {1010.0, 1020.0, 1030.0}) {
         moved[1].chainage = chainage;
-        model_->showLive(moved);
-        QCOMPARE(*model_->points(), moved);
+        job_->document.tryLive(moved);
+        QCOMPARE(*job_->points(), moved);
     }
     QCOMPARE(changed.count(), 3);
     QCOMPARE(undo_->count(), 0);
-    QVERIFY(model_->endLiveEdit("拖动"));
+    QVERIFY(job_->document.endLiveEdit("拖动"));
     QCOMPARE(undo_->count(), 1);
     QCOMPARE(undo_->undoText(), "拖动");
     undo_->undo();
-    QCOMPARE(*model_->points(), kCrest);
+    QCOMPARE(*job_->points(), kCrest);
     undo_->redo();
-    QCOMPARE(*model_->points(), moved);
+    QCOMPARE(*job_->points(), moved);
 
     // Put back: no step. Nothing changed: no step.
-    model_->beginLiveEdit();
-    model_->showLive(kCrest);
-    model_->cancelLiveEdit();
-    QCOMPARE(*model_->points(), moved);
-    model_->beginLiveEdit();
-    QVERIFY(!model_->endLiveEdit("拖动"));
+    job_->document.beginLiveEdit();
+    job_->document.tryLive(kCrest);
+    job_->document.cancelLiveEdit();
+    QCOMPARE(*job_->points(), moved);
+    job_->document.beginLiveEdit();
+    QVERIFY(!job_->document.endLiveEdit("拖动"));
     QCOMPARE(undo_->count(), 1);
     QCOMPARE(cancelled.count(), 1);
 
     // An undo while a live edit shows puts it back first, then undoes.
-    model_->beginLiveEdit();
+    job_->document.beginLiveEdit();
     Points further = moved;
     further[1].elevation = 103;
-    model_->showLive(further);
+    job_->document.tryLive(further);
     undo_->undo();
-    QVERIFY(!model_->isLiveEditing());
+    QVERIFY(!job_->document.isLiveEditing());
     QCOMPARE(cancelled.count(), 2);
-    QCOMPARE(*model_->points(), kCrest);
-    QVERIFY(!model_->endLiveEdit("拖动"));
+    QCOMPARE(*job_->points(), kCrest);
+    QVERIFY(!job_->document.endLiveEdit("拖动"));
     QCOMPARE(undo_->count(), 1);
 }
 
@@ -450,7 +452,7 @@ void TestPointsModel::viewsAreToldOfEveryCellThatChanged()
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(bool, staysValid);
-    model_->setPoints(rolling());
+    job_->setPoints(rolling());
     QVERIFY(model_->alignment());
     const int roles[] = {Qt::DisplayRole, Qt::ToolTipRole, Qt::BackgroundRole};
     auto cells = [&] {
@@ -462,7 +464,7 @@ void TestPointsModel::viewsAreToldOfEveryCellThatChanged()
         return all;
     };
     const QStringList before = cells();
-    QSignalSpy told(model_.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy told(model_, &QAbstractItemModel::dataChanged);
     QVERIFY(set(row, column, typed));
     const QStringList after = cells();
     QCOMPARE(after.size(), before.size());

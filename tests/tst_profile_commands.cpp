@@ -9,18 +9,111 @@
 #include "files/landxml.h"
 #include "files/job_files.h"
 #include "support/alignments.h"
-#include "ui/profile/profile_document.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/profile/points_model.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_sheet_set.h"
 #include "support/scratch_files.h"
 
 using talvenor::AlignmentPoint;
-using talvenor::ProfileDocument;
+using talvenor::JobFileCommands;
 using Answer = talvenor::SaveChangesPrompt::Answer;
 
 Q_DECLARE_METATYPE(talvenor::SaveChangesPrompt::Answer)
 
 namespace {
+
+// The job's document and file commands with the models the window shows
+// them through, waiting where the window does not: a file read off the
+// window's thread is opened (or refused) when a command returns.
+class JobUnderTest : public QObject {
+public:
+    JobUnderTest(talvenor::FileDialog& dialog, talvenor::SaveChangesPrompt& prompt, talvenor::MessageBox& messages)
+        : files_(document_, tasks_, dialog, prompt, messages)
+    {
+        connect(&document_, &talvenor::JobDocument::solutionChanged, &points_, &talvenor::PointsModel::showSolution);
+        connect(&document_, &talvenor::JobDocument::solutionChanged, &features_,
+                &talvenor::RouteFeaturesModel::showSolution);
+    }
+    talvenor::JobDocument& document() { return document_; }
+    JobFileCommands& files() { return files_; }
+    talvenor::PointsModel& points() { return points_; }
+    talvenor::RouteFeaturesModel& features() { return features_; }
+    const talvenor::GroundLine& ground() const { return document_.job().ground; }
+    const talvenor::JobSettings& settings() const { return document_.job().settings; }
+    QUndoStack& undoStack() { return document_.undoStack(); }
+    bool isModified() const { return document_.isModified(); }
+    bool isBusy() const { return tasks_.busy(); }
+    QString filePath() const { return files_.filePath(); }
+    QString displayName() const { return files_.displayName(); }
+    bool isProjectFile() const { return files_.isProjectFile(); }
+    void setLoadProgress(talvenor::LoadProgress* progress) { tasks_.setProgress(progress); }
+    void setReaders(JobFileCommands::JobReader job, JobFileCommands::GroundReader ground)
+    {
+        files_.setReaders(std::move(job), std::move(ground));
+    }
+    void setSettings(const talvenor::JobSettings& settings) { document_.setSettings("设置", settings); }
+    bool newProfile(const std::vector<AlignmentPoint>& points) { return files_.newJob(points, settings()); }
+    // Whether the file was opened.
+    bool openPath(const QString& path) { return opening([&] { return files_.openPath(path, settings()); }); }
+    bool open() { return opening([&] { return files_.open(); }); }
+    // Whether the import was read and made.
+    bool importGround() { return readThenEdit([this] { return files_.importGround(); }); }
+    bool importRouteFeatures() { return readThenEdit([this] { return files_.importRouteFeatures(); }); }
+    bool save() { return files_.save(); }
+    bool saveAs() { return files_.saveAs(); }
+    bool exportPoints() { return files_.exportPoints(); }
+    bool exportRouteFeatures() { return files_.exportRouteFeatures(); }
+    bool exportLandXml() { return files_.exportLandXml(); }
+    bool exportPdf(const talvenor::ProfileReport& report) { return files_.exportPdf(report); }
+    bool exportTable(const talvenor::ReportTable& table, const QString& caption, const QString& sheet)
+    {
+        return files_.exportTable(table, caption, sheet);
+    }
+
+private:
+    bool opening(const std::function<bool()>& command)
+    {
+        QSignalSpy opened(&files_, &JobFileCommands::opened);
+        QSignalSpy finished(&tasks_, &talvenor::BackgroundTasks::finished);
+        if (!command())
+            return false;
+        if (finished.isEmpty() && opened.isEmpty() && !finished.wait(10000))
+            return false;
+        return !opened.isEmpty() && opened.front().front().toBool();
+    }
+    bool readThenEdit(const std::function<bool()>& command)
+    {
+        const int steps = document_.undoStack().count();
+        QSignalSpy finished(&tasks_, &talvenor::BackgroundTasks::finished);
+        if (!command() || (finished.isEmpty() && !finished.wait(10000)))
+            return false;
+        return document_.undoStack().count() > steps;
+    }
+
+    talvenor::JobDocument document_;
+    talvenor::BackgroundTasks tasks_;
+    JobFileCommands files_;
+    talvenor::PointsModel points_{document_};
+    talvenor::RouteFeaturesModel features_{document_};
+};
+
+// How many solutions came of a change of the ground line.
+class GroundChanges : public QObject {
+public:
+    explicit GroundChanges(talvenor::JobDocument& document)
+    {
+        connect(&document, &talvenor::JobDocument::solutionChanged, this,
+                [this](const auto&, const talvenor::SolutionUpdate& update) { count_ += update.change.ground; });
+    }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
 
 const std::vector<AlignmentPoint> kCrest{{750, 95, 0}, {1000, 100, 10000}, {1250, 97.5, 0}};
 
@@ -68,7 +161,7 @@ private:
     FakeFileDialog dialog_;
     FakeSaveChangesPrompt prompt_;
     FakeMessageBox messages_;
-    std::unique_ptr<ProfileDocument> doc_;
+    std::unique_ptr<JobUnderTest> doc_;
 };
 
 void TestProfileCommands::init()
@@ -77,7 +170,7 @@ void TestProfileCommands::init()
     dialog_ = {};
     prompt_ = {};
     messages_ = {};
-    doc_ = std::make_unique<ProfileDocument>(dialog_, prompt_, messages_);
+    doc_ = std::make_unique<JobUnderTest>(dialog_, prompt_, messages_);
     QVERIFY(doc_->newProfile(kCrest));
 }
 
@@ -86,11 +179,11 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("written");
-    QTest::newRow("the project file's suffix by its filter") << "crest" << ProfileDocument::kProjectFilters[0]
+    QTest::newRow("the project file's suffix by its filter") << "crest" << JobFileCommands::kProjectFilters[0]
                                                              << "crest.xml";
-    QTest::newRow("a typed suffix the filter knows stays") << "crest.XML" << ProfileDocument::kProjectFilters[0]
+    QTest::newRow("a typed suffix the filter knows stays") << "crest.XML" << JobFileCommands::kProjectFilters[0]
                                                            << "crest.XML";
-    QTest::newRow("another typed suffix gets the filter's") << "crest.csv" << ProfileDocument::kProjectFilters[0]
+    QTest::newRow("another typed suffix gets the filter's") << "crest.csv" << JobFileCommands::kProjectFilters[0]
                                                             << "crest.csv.xml";
 }
 
@@ -101,10 +194,10 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
     QFETCH(QString, written);
     edit();
     QVERIFY(doc_->isModified());
-    QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
+    QSignalSpy fileChanged(&doc_->files(), &JobFileCommands::fileChanged);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), filter};
     QVERIFY(doc_->saveAs());
-    QCOMPARE(dialog_.filters.last(), ProfileDocument::kProjectFilters);
+    QCOMPARE(dialog_.filters.last(), JobFileCommands::kProjectFilters);
     QCOMPARE(doc_->filePath(), folder_->filePath(written));
     QCOMPARE(doc_->displayName(), written);
     QVERIFY(doc_->isProjectFile());
@@ -116,7 +209,7 @@ void TestProfileCommands::saveAsTakesTheFiltersSuffixAndReopens()
     expected[1].elevation = 101;
     QVERIFY(doc_->newProfile({}));
     QVERIFY(doc_->openPath(folder_->filePath(written)));
-    QCOMPARE(*doc_->points().points(), expected);
+    QCOMPARE(doc_->document().job().points.vector(), expected);
     QVERIFY(!doc_->isModified());
 }
 
@@ -144,9 +237,9 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
 {
     QFETCH(int, command);
     edit();
-    const auto before = *doc_->points().points();
-    QSignalSpy fileChanged(doc_.get(), &ProfileDocument::fileChanged);
-    QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
+    const auto before = doc_->document().job().points.vector();
+    QSignalSpy fileChanged(&doc_->files(), &JobFileCommands::fileChanged);
+    GroundChanges groundChanged(doc_->document());
     const talvenor::ProfileReport report;
     bool done = true;
     switch (command) {
@@ -166,7 +259,7 @@ void TestProfileCommands::cancelledDialogsChangeNothing()
     QVERIFY(!done);
     QCOMPARE(dialog_.captions.size(), 1);
     QCOMPARE(doc_->undoStack().count(), 1);  // the edit alone
-    QCOMPARE(*doc_->points().points(), before);
+    QCOMPARE(doc_->document().job().points.vector(), before);
     QVERIFY(doc_->isModified());
     QVERIFY(doc_->filePath().isEmpty());
     QCOMPARE(fileChanged.count() + groundChanged.count(), 0);
@@ -259,9 +352,9 @@ void TestProfileCommands::tablesExportByFilterOrSuffix_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("CSV by filter") << "t" << ProfileDocument::kTableFilters[0] << "t.csv" << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("XLSX by filter") << "t" << ProfileDocument::kTableFilters[1] << "t.xlsx" << QByteArray("PK");
-    QTest::newRow("XLSX by the typed suffix") << "t.xlsx" << ProfileDocument::kTableFilters[1] << "t.xlsx"
+    QTest::newRow("CSV by filter") << "t" << JobFileCommands::kTableFilters[0] << "t.csv" << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("XLSX by filter") << "t" << JobFileCommands::kTableFilters[1] << "t.xlsx" << QByteArray("PK");
+    QTest::newRow("XLSX by the typed suffix") << "t.xlsx" << JobFileCommands::kTableFilters[1] << "t.xlsx"
                                               << QByteArray("PK");
 }
 
@@ -287,7 +380,7 @@ void TestProfileCommands::groundLineImport()
     const QString path = folder_->filePath("ground.csv");
     writeFileBytes(path, "桩号,地面高程\n700,94\n1300,99\n");
     dialog_.answers << FakeFileDialog::Answer{path, {}};
-    QSignalSpy groundChanged(doc_.get(), &ProfileDocument::groundChanged);
+    GroundChanges groundChanged(doc_->document());
     QVERIFY(doc_->importGround());
     QCOMPARE(groundChanged.count(), 1);
     QCOMPARE(doc_->ground().points().size(), 2u);
@@ -310,7 +403,7 @@ void TestProfileCommands::groundLineImport()
 
 void TestProfileCommands::pdfExport()
 {
-    const auto alignment = doc_->points().lastValidAlignment();
+    const auto alignment = doc_->document().solution()->shown;
     talvenor::ProfileReport report;
     report.sheets = talvenor::makeSheetSet(alignment, {}, {}, 20, talvenor::SheetSettings{});
     report.curveTable = talvenor::curveTableReport(*alignment);
@@ -356,7 +449,7 @@ void TestProfileCommands::saveDialogWritesWhatItAskedAbout()
     const QByteArray old("old bytes");
     if (!existing.isEmpty())
         writeFileBytes(folder_->filePath(existing), old);
-    dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), ProfileDocument::kTableFilters[filter]};
+    dialog_.answers << FakeFileDialog::Answer{folder_->filePath(typed), JobFileCommands::kTableFilters[filter]};
     dialog_.replaceAnswers = replace;
     const auto table = talvenor::curveTableReport(*doc_->points().alignment());
     QCOMPARE(doc_->exportTable(table, "导出竖曲线表", "竖曲线表"), !written.isEmpty());
@@ -412,7 +505,7 @@ void TestProfileCommands::slowOpenShowsProgress()
         talvenor::loadGroundFile);
     edit();
     const int undoSteps = doc_->undoStack().count();
-    const auto before = *doc_->points().points();
+    const auto before = doc_->document().job().points.vector();
 
     bool checkedWhileReading = false;
     QTimer::singleShot(0, this, [&] {
@@ -429,12 +522,12 @@ void TestProfileCommands::slowOpenShowsProgress()
     QCOMPARE(opened, !cancel);
     QVERIFY(messages_.shown.isEmpty());
     if (cancel) {
-        QCOMPARE(*doc_->points().points(), before);
+        QCOMPARE(doc_->document().job().points.vector(), before);
         QCOMPARE(doc_->undoStack().count(), undoSteps);
         QVERIFY(doc_->isModified());
         QVERIFY(doc_->filePath().isEmpty());
     } else {
-        QCOMPARE(*doc_->points().points(), slowPoints);
+        QCOMPARE(doc_->document().job().points.vector(), slowPoints);
         QCOMPARE(doc_->filePath(), folder_->filePath("slow.csv"));
         QVERIFY(!doc_->isModified());
     }
@@ -503,7 +596,7 @@ void TestProfileCommands::projectFileKeepsTheWholeJob()
     settings.sheet.exaggeration = 5;
     settings.sheet.projectName = "示例公路";
     doc_->setSettings(settings);
-    const auto points = *doc_->points().points();
+    const auto points = doc_->document().job().points.vector();
     const talvenor::RouteFeatures features = doc_->features().features();
     QCOMPARE(features.size(), 2u);
 
@@ -515,11 +608,9 @@ void TestProfileCommands::projectFileKeepsTheWholeJob()
     QVERIFY(doc_->newProfile({}));
     QVERIFY(doc_->ground().empty());
     QCOMPARE(doc_->features().featureCount(), 0);
-    doc_->startWithSettings({});
-    QSignalSpy settingsLoaded(doc_.get(), &ProfileDocument::settingsLoaded);
+    doc_->document().replaceJob(talvenor::Job{});
     QVERIFY(doc_->openPath(path));
-    QCOMPARE(settingsLoaded.count(), 1);
-    QCOMPARE(*doc_->points().points(), points);
+    QCOMPARE(doc_->document().job().points.vector(), points);
     QCOMPARE(doc_->ground().points(), (std::vector<talvenor::GroundPoint>{{700, 94}, {1000, 99.25}, {1300, 96}}));
     QVERIFY(doc_->features().features() == features);
     QVERIFY(doc_->settings() == settings);
@@ -553,7 +644,7 @@ void TestProfileCommands::saveOfAJobOpenedFromAnotherFileAsksForAProject()
     dialog_.answers << FakeFileDialog::Answer{project, {}};
     QVERIFY(doc_->save());
     QCOMPARE(dialog_.asked, QStringList{"save"});
-    QCOMPARE(dialog_.filters.last(), ProfileDocument::kProjectFilters);
+    QCOMPARE(dialog_.filters.last(), JobFileCommands::kProjectFilters);
     QCOMPARE(fileBytes(original), bytes);
     QCOMPARE(doc_->filePath(), project);
     QVERIFY(doc_->isProjectFile());
@@ -570,7 +661,7 @@ void TestProfileCommands::pointsExportLeavesTheJobAsItIs()
     edit();
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath("points"), {}};
     QVERIFY(doc_->exportPoints());
-    QCOMPARE(dialog_.filters.last(), ProfileDocument::kPointsExportFilters);
+    QCOMPARE(dialog_.filters.last(), JobFileCommands::kPointsExportFilters);
     const QString exported = folder_->filePath("points.csv");
     QVERIFY(doc_->filePath().isEmpty());
     QVERIFY(doc_->isModified());
@@ -579,7 +670,7 @@ void TestProfileCommands::pointsExportLeavesTheJobAsItIs()
     prompt_.answers << Answer::Discard;
     QVERIFY(doc_->newProfile({}));
     QVERIFY(doc_->openPath(exported));
-    QCOMPARE(*doc_->points().points(), expected);
+    QCOMPARE(doc_->document().job().points.vector(), expected);
 }
 
 void TestProfileCommands::routeFeaturesImportUndoAndExport()
@@ -608,18 +699,21 @@ void TestProfileCommands::routeFeaturesImportUndoAndExport()
     QCOMPARE(doc_->features().featureCount(), 1);
 }
 
+// A setting changed is an undo step like any edit, and saved with the job.
 void TestProfileCommands::settingsAreAPartOfTheJob()
 {
-    QSignalSpy modification(doc_.get(), &ProfileDocument::modificationChanged);
+    QSignalSpy modification(&doc_->document(), &talvenor::JobDocument::modificationChanged);
     talvenor::JobSettings changed = doc_->settings();
     changed.earthwork.roadbedWidth = 8.5;
     doc_->setSettings(changed);
     QVERIFY(doc_->isModified());
     QCOMPARE(modification.count(), 1);
-    doc_->setSettings(talvenor::JobSettings{});  // back as it was
+    doc_->undoStack().undo();
+    QVERIFY(doc_->settings() == talvenor::JobSettings{});
     QVERIFY(!doc_->isModified());
     QCOMPARE(modification.count(), 2);
-    doc_->setSettings(changed);
+    doc_->undoStack().redo();
+    QCOMPARE(doc_->settings().earthwork.roadbedWidth, 8.5);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath("s.xml"), {}};
     QVERIFY(doc_->saveAs());
     QVERIFY(!doc_->isModified());

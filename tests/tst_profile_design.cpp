@@ -15,6 +15,7 @@
 
 #include "calc/station_table.h"
 #include "calc/sheet/sheet_set.h"
+#include "support/background_work.h"
 #include "support/fake_dialogs.h"
 #include "support/private_settings.h"
 #include "support/recording_sink.h"
@@ -23,7 +24,10 @@
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/points_model.h"
-#include "ui/profile/profile_document.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/profile_window.h"
@@ -53,6 +57,8 @@ void useCoarseSnapping(ProfileWindow& window)
 {
     window.findChild<QComboBox*>("snapChainageStep")->setCurrentIndex(2);
     window.findChild<QComboBox*>("snapGradeStep")->setCurrentIndex(2);
+    // The job's snapping, chosen before the test's own edits.
+    window.document().undoStack().clear();
 }
 
 }  // namespace
@@ -109,6 +115,7 @@ private:
 
 void TestProfileDesign::init()
 {
+    settings_.clear();
     dialog_ = {};
     prompt_ = {};
     messages_ = {};
@@ -135,7 +142,8 @@ void TestProfileDesign::setGround(const QByteArray& csv)
     const QString path = dir_.filePath("ground.csv");
     writeFileBytes(path, csv);
     dialog_.answers << FakeFileDialog::Answer{path, {}};
-    QVERIFY(window_->document().importGround());
+    QVERIFY(window_->files().importGround());
+    QVERIFY(finishBackgroundWork(window_->tasks()));
 }
 
 void TestProfileDesign::dragMovesAPointAsOneUndoStep_data()
@@ -357,7 +365,7 @@ void TestProfileDesign::deleteRemovesTheSelectedPoint()
 // the line is at 103 there.
 void TestProfileDesign::brokenControlTurnsRedAndRecoversWhileDragging()
 {
-    talvenor::RouteFeaturesModel& features = window_->document().features();
+    talvenor::RouteFeaturesModel& features = window_->featuresModel();
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Station), "150"));
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::MinElevation), "104"));
     const QModelIndex row = features.index(0, talvenor::RouteFeaturesModel::Name);
@@ -392,7 +400,7 @@ void TestProfileDesign::earthworkTotalsFollowTheDrag()
     setGround("桩号,地面高程\n0,99\n100,101\n");
     talvenor::EarthworkTab& tab = window_->tables().earthworkTab();
     tab.setShapeTexts("10", "2", "1");
-    QCOMPARE(window_->document().settings().earthwork, (talvenor::EarthworkTemplate{10, 2, 1}));
+    QCOMPARE(window_->document().job().settings.earthwork, (talvenor::EarthworkTemplate{10, 2, 1}));
     QCOMPARE(window_->earthworkTotalsText(), "土方估算：填方 300.000 m³  挖方 275.000 m³  填挖差 +25.000 m³");
     const talvenor::EarthworkTableModel& table = tab.model();
     QCOMPARE(table.index(table.totalsRow(), 0).data().toString(), "合计");
@@ -466,7 +474,7 @@ void TestProfileDesign::snappingIsRemembered()
 
 void TestProfileDesign::sheetsDrawTheJobsFeatures()
 {
-    talvenor::RouteFeaturesModel& features = window_->document().features();
+    talvenor::RouteFeaturesModel& features = window_->featuresModel();
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Station), "K0+120"));
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Name), "跨线桥"));
     RecordingSink sink;
@@ -497,7 +505,7 @@ void TestProfileDesign::placeDialogTakesAStationAndAnElevation()
 void TestProfileDesign::projectRoundTripThroughTheWindow()
 {
     setGround("桩号,地面高程\n0,99\n200,103.5\n400,101\n");
-    talvenor::RouteFeaturesModel& features = window_->document().features();
+    talvenor::RouteFeaturesModel& features = window_->featuresModel();
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::Station), "K0+150"));
     QVERIFY(features.setData(features.index(0, talvenor::RouteFeaturesModel::MinElevation), "102"));
     window_->setDesignSpeed(60);
@@ -519,18 +527,20 @@ void TestProfileDesign::projectRoundTripThroughTheWindow()
     QVERIFY(!window_->isWindowModified());
     const QString totals = window_->earthworkTotalsText();
 
+    settings_.clear();  // a new job would start with the speed chosen last
     window_ = std::make_unique<ProfileWindow>(&dialog_, &prompt_, &messages_, &places_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(window_->findChild<QComboBox*>("designSpeed")->currentData().toInt(), 80);  // not the job's yet
     dialog_.answers << FakeFileDialog::Answer{path, {}};
     action("打开…")->trigger();
+    QVERIFY(finishBackgroundWork(window_->tasks()));
     QCOMPARE(window_->windowTitle(), "job.xml[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());
     QCOMPARE(*points().points(), kPeak);
-    QCOMPARE(window_->document().ground().points().size(), 3u);
-    QCOMPARE(window_->document().features().featureCount(), 1);
-    QCOMPARE(*window_->document().features().features()[0].minElevation, 102.0);
+    QCOMPARE(window_->document().job().ground.points().size(), 3u);
+    QCOMPARE(window_->featuresModel().featureCount(), 1);
+    QCOMPARE(*window_->featuresModel().features()[0].minElevation, 102.0);
     QCOMPARE(window_->findChild<QComboBox*>("designSpeed")->currentData().toInt(), 60);
     QCOMPARE(window_->findChild<QComboBox*>("interval")->currentText(), "10");
     QCOMPARE(window_->stationModel().rows()[1].chainage, 10.0);
@@ -555,26 +565,27 @@ void TestProfileDesign::everyPartOfTheJobMarksItModified_data()
         QTest::newRow(parts[k]) << k;
 }
 
-// A change of one part of the job, or (forward false) its undoing.
+// A change of one part of the job, or (forward false) its undoing: every
+// part, settings too, is undone as an edit is.
 void TestProfileDesign::changePart(int part, bool forward)
 {
-    if (part <= 2 && !forward) {
+    if (!forward) {
         window_->document().undoStack().undo();
         return;
     }
     auto* exaggeration = window_->findChild<QComboBox*>("exaggeration");
-    talvenor::RouteFeaturesModel& features = window_->document().features();
+    talvenor::RouteFeaturesModel& features = window_->featuresModel();
     switch (part) {
     case 0: points().setData(points().index(1, PointsModel::Elevation), "105"); break;
     case 1: setGround("桩号,地面高程\n0,99\n400,103\n"); break;
     case 2: features.setData(features.index(0, talvenor::RouteFeaturesModel::Station), "150"); break;
-    case 3: window_->setDesignSpeed(forward ? 60 : 80); break;
-    case 4: window_->setStationInterval(forward ? "10" : "20"); break;
-    case 5: window_->tables().earthworkTab().setShapeTexts(forward ? "8" : "12", "1.5", "1"); break;
-    case 6: exaggeration->setCurrentIndex(exaggeration->findData(forward ? 20 : 10)); break;
+    case 3: window_->setDesignSpeed(60); break;
+    case 4: window_->setStationInterval("10"); break;
+    case 5: window_->tables().earthworkTab().setShapeTexts("8", "1.5", "1"); break;
+    case 6: exaggeration->setCurrentIndex(exaggeration->findData(20)); break;
     case 7: {
         talvenor::SheetSettings sheet = window_->sheetSettings();
-        sheet.horizontalScale = forward ? 1000 : 2000;
+        sheet.horizontalScale = 1000;
         window_->setSheetSettings(sheet, true);
         break;
     }
@@ -590,7 +601,8 @@ void TestProfileDesign::everyPartOfTheJobMarksItModified()
     QVERIFY(window_->document().isModified());
     changePart(part, false);
     QVERIFY(!window_->isWindowModified());
-    changePart(part, true);
+    window_->document().undoStack().redo();
+    QVERIFY(window_->isWindowModified());
     dialog_.answers << FakeFileDialog::Answer{dir_.filePath("part.xml"), {}};
     action("保存")->trigger();
     QCOMPARE(dialog_.asked.count("save"), 1);

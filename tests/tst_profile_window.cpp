@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "support/background_work.h"
 #include "support/fake_dialogs.h"
 #include "support/fixtures.h"
 #include "support/gate.h"
@@ -29,7 +30,10 @@
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/findings_model.h"
 #include "ui/profile/points_model.h"
-#include "ui/profile/profile_document.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_launcher.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_tables.h"
@@ -113,6 +117,7 @@ private:
 
 void TestProfileWindow::init()
 {
+    settings_.clear();
     dialog_ = {};
     prompt_ = {};
     messages_ = {};
@@ -140,7 +145,7 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
     QCOMPARE(actionTexts(menus[0]),
              (QStringList{"新建", "打开…", "保存", "另存为…", "导入地面线…", "导出逐桩高程表…", "导出竖曲线表…",
                           "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
-                          "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
+                          "导入断链…", "导出断链…", "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]),
              (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
     QCOMPARE(actionTexts(menus[2]), (QStringList{"用户手册", "关于 Talvenor"}));
@@ -179,7 +184,7 @@ void TestProfileWindow::titleNamesTheFileAndMarksChanges()
     points().setData(points().index(1, 1), "101");
     QVERIFY(window_->isWindowModified());
     dialog_.answers << FakeFileDialog::Answer{dir_.filePath("road"), {}};
-    QVERIFY(window_->document().saveAs());
+    QVERIFY(window_->files().saveAs());
     QCOMPARE(window_->windowTitle(), "road.xml[*] - 纵断面与逐桩高程表");
     QVERIFY(!window_->isWindowModified());
     window_->document().undoStack().undo();
@@ -286,7 +291,8 @@ void TestProfileWindow::aProfileIsTypedCellByCell()
     QTRY_COMPARE(points().pointCount(), 3);
     QCOMPARE(*points().points(), (Points{{0, 100, 0}, {500, 110, 3000}, {1000, 105, 0}}));
     QCOMPARE(view->currentIndex(), points().index(3, 0));  // ready for the next point
-    QCOMPARE(window_->document().undoStack().count(), 9);
+    // A step a cell, but for the radius 0 typed where a new point has 0 already.
+    QCOMPARE(window_->document().undoStack().count(), 7);
 }
 
 void TestProfileWindow::findingSelectsItsPoint()
@@ -440,11 +446,12 @@ void TestProfileWindow::newProfileEmptiesEverything()
         file.write("750,94\n1000,99\n1250,96\n");
     }
     dialog_.answers << FakeFileDialog::Answer{groundFile};
-    QVERIFY(window_->document().importGround());
+    QVERIFY(window_->files().importGround());
+    QVERIFY(finishBackgroundWork(window_->tasks()));
     talvenor::RouteFeature bridge;
     bridge.station = 900;
     bridge.name = "桥";
-    window_->document().features().replaceAll({bridge}, "导入");
+    window_->featuresModel().replaceAll({bridge}, "导入");
     window_->setDesignSpeed(120);
     points().setData(points().index(1, PointsModel::Radius), "1000");
     QVERIFY(window_->findingsModel().rowCount() > 0);
@@ -458,8 +465,8 @@ void TestProfileWindow::newProfileEmptiesEverything()
     prompt_.answers << Answer::Discard;
     QVERIFY(window_->newProfile());
     QCOMPARE(points().pointCount(), int(start.size()));
-    QVERIFY(window_->document().ground().empty());
-    QCOMPARE(window_->document().features().featureCount(), 0);
+    QVERIFY(window_->document().job().ground.empty());
+    QCOMPARE(window_->featuresModel().featureCount(), 0);
     QCOMPARE(window_->stationModel().rowCount(), 0);
     QCOMPARE(window_->curveModel().rowCount(), 0);
     QCOMPARE(window_->findingsModel().rowCount(), 0);
@@ -507,12 +514,12 @@ void TestProfileWindow::derivedColumnsFollowTheirFigures()
 
 void TestProfileWindow::exportsSuggestANameAndKeepTheirFolder()
 {
-    window_->document().setExportFolder({});  // as on first use
+    window_->files().setExportFolder({});  // as on first use
     // A job saved as G320改线.xml; its exports are named after it.
     QDir(dir_.path()).mkdir("jobs");
     QDir(dir_.path()).mkdir("out");
     dialog_.answers << FakeFileDialog::Answer{dir_.filePath("jobs/G320改线.xml")};
-    QVERIFY(window_->document().saveAs());
+    QVERIFY(window_->files().saveAs());
     const std::pair<const char*, const char*> exports[] = {
         {"导出逐桩高程表…", "G320改线_逐桩高程表.csv"}, {"导出竖曲线表…", "G320改线_竖曲线表.csv"},
         {"导出土方估算表…", "G320改线_土方估算表.csv"}, {"导出 LandXML…", "G320改线_纵断面.xml"},
@@ -530,7 +537,8 @@ void TestProfileWindow::exportsSuggestANameAndKeepTheirFolder()
     actionNamed(window_.get(), "导出逐桩高程表…")->trigger();
     QVERIFY(QFileInfo::exists(dir_.filePath("out/stations.csv")));
     actionNamed(window_.get(), "导出竖曲线表…")->trigger();
-    window_->document().open();
+    window_->files().open();
+    QVERIFY(finishBackgroundWork(window_->tasks()));
     QCOMPARE(dialog_.folders, (QStringList{dir_.filePath("jobs"), dir_.filePath("out"), dir_.filePath("jobs")}));
 
     // Kept between sessions.
@@ -565,7 +573,7 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
 {
     // The cancelled reader runs on after this function returns: it owns its gate.
     auto gate = std::make_shared<Gate>();
-    window_->document().setReaders(
+    window_->files().setReaders(
         [gate](const QString&) {
             gate->pass();
             talvenor::LoadedJob loaded;
@@ -588,8 +596,10 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
     } counter(&paints);
     drawing->installEventFilter(&counter);
 
-    bool checked = false;
-    QTimer::singleShot(0, this, [&] {
+    // The window goes on while the file is read: it repaints, and what is
+    // typed into it goes nowhere.
+    QVERIFY(window_->openFile(dir_.filePath("slow.xml")));
+    {
         const auto releaseAtExit = qScopeGuard([&] { gate->open(); });
         pointsView->setCurrentIndex(points().index(1, PointsModel::Elevation));
         QTest::keyClicks(pointsView, "7");
@@ -602,13 +612,11 @@ void TestProfileWindow::slowOpenKeepsTheWindowAnswering()
         QPushButton* cancel = progress->findChild<QPushButton*>();
         QVERIFY(cancel && cancel->text() == "取消");
         QTest::mouseClick(cancel, Qt::LeftButton);
-        checked = true;
-    });
-    QVERIFY(!window_->openFile(dir_.filePath("slow.xml")));
-    QVERIFY(checked);
+        QVERIFY(!window_->tasks().busy());
+    }
     QCOMPARE(*points().points(), kCrest);  // the typed key went nowhere, the cancelled file changed nothing
     QCOMPARE(window_->document().undoStack().count(), 0);
-    QVERIFY(window_->document().filePath().isEmpty());
+    QVERIFY(window_->files().filePath().isEmpty());
     QVERIFY(messages_.shown.isEmpty());
     QTRY_VERIFY(!window_->findChild<QProgressDialog*>());
 }

@@ -14,7 +14,10 @@
 #include "support/fake_dialogs.h"
 #include "support/private_settings.h"
 #include "ui/profile/points_model.h"
-#include "ui/profile/profile_document.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_window.h"
 
 using talvenor::AlignmentPoint;

@@ -2,9 +2,9 @@
 
 #include <QUndoStack>
 
+#include "ui/profile/job_document.h"
 #include "ui/profile/route_features_model.h"
 
-using talvenor::DesignFinding;
 using talvenor::RouteFeature;
 using talvenor::RouteFeatures;
 using talvenor::RouteFeaturesModel;
@@ -24,15 +24,27 @@ private:
     bool set(int row, int column, const QString& value) { return model_->setData(model_->index(row, column), value); }
     QString text(int row, int column) const { return model_->index(row, column).data().toString(); }
 
-    std::unique_ptr<QUndoStack> undo_;
+    // A new job of these features (and points), outside the undo history.
+    void setFeatures(RouteFeatures features, std::vector<talvenor::AlignmentPoint> points = {})
+    {
+        talvenor::Job job;
+        job.points = std::move(points);
+        job.features = std::move(features);
+        document_->replaceJob(std::move(job));
+    }
+
+    std::unique_ptr<talvenor::JobDocument> document_;
     std::unique_ptr<RouteFeaturesModel> model_;
+    QUndoStack* undo_ = nullptr;
 };
 
 void TestRouteFeaturesModel::init()
 {
     model_.reset();
-    undo_ = std::make_unique<QUndoStack>();
-    model_ = std::make_unique<RouteFeaturesModel>(*undo_);
+    document_ = std::make_unique<talvenor::JobDocument>();
+    undo_ = &document_->undoStack();
+    model_ = std::make_unique<RouteFeaturesModel>(*document_);
+    connect(document_.get(), &talvenor::JobDocument::solutionChanged, model_.get(), &RouteFeaturesModel::showSolution);
 }
 
 void TestRouteFeaturesModel::aFeatureIsTypedAndUndone()
@@ -40,7 +52,7 @@ void TestRouteFeaturesModel::aFeatureIsTypedAndUndone()
     QCOMPARE(model_->rowCount(), 1);  // the row for a new feature
     QCOMPARE(model_->headerData(0, Qt::Horizontal).toString(), "类型");
     QCOMPARE(model_->headerData(6, Qt::Horizontal).toString(), "说明");
-    QSignalSpy changed(model_.get(), &RouteFeaturesModel::featuresChanged);
+    QSignalSpy changed(document_.get(), &talvenor::JobDocument::solutionChanged);
     QVERIFY(set(0, RouteFeaturesModel::Station, "K1+200"));
     QCOMPARE(model_->rowCount(), 2);
     QVERIFY(set(0, RouteFeaturesModel::Type, "桥梁"));
@@ -108,7 +120,7 @@ void TestRouteFeaturesModel::valuesThatCannotBeAreRefused()
     RouteFeature feature;
     feature.station = 1200;
     feature.maxElevation = 98;
-    model_->setFeatures({feature});
+    setFeatures({feature});
     QSignalSpy refused(model_.get(), &RouteFeaturesModel::editRefused);
     QVERIFY(!set(row, column, typed));
     QCOMPARE(refused.count(), 1);
@@ -122,7 +134,7 @@ void TestRouteFeaturesModel::removedAndReplacedFeaturesComeBackOnUndo()
     RouteFeatures three(3);
     for (int k = 0; k < 3; ++k)
         three[std::size_t(k)].station = 100.0 * (k + 1);
-    model_->setFeatures(three);
+    setFeatures(three);
     model_->removeFeatures({0, 2});
     QCOMPARE(model_->featureCount(), 1);
     QCOMPARE(model_->features()[0].station, 200.0);
@@ -143,23 +155,25 @@ void TestRouteFeaturesModel::removedAndReplacedFeaturesComeBackOnUndo()
 
 void TestRouteFeaturesModel::findingsMarkTheirFeatures()
 {
-    model_->setFeatures(RouteFeatures(2));
-    DesignFinding broken;
-    broken.feature = 1;
-    broken.message = "控制点（K0+000.000）：设计高程 99.000 m 低于最低高程 100.000 m，差 1.000 m。";
-    DesignFinding other;  // about a point, not a feature
-    other.point = 0;
-    other.message = "坡长不足";
-    QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
-    model_->setFindings({other, broken});
-    QCOMPARE(changed.count(), 1);
+    // A level line at 100 m; the second control wants it at 101 m at least.
+    RouteFeatures controls(2);
+    controls[0].station = 300;
+    controls[1].station = 600;
+    controls[1].minElevation = 101;
+    setFeatures(controls, {{0, 100, 0}, {1000, 100, 0}});
     QVERIFY(!model_->index(0, 0).data(Qt::BackgroundRole).isValid());
     QVERIFY(model_->index(1, 3).data(Qt::BackgroundRole).isValid());
-    QCOMPARE(model_->index(1, 3).data(Qt::ToolTipRole).toString(), QString::fromStdString(broken.message));
-    model_->setFindings({other, broken});  // the same again: nothing to redraw
-    QCOMPARE(changed.count(), 1);
-    model_->setFindings({});
+    QVERIFY(model_->index(1, 3).data(Qt::ToolTipRole).toString().contains("低于最低高程"));
+    // A change the check does not see: nothing to redraw.
+    QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
+    talvenor::JobSettings settings = document_->job().settings;
+    settings.sheet.projectName = "某某公路";
+    document_->setSettings("图纸设置", settings);
+    QCOMPARE(changed.count(), 0);
+    // The line raised above the limit: the mark goes.
+    QVERIFY(document_->setPoints("抬高", {{0, 102, 0}, {1000, 102, 0}}));
     QVERIFY(!model_->index(1, 3).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(changed.count(), 1);
 }
 
 QTEST_MAIN(TestRouteFeaturesModel)

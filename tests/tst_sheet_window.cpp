@@ -23,7 +23,10 @@
 #include "support/private_settings.h"
 #include "support/recording_sink.h"
 #include "support/scratch_files.h"
-#include "ui/profile/profile_document.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/job_file_commands.h"
+#include "ui/background_tasks.h"
+#include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_report.h"
 #include "ui/profile/profile_window.h"
 #include "ui/profile/sheet_settings_dialog.h"
@@ -297,7 +300,7 @@ void TestSheetWindow::dxfExport()
     dialog_.answers << FakeFileDialog::Answer{dir_.filePath("sheets"), {}};
     exportDxf->trigger();
     QCOMPARE(dialog_.filters.size(), 1);
-    QCOMPARE(dialog_.filters[0], ProfileDocument::kDxfFilters);
+    QCOMPARE(dialog_.filters[0], JobFileCommands::kDxfFilters);
     const QByteArray dxf = fileBytes(dir_.filePath("sheets.dxf"));
     QVERIFY(dxf.contains("AC1015"));
     QCOMPARE(int(dxf.count(kSheetTitleInDxf)), 3);

@@ -45,13 +45,17 @@ void BackgroundTasks::startTask(const QString& what, std::function<void(const Ca
         QMetaObject::invokeMethod(this, [this, cancellation, done, failed, threw] {
             if (cancellation->cancelled() || current_ != cancellation)
                 return;
-            end();
+            current_.reset();
+            busy_ = false;
+            if (progress_)
+                progress_->end();
             if (threw) {
                 if (failed)
                     failed();
             } else {
                 done();
             }
+            emit finished();
         }, Qt::QueuedConnection);
     });
     busy_ = true;

@@ -78,8 +78,9 @@ public:
     // As if 取消 were clicked.
     void cancel()
     {
-        if (cancel_)
-            cancel_();
+        // The call may end the load, which forgets the callback under it.
+        if (const std::function<void()> cancel = cancel_)
+            cancel();
     }
 
 private:

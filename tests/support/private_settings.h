@@ -14,6 +14,8 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
     }
     QString path() const { return dir_.path(); }
+    // Forgets what earlier cases kept (choices a new job starts with).
+    void clear() { QSettings(QStringLiteral("Talvenor"), QStringLiteral("Talvenor")).clear(); }
 
 private:
     QTemporaryDir dir_;

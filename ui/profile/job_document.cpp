@@ -69,10 +69,7 @@ void JobDocument::solve(const SolutionUpdate& update)
 
 void JobDocument::endLiveBeforeChange()
 {
-    if (!isLiveEditing())
-        return;
     cancelLiveEdit();
-    emit liveEditCancelled();
 }
 
 void JobDocument::replaceJob(Job job, std::shared_ptr<const JobSolution> solution)
@@ -230,13 +227,13 @@ void JobDocument::cancelLiveEdit()
     liveStart_.reset();
     Job restored;
     talvenor::splicePoints(restored, 0, 0, start);
-    const std::optional<JobEdit::PointsSplice> splice = pointsSpliceTo(job_, restored.points);
-    if (!splice)
-        return;
-    JobEdit back;
-    back.points = splice;
-    back.points->inserted = pointEntries(restored, splice->first, splice->inserted.size());
-    apply(back, true);
+    if (const std::optional<JobEdit::PointsSplice> splice = pointsSpliceTo(job_, restored.points)) {
+        JobEdit back;
+        back.points = splice;
+        back.points->inserted = pointEntries(restored, splice->first, splice->inserted.size());
+        apply(back, true);
+    }
+    emit liveEditCancelled();
 }
 
 }  // namespace talvenor

@@ -70,8 +70,8 @@ public:
     // points without an undo step when they form a profile (else says why
     // in `problem` and shows nothing new), endLiveEdit makes the whole change
     // one undo step (none when nothing changed), cancelLiveEdit puts the
-    // points back. Any other change (an edit, an undo or redo, a new job)
-    // cancels a live edit first and says so in liveEditCancelled.
+    // points back and says so in liveEditCancelled. Any other change (an
+    // edit, an undo or redo, a new job) cancels a live edit first.
     void beginLiveEdit();
     bool tryLive(const std::vector<AlignmentPoint>& points, std::string* problem = nullptr);
     bool endLiveEdit(const QString& text);

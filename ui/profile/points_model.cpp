@@ -82,6 +82,13 @@ Qt::ItemFlags PointsModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+std::optional<std::vector<AlignmentPoint>> PointsModel::points() const
+{
+    if (!solution_->unread.empty())
+        return std::nullopt;
+    return solution_->points.vector();
+}
+
 QString PointsModel::problemText() const
 {
     return solution_->problems.empty() ? QString() : qs(solution_->problems.front().message);
@@ -111,7 +118,8 @@ QString PointsModel::cellText(int row, int column) const
     if (column < kEditableColumns) {
         if (column == Remark)
             return qs(point.remark);
-        if (const auto& unread = entry(row).unread[std::size_t(column)])
+        const PointEntry typed = entry(row);
+        if (const auto& unread = typed.unread[std::size_t(column)])
             return qs(*unread);
         if (column == Chainage)
             return qs(solution_->stationing.text(point.chainage));
@@ -160,7 +168,8 @@ QString PointsModel::editText(int row, int column) const
     const AlignmentPoint& point = solution_->points[std::size_t(row)];
     if (column == Remark)
         return qs(point.remark);
-    if (const auto& unread = entry(row).unread[std::size_t(column)])
+    const PointEntry typed = entry(row);
+    if (const auto& unread = typed.unread[std::size_t(column)])
         return qs(*unread);
     if (column == Chainage)
         return stationEditText(solution_->stationing, point.chainage);

@@ -51,6 +51,8 @@ public:
     const JobSolution& solution() const { return *solution_; }
     int pointCount() const { return static_cast<int>(solution_->points.size()); }
     bool isNewPointRow(int row) const { return row == pointCount(); }
+    // The points shown, when every figure reads.
+    std::optional<std::vector<AlignmentPoint>> points() const;
     // The profile of the points, when they have no problem.
     const VerticalAlignment* alignment() const { return solution_->alignment.get(); }
     // The first problem of the points, empty when there is none.

@@ -293,7 +293,9 @@ void ProfileWindow::addExaggerationChooser(QToolBar* tools)
     for (int factor : kExaggerationFactors)
         exaggeration_->addItem(QStringLiteral("%1 倍").arg(factor), factor);
     exaggeration_->setCurrentIndex(exaggeration_->findData(document_->job().settings.sheet.exaggeration));
-    connect(exaggeration_, &QComboBox::activated, this, [this] {
+    connect(exaggeration_, &QComboBox::currentIndexChanged, this, [this] {
+        if (showingSettings_ || exaggeration_->currentIndex() < 0)
+            return;
         JobSettings settings = document_->job().settings;
         settings.sheet.exaggeration = exaggeration_->currentData().toInt();
         document_->setSettings(QStringLiteral("修改竖向放大倍数"), settings);
@@ -373,7 +375,9 @@ void ProfileWindow::showSolution(const std::shared_ptr<const JobSolution>& solut
     if (update.change.settings) {
         snap_->show(solution->settings.snap);
         profileView_->setExaggeration(solution->settings.sheet.exaggeration);
+        showingSettings_ = true;
         exaggeration_->setCurrentIndex(exaggeration_->findData(solution->settings.sheet.exaggeration));
+        showingSettings_ = false;
         // A new job starts with the settings chosen last.
         keepJobPreferences({solution->settings, tablesAfterSheets_});
     }

@@ -160,6 +160,7 @@ private:
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     ProfileActions actions_;
     bool tablesAfterSheets_ = true;
+    bool showingSettings_ = false;  // the controls are being set from the solution
     QPointer<UserGuide> userGuide_;
 
     QSplitter* mainSplitter_ = nullptr;
