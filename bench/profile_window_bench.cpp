@@ -27,9 +27,9 @@
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/points_model.h"
+#include "ui/background_tasks.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/job_file_commands.h"
-#include "ui/background_tasks.h"
 #include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/profile_window.h"
@@ -139,6 +139,20 @@ struct Watched {
     }
 };
 
+// Runs the event loop until the file being opened off the window's thread
+// is shown (or ten seconds have passed).
+bool finishOpening(ProfileWindow& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window.tasks().busy()) {
+        if (waited.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
 void BM_OpenAndFirstPaint(benchmark::State& state)
 {
     const QString path = alignmentFile();
@@ -147,9 +161,10 @@ void BM_OpenAndFirstPaint(benchmark::State& state)
         auto window = std::make_unique<ProfileWindow>();
         Watched watched;
         watched.watch(*window);
-        if (!window->openFile(path))
-            state.SkipWithError("open failed");
         window->show();
+        if (!window->openFile(path) || !finishOpening(*window))
+            state.SkipWithError("open failed");
+        watched.reset();
         if (!watched.waitForPaint())
             state.SkipWithError("no paint");
         state.PauseTiming();
@@ -168,7 +183,7 @@ void BM_EditOnePointRecomputeAndRepaint(benchmark::State& state)
     watched.watch(window);
     window.openFile(alignmentFile());
     window.show();
-    if (!watched.waitForPaint())
+    if (!finishOpening(window) || !watched.waitForPaint())
         state.SkipWithError("no paint");
     PointsModel& points = window.pointsModel();
     const QModelIndex elevation = points.index(kPoints / 2, PointsModel::Elevation);
@@ -229,7 +244,7 @@ struct DragScene {
     {
         watched.watch(window);
         window.findChild<QTableView*>(QStringLiteral("pointsView"))->viewport()->installEventFilter(&points);
-        if (!window.openFile(projectFile()))
+        if (!window.openFile(projectFile()) || !finishOpening(window))
             return;
         window.resize(1400, 900);
         window.show();

@@ -69,46 +69,42 @@ void EarthworkEstimate::count(const EarthworkRow& row, double sign)
 EarthworkEstimate::EarthworkEstimate(const std::vector<StationRow>& stations, const EarthworkTemplate& shape)
     : shape_(shape)
 {
-    rows_.reserve(stations.size());
+    std::vector<EarthworkRow> rows;
+    rows.reserve(stations.size());
     for (const StationRow& station : stations) {
-        rows_.push_back(earthworkRow(station, shape_));
-        if (rows_.size() > 1)
-            setEarthworkVolumes(rows_[rows_.size() - 2], rows_.back());
-        count(rows_.back(), 1);
+        rows.push_back(earthworkRow(station, shape_));
+        if (rows.size() > 1)
+            setEarthworkVolumes(rows[rows.size() - 2], rows.back());
+        count(rows.back(), 1);
     }
+    rows_ = ChunkedRows<EarthworkRow>(std::move(rows));
 }
 
 void EarthworkEstimate::applyStationSplice(std::size_t first, std::size_t removed,
                                            const std::vector<StationRow>& inserted)
 {
+    // The rows replaced, and the one after them, whose volumes change.
     const std::size_t oldEnd = first + removed;
-    for (std::size_t k = first; k < oldEnd; ++k)
+    const bool after = oldEnd < rows_.size();
+    for (std::size_t k = first; k < oldEnd + (after ? 1 : 0); ++k)
         count(rows_[k], -1);
-    if (oldEnd < rows_.size())
-        count(rows_[oldEnd], -1);
 
     std::vector<EarthworkRow> fresh;
-    fresh.reserve(inserted.size());
+    fresh.reserve(inserted.size() + 1);
     for (const StationRow& station : inserted)
         fresh.push_back(earthworkRow(station, shape_));
-    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(first);
-    if (removed == fresh.size()) {
-        std::move(fresh.begin(), fresh.end(), at);
-    } else {
-        rows_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(fresh.begin()),
-                     std::make_move_iterator(fresh.end()));
-    }
-
-    const std::size_t newEnd = first + inserted.size();
-    const std::size_t last = std::min(newEnd + 1, rows_.size());
-    for (std::size_t k = first; k < last; ++k) {
+    if (after)
+        fresh.push_back(rows_[oldEnd]);
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
         if (k > 0)
-            setEarthworkVolumes(rows_[k - 1], rows_[k]);
+            setEarthworkVolumes(fresh[k - 1], fresh[k]);
+        else if (first > 0)
+            setEarthworkVolumes(rows_[first - 1], fresh[k]);
         else
-            rows_[k].fillVolume = rows_[k].cutVolume = std::nullopt;
-        count(rows_[k], 1);
+            fresh[k].fillVolume = fresh[k].cutVolume = std::nullopt;
+        count(fresh[k], 1);
     }
+    rows_ = rows_.spliced(first, removed + (after ? 1 : 0), std::move(fresh));
 }
 
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/chunked_rows.h"
 #include "calc/job.h"
 #include "calc/station_rows_update.h"
 #include "calc/station_table.h"
@@ -49,7 +50,7 @@ public:
     EarthworkEstimate() = default;
     EarthworkEstimate(const std::vector<StationRow>& stations, const EarthworkTemplate& shape);
 
-    const std::vector<EarthworkRow>& rows() const { return rows_; }
+    const ChunkedRows<EarthworkRow>& rows() const { return rows_; }
     const EarthworkTemplate& shape() const { return shape_; }
     double fillTotal() const { return fill_.value(); }  // m³
     double cutTotal() const { return cut_.value(); }    // m³
@@ -82,7 +83,7 @@ private:
     void count(const EarthworkRow& row, double sign);
 
     EarthworkTemplate shape_;
-    std::vector<EarthworkRow> rows_;
+    ChunkedRows<EarthworkRow> rows_;
     Sum fill_;
     Sum cut_;
 };

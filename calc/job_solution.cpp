@@ -31,7 +31,7 @@ bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
 // one's where its table was of the same ground line and options.
 void solveStationTable(JobSolution& s, const JobSolution* previous)
 {
-    s.stationRows = std::make_shared<const std::vector<StationRow>>();
+    s.stationRows = {};
     s.stationRowsChange = {};
     if (!s.shown)
         return;
@@ -56,25 +56,21 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         return;
     }
     std::optional<StationRowsSplice> splice;
-    if (sameTable && !previous->stationRows->empty())
-        splice = stationRowsAfterEdit(*previous->stationRows, *previous->shown, alignment, options, ground);
+    if (sameTable && !previous->stationRows.empty())
+        splice = stationRowsAfterEdit(previous->stationRows, *previous->shown, alignment, options, ground);
     if (splice) {
-        const std::vector<StationRow>& before = *previous->stationRows;
-        const std::size_t count = before.size() - std::size_t(splice->removeCount) + splice->rows.size();
+        const std::size_t count =
+            previous->stationRows.size() - std::size_t(splice->removeCount) + splice->rows.size();
         if (count > kMaxStationTableRows) {
             s.stationTableRefused = true;
             s.stationStatus = tooManyStationRowsText();
             return;
         }
-        std::vector<StationRow> rows;
-        rows.reserve(count);
-        rows.insert(rows.end(), before.begin(), before.begin() + splice->first);
-        rows.insert(rows.end(), splice->rows.begin(), splice->rows.end());
-        rows.insert(rows.end(), before.begin() + splice->first + splice->removeCount, before.end());
-        s.stationRows = std::make_shared<const std::vector<StationRow>>(std::move(rows));
-        s.stationStatus = rowCountStatus(count);
         s.stationRowsChange = {StationRowsChange::Kind::Splice, splice->first, splice->removeCount,
                                int(splice->rows.size())};
+        s.stationRows = previous->stationRows.spliced(std::size_t(splice->first), std::size_t(splice->removeCount),
+                                                      std::move(splice->rows));
+        s.stationStatus = rowCountStatus(count);
         return;
     }
     if (stationTableRowCount(alignment, options) > kMaxStationTableRows) {
@@ -82,9 +78,8 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         s.stationStatus = tooManyStationRowsText();
         return;
     }
-    auto rows = std::make_shared<const std::vector<StationRow>>(buildStationTable(alignment, options, ground));
-    s.stationStatus = rowCountStatus(rows->size());
-    s.stationRows = std::move(rows);
+    s.stationRows = ChunkedRows<StationRow>(buildStationTable(alignment, options, ground));
+    s.stationStatus = rowCountStatus(s.stationRows.size());
 }
 
 void solveEarthwork(JobSolution& s, const JobSolution* previous)
@@ -102,8 +97,7 @@ void solveEarthwork(JobSolution& s, const JobSolution* previous)
             auto estimate = std::make_shared<EarthworkEstimate>(*previous->earthwork);
             const auto first = std::size_t(s.stationRowsChange.first);
             const auto inserted = std::size_t(s.stationRowsChange.inserted);
-            const std::vector<StationRow> rows(s.stationRows->begin() + std::ptrdiff_t(first),
-                                               s.stationRows->begin() + std::ptrdiff_t(first + inserted));
+            const std::vector<StationRow> rows = s.stationRows.vector(first, first + inserted);
             estimate->applyStationSplice(first, std::size_t(s.stationRowsChange.removed), rows);
             s.earthwork = std::move(estimate);
             return;
@@ -111,7 +105,7 @@ void solveEarthwork(JobSolution& s, const JobSolution* previous)
         break;
     case StationRowsChange::Kind::Rebuild: break;
     }
-    s.earthwork = std::make_shared<const EarthworkEstimate>(*s.stationRows, s.settings.earthwork);
+    s.earthwork = std::make_shared<const EarthworkEstimate>(s.stationRows.vector(), s.settings.earthwork);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/chain_breaks.h"
+#include "calc/chunked_rows.h"
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
 #include "calc/exact_figures.h"
@@ -70,7 +71,7 @@ struct JobSolution {
 
     // The station table of `shown`; empty where the settings give none,
     // `stationStatus` then says why, else how many rows.
-    std::shared_ptr<const std::vector<StationRow>> stationRows;
+    ChunkedRows<StationRow> stationRows;
     std::string stationStatus;
     bool stationTableRefused = false;
     StationRowsChange stationRowsChange;

@@ -79,7 +79,10 @@ const std::vector<std::string>& stationTableHeader(bool withGround)
     return withGround ? ground : plain;
 }
 
-ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+namespace {
+
+template <class Rows>
+ReportRows stationRowsOf(const ProfileFigures& figures, const Rows& rows)
 {
     ReportRows table;
     table.header = stationTableHeader(figures.hasGround());
@@ -94,7 +97,8 @@ ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<Sta
     return table;
 }
 
-ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+template <class Rows>
+ReportTable stationReportOf(const ProfileFigures& figures, const Rows& rows)
 {
     const ReportRows source = stationTableRows(figures, rows);
     ReportTable table;
@@ -103,6 +107,28 @@ ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<
     for (std::size_t r = 0; r < source.count; ++r)
         source.fill(r, table.rows[r]);
     return table;
+}
+
+}  // namespace
+
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+{
+    return stationRowsOf(figures, rows);
+}
+
+ReportRows stationTableRows(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows)
+{
+    return stationRowsOf(figures, rows);
+}
+
+ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+{
+    return stationReportOf(figures, rows);
+}
+
+ReportTable stationTableReport(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows)
+{
+    return stationReportOf(figures, rows);
 }
 
 ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,

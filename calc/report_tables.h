@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "calc/chunked_rows.h"
 #include "calc/exact_figures.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
@@ -39,7 +40,9 @@ const std::vector<std::string>& stationTableHeader(bool withGround);
 // The whole table row by row (figures and rows must outlive it), for a view
 // that formats only the rows it shows, and made.
 ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows);
+ReportRows stationTableRows(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows);
 ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows);
+ReportTable stationTableReport(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows);
 ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,
                                const GroundLine* ground);
 

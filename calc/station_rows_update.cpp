@@ -4,11 +4,12 @@
 
 namespace talvenor {
 
-std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationRow>& rows,
-                                                      const VerticalAlignment& before,
-                                                      const VerticalAlignment& after,
-                                                      const StationTableOptions& options,
-                                                      const GroundLine* ground)
+namespace {
+
+template <class Rows>
+std::optional<StationRowsSplice> afterEdit(const Rows& rows, const VerticalAlignment& before,
+                                           const VerticalAlignment& after, const StationTableOptions& options,
+                                           const GroundLine* ground)
 {
     const auto& a = before.points();
     const auto& b = after.points();
@@ -63,6 +64,22 @@ std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationR
     if (splice.rows.empty() || !same(splice.rows.front(), *lower) || !same(splice.rows.back(), *upper))
         return std::nullopt;
     return splice;
+}
+
+}  // namespace
+
+std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationRow>& rows,
+                                                      const VerticalAlignment& before, const VerticalAlignment& after,
+                                                      const StationTableOptions& options, const GroundLine* ground)
+{
+    return afterEdit(rows, before, after, options, ground);
+}
+
+std::optional<StationRowsSplice> stationRowsAfterEdit(const ChunkedRows<StationRow>& rows,
+                                                      const VerticalAlignment& before, const VerticalAlignment& after,
+                                                      const StationTableOptions& options, const GroundLine* ground)
+{
+    return afterEdit(rows, before, after, options, ground);
 }
 
 }  // namespace talvenor

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/chunked_rows.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
@@ -23,6 +24,11 @@ struct StationRowsSplice {
 // when the point count differs, or when the stretch reaches the table's ends;
 // the caller then builds the whole table.
 std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationRow>& rows,
+                                                      const VerticalAlignment& before,
+                                                      const VerticalAlignment& after,
+                                                      const StationTableOptions& options,
+                                                      const GroundLine* ground);
+std::optional<StationRowsSplice> stationRowsAfterEdit(const ChunkedRows<StationRow>& rows,
                                                       const VerticalAlignment& before,
                                                       const VerticalAlignment& after,
                                                       const StationTableOptions& options,

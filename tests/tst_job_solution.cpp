@@ -34,8 +34,8 @@ void compareProblems(const JobSolution& incremental, const JobSolution& whole)
 void compareShown(const JobSolution& incremental, const JobSolution& whole)
 {
     QCOMPARE(incremental.stationStatus, whole.stationStatus);
-    const auto& a = *incremental.stationRows;
-    const auto& b = *whole.stationRows;
+    const auto& a = incremental.stationRows;
+    const auto& b = whole.stationRows;
     QCOMPARE(a.size(), b.size());
     for (std::size_t k = 0; k < a.size(); ++k) {
         QCOMPARE(a[k].chainage, b[k].chainage);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(stale->shown, valid->shown);
         QCOMPARE(stale->problems.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(stale->problems.front().message), QStringLiteral("第 2 点：无法识别的高程“1l0”"));
-        QCOMPARE(stale->stationRows->size(), valid->stationRows->size());
+        QCOMPARE(stale->stationRows.size(), valid->stationRows.size());
     }
 
     void stationRangeRefused()
@@ -168,7 +168,7 @@ private slots:
         job.settings.stationTable.to = 200;
         const auto solution = buildSolution(job);
         QVERIFY(solution->stationTableRefused);
-        QVERIFY(solution->stationRows->empty());
+        QVERIFY(solution->stationRows.empty());
         QCOMPARE(QString::fromStdString(solution->stationStatus), QStringLiteral("起始桩号大于终止桩号"));
     }
 };

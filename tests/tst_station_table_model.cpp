@@ -31,7 +31,7 @@ void TestStationTableModel::stationRowsFormattedOnDemand()
 {
     // -1 % then +1 % through K1+100 at 99 m, R = 5000 m: a sag from K1+050 to K1+150.
     auto solution = talvenor::buildSolution(sag(99));
-    QCOMPARE(solution->stationRows->size(), std::size_t(3));  // K1+040, the curve start, K1+080
+    QCOMPARE(solution->stationRows.size(), std::size_t(3));  // K1+040, the curve start, K1+080
     talvenor::StationTableModel stations;
     stations.showSolution(solution);
     QCOMPARE(stations.columnCount(), 7);

@@ -22,7 +22,7 @@ QString pointsStatusText(const JobSolution& solution)
 
 QString earthworkTotalsText(const JobSolution& solution)
 {
-    if (!solution.figures || !solution.figures->hasGround() || solution.stationRows->empty())
+    if (!solution.figures || !solution.figures->hasGround() || solution.stationRows.empty())
         return QStringLiteral("土方估算：没有地面线");
     const EarthworkEstimate& e = *solution.earthwork;
     const double balance = e.balance();

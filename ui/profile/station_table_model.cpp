@@ -15,7 +15,7 @@ void StationTableModel::showSolution(const std::shared_ptr<const JobSolution>& s
     const bool withGround = solution->figures && solution->figures->hasGround();
     const bool sameHeader = !header_.isEmpty() && withGround == this->withGround();
     textsRow_ = -1;
-    if (!sameHeader || change.kind == StationRowsChange::Kind::Rebuild || rows_ == nullptr) {
+    if (!sameHeader || change.kind == StationRowsChange::Kind::Rebuild) {
         beginResetModel();
         header_.clear();
         for (const std::string& name : stationTableHeader(withGround))
@@ -26,7 +26,7 @@ void StationTableModel::showSolution(const std::shared_ptr<const JobSolution>& s
         return;
     }
     if (change.kind == StationRowsChange::Kind::Same) {
-        if (figures_ != solution->figures && !rows_->empty()) {
+        if (figures_ != solution->figures && !rows_.empty()) {
             figures_ = solution->figures;
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         }
@@ -57,7 +57,7 @@ const std::vector<QString>& StationTableModel::rowTexts(int row) const
 {
     if (row != textsRow_) {
         std::vector<ReportCell> cells;
-        stationTableRows(*figures_, *rows_).fill(std::size_t(row), cells);
+        stationTableRows(*figures_, rows_).fill(std::size_t(row), cells);
         texts_.clear();
         for (const ReportCell& cell : cells)
             texts_.push_back(qs(cellText(cell)));
@@ -68,12 +68,12 @@ const std::vector<QString>& StationTableModel::rowTexts(int row) const
 
 ReportTable StationTableModel::table() const
 {
-    return figures_ ? stationTableReport(*figures_, *rows_) : ReportTable{};
+    return figures_ ? stationTableReport(*figures_, rows_) : ReportTable{};
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_->size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int StationTableModel::columnCount(const QModelIndex& parent) const

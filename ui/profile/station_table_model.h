@@ -24,7 +24,7 @@ public:
     // rows shown, only those rows change, so a view keeps its scroll
     // position and selection.
     void showSolution(const std::shared_ptr<const JobSolution>& solution);
-    const std::vector<StationRow>& rows() const { return *rows_; }
+    const ChunkedRows<StationRow>& rows() const { return rows_; }
     bool withGround() const { return figures_ && figures_->hasGround(); }
     // The whole table, for an export or a print.
     ReportTable table() const;
@@ -39,7 +39,7 @@ private:
     // worked out once for all of them.
     const std::vector<QString>& rowTexts(int row) const;
 
-    std::shared_ptr<const std::vector<StationRow>> rows_ = std::make_shared<const std::vector<StationRow>>();
+    ChunkedRows<StationRow> rows_;
     std::shared_ptr<const ProfileFigures> figures_;
     QStringList header_;
     mutable int textsRow_ = -1;  // none: the rows or figures changed
