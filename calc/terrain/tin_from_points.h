@@ -66,3 +66,13 @@ TinBuild buildTin(const std::vector<SurveyPoint>& points, const std::vector<Brea
                   const TinOptions& options = {}, std::stop_token stop = {});
 
 }  // namespace talvenor
+
+namespace talvenor {
+
+// The TIN of triangles given as they are (a file's faces), over the points
+// by index: faces of no area (their points on one line) are passed over;
+// refused when a point's coordinates or height are beyond their bounds or
+// no face is left.
+TinBuild tinFromFaces(const std::vector<SurveyPoint>& points, const std::vector<TinTriangle>& faces);
+
+}  // namespace talvenor
