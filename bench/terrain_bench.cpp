@@ -161,6 +161,7 @@ public:
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "dem.tif").string();
         GDALAllRegister();
+        GDALSetCacheMax64(16 * 1024 * 1024);  // as the reader keeps it, so peak_MB is the reader's
         const char* options[] = {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", nullptr};
         GDALDatasetH d = GDALCreate(GDALGetDriverByName("GTiff"), path_.c_str(), kSide, kSide, 1, GDT_Float32,
                                     const_cast<char**>(options));

@@ -84,6 +84,7 @@ private slots:
     void crossSectionsOnAPlane();
     void breakLineKeptAsEdge();
     void gapsOutsideTheTerrain();
+    void pointsGivenTwice();
     void tinRefusals_data();
     void tinRefusals();
     void sectionEarthworkOnACrossSlope_data();
@@ -309,6 +310,26 @@ void TestTerrain::gapsOutsideTheTerrain()
     QVERIFY(!toHole.rightComplete());
     QVERIFY(std::abs(toHole.right.back().offset - 10) < 1e-6);
     QVERIFY(toHole.leftComplete());
+}
+
+// The same point given again with the same height is taken once, as the
+// point given first there; a break line may name either.
+void TestTerrain::pointsGivenTwice()
+{
+    const std::vector<SurveyPoint> points{{"A", 0, 0, 1, {}, 1},  {"B", 10, 0, 2, {}, 2}, {"C", 10, 10, 3, {}, 3},
+                                          {"D", 0, 10, 4, {}, 4}, {"B2", 10, 0, 2, {}, 5}, {"A2", 0, 0, 1, {}, 6},
+                                          {"A3", 0, 0, 1, {}, 7}};
+    const TinBuild build = buildTin(points, {{{5, 2}, "第 1 行"}});
+    QVERIFY(build.mesh);
+    QCOMPARE(build.pointsMerged, std::size_t(3));
+    QCOMPARE(build.mesh->triangles().size(), std::size_t(2));
+    for (const TinTriangle& t : build.mesh->triangles())
+        for (std::uint32_t v : t)
+            QVERIFY(v < 4);
+    // The break line A–C is the diagonal both triangles share.
+    for (const TinTriangle& t : build.mesh->triangles())
+        QVERIFY(std::count(t.begin(), t.end(), 0u) == 1 && std::count(t.begin(), t.end(), 2u) == 1);
+    QCOMPARE(*build.mesh->heightAt(5, 5), 2.0);
 }
 
 void TestTerrain::tinRefusals_data()

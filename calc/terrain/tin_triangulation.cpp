@@ -108,40 +108,14 @@ TinBuild buildTin(const std::vector<SurveyPoint>& points, const std::vector<Brea
     if (!build.errors.empty())
         return build;
 
-    // The same place given twice: once when the heights agree, refused when not.
-    std::vector<std::uint32_t> order(points.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return points[a].x != points[b].x ? points[a].x < points[b].x
-               : points[a].y != points[b].y ? points[a].y < points[b].y
-                                            : a < b;
-    });
-    std::vector<std::uint32_t> same(points.size());  // the first point at each place
-    std::iota(same.begin(), same.end(), 0u);
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const SurveyPoint& p = points[order[k]];
-        const std::uint32_t first = same[order[k - 1]];
-        const SurveyPoint& q = points[first];
-        if (p.x != q.x || p.y != q.y)
-            continue;
-        same[order[k]] = first;
-        ++build.pointsMerged;
-        if (p.z != q.z)
-            refuse(pointLabel(p) + "与" + pointLabel(q) + "坐标相同（X " + formatFixed3(p.x) + "，Y " + formatFixed3(p.y)
-                   + "），高程却不同（" + formatFixed3(q.z) + " 与 " + formatFixed3(p.z) + "）");
-    }
-    const std::size_t distinct = points.size() - build.pointsMerged;
-    if (distinct < 3)
-        refuse("只有 " + std::to_string(distinct) + " 个不同的测点，构成三角网至少需要 3 个");
     std::size_t breakLinePoints = 0;
     for (const BreakLine& line : breakLines) {
         breakLinePoints += line.points.size();
-        std::size_t distinctOnLine = 0;
-        for (std::size_t k = 0; k < line.points.size(); ++k)
-            if (k == 0 || same[line.points[k]] != same[line.points[k - 1]])
-                ++distinctOnLine;
-        if (distinctOnLine < 2)
-            refuse("特征线（" + line.label + "）不到两个不同的点");
+        for (std::uint32_t k : line.points)
+            if (k >= points.size()) {
+                refuse("特征线（" + line.label + "）引用了不存在的测点");
+                break;
+            }
     }
     if (breakLinePoints > kMaxBreakLinePoints)
         refuse(tooManyBreakLinePointsText());
@@ -163,18 +137,68 @@ TinBuild buildTin(const std::vector<SurveyPoint>& points, const std::vector<Brea
     Cdt cdt;
     {
         std::vector<std::pair<Kernel::Point_2, std::uint32_t>> sites;
-        sites.reserve(distinct);
+        sites.reserve(points.size());
         for (std::uint32_t k = 0; k < points.size(); ++k)
-            if (same[k] == k)
-                sites.emplace_back(Kernel::Point_2(points[k].x, points[k].y), k);
+            sites.emplace_back(Kernel::Point_2(points[k].x, points[k].y), k);
         cdt.insert(sites.begin(), sites.end());
     }
     if (cancelled())
         return build;
-    if (cdt.dimension() < 2) {
-        refuse("所有测点都在一条直线上，不能构成三角网");
-        return build;
+    // The same place given twice is one vertex: it takes the point given
+    // first there; refused where the heights differ.
+    std::vector<std::uint32_t> same(points.size());
+    std::iota(same.begin(), same.end(), 0u);
+    {
+        std::vector<char> represented(points.size(), 0);
+        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+            represented[v->info()] = 1;
+        std::vector<std::pair<std::uint32_t, Cdt::Vertex_handle>> twice;
+        for (std::uint32_t k = 0; k < points.size(); ++k) {
+            if (represented[k])
+                continue;
+            Cdt::Locate_type type;
+            int index = 0;
+            if (cdt.dimension() == 0) {  // one place only: its one vertex
+                twice.emplace_back(k, cdt.finite_vertices_begin());
+                continue;
+            }
+            const Cdt::Face_handle face = cdt.locate(Kernel::Point_2(points[k].x, points[k].y), type, index);
+            if (face != Cdt::Face_handle() && type == Cdt::VERTEX)
+                twice.emplace_back(k, face->vertex(index));
+        }
+        std::vector<std::uint32_t> taken(twice.size());  // the point CGAL kept at each place
+        for (std::size_t e = 0; e < twice.size(); ++e)
+            taken[e] = twice[e].second->info();
+        for (auto& [k, v] : twice)
+            v->info() = std::min(v->info(), k);
+        for (std::size_t e = 0; e < twice.size(); ++e) {
+            same[twice[e].first] = twice[e].second->info();
+            same[taken[e]] = twice[e].second->info();
+        }
+        build.pointsMerged = twice.size();
+        for (std::uint32_t k = 0; k < points.size(); ++k) {
+            const SurveyPoint& p = points[k];
+            const SurveyPoint& q = points[same[k]];
+            if (same[k] != k && p.z != q.z)
+                refuse(pointLabel(p) + "与" + pointLabel(q) + "坐标相同（X " + formatFixed3(p.x) + "，Y "
+                       + formatFixed3(p.y) + "），高程却不同（" + formatFixed3(q.z) + " 与 " + formatFixed3(p.z) + "）");
+        }
     }
+    const std::size_t distinct = cdt.number_of_vertices();
+    if (distinct < 3)
+        refuse("只有 " + std::to_string(distinct) + " 个不同的测点，构成三角网至少需要 3 个");
+    else if (cdt.dimension() < 2)
+        refuse("所有测点都在一条直线上，不能构成三角网");
+    for (const BreakLine& line : breakLines) {
+        std::size_t distinctOnLine = 0;
+        for (std::size_t k = 0; k < line.points.size(); ++k)
+            if (k == 0 || same[line.points[k]] != same[line.points[k - 1]])
+                ++distinctOnLine;
+        if (distinctOnLine < 2)
+            refuse("特征线（" + line.label + "）不到两个不同的点");
+    }
+    if (!build.errors.empty())
+        return build;
     {
         std::vector<Cdt::Vertex_handle> handles(points.size());
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
@@ -209,11 +233,12 @@ TinBuild buildTin(const std::vector<SurveyPoint>& points, const std::vector<Brea
         for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e) {
             const auto& p = e->first->vertex(Cdt::cw(e->second))->point();
             const auto& q = e->first->vertex(Cdt::ccw(e->second))->point();
-            lengths.push_back(float(std::hypot(p.x() - q.x(), p.y() - q.y())));
+            const double dx = p.x() - q.x(), dy = p.y() - q.y();
+            lengths.push_back(float(dx * dx + dy * dy));  // squared: the same order
         }
         auto middle = lengths.begin() + std::ptrdiff_t(lengths.size() / 2);
         std::nth_element(lengths.begin(), middle, lengths.end());
-        build.maxEdgeLength = kDefaultEdgeFactor * double(*middle);
+        build.maxEdgeLength = kDefaultEdgeFactor * std::sqrt(double(*middle));
     }
     const double longest = build.maxEdgeLength * build.maxEdgeLength;
     std::optional<Outline> outline;
