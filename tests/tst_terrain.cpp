@@ -85,6 +85,7 @@ private slots:
     void breakLineKeptAsEdge();
     void gapsOutsideTheTerrain();
     void pointsGivenTwice();
+    void outlineAndCancel();
     void tinRefusals_data();
     void tinRefusals();
     void sectionEarthworkOnACrossSlope_data();
@@ -330,6 +331,29 @@ void TestTerrain::pointsGivenTwice()
     for (const TinTriangle& t : build.mesh->triangles())
         QVERIFY(std::count(t.begin(), t.end(), 0u) == 1 && std::count(t.begin(), t.end(), 2u) == 1);
     QCOMPARE(*build.mesh->heightAt(5, 5), 2.0);
+}
+
+// An outline keeps the triangles whose centroids lie within it: a 5 m grid
+// over [0, 100]² bounded by the triangle (0, 0), (100, 0), (0, 100) has
+// ground at (20, 20), none at (80, 80). A build asked to stop stops.
+void TestTerrain::outlineAndCancel()
+{
+    std::vector<SurveyPoint> points;
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j)
+            points.push_back({"P", i * 5.0, j * 5.0, kPlane.at(i * 5.0, j * 5.0), {}, 0});
+    TinOptions options;
+    options.outline = {{0, 0}, {100, 0}, {0, 100}};
+    const TinBuild build = buildTin(points, {}, options);
+    QVERIFY(build.mesh);
+    QVERIFY(build.trianglesLeftOut > 300);
+    QVERIFY(build.mesh->heightAt(20, 20));
+    QVERIFY(!build.mesh->heightAt(80, 80));
+    std::stop_source stop;
+    stop.request_stop();
+    const TinBuild stopped = buildTin(points, {}, {}, stop.get_token());
+    QVERIFY(!stopped.mesh);
+    QCOMPARE(stopped.errors, std::vector<std::string>{"已取消"});
 }
 
 void TestTerrain::tinRefusals_data()
