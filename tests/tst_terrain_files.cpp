@@ -13,6 +13,9 @@
 #include "files/terrain_files.h"
 #include "support/scratch_files.h"
 
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
 using namespace talvenor;
 
 namespace {
@@ -46,6 +49,7 @@ private slots:
     void badTerrainFiles();
     void coordinateSystems();
     void surfaceInAnotherZone();
+    void geoTiffInAnotherZone();
     void crossSectionTable();
 
 private:
@@ -380,6 +384,57 @@ void TestTerrainFiles::surfaceInAnotherZone()
     QVERIFY(!opening.terrain->heightAt(3500100, 500000));
     source.jobCoordinateSystem = "EPSG:2435";
     QVERIFY(openTerrain(source).errors.value(0).startsWith("坐标系：从"));
+}
+
+// A 3 × 3 GeoTIFF of 100 m cells in CGCS2000 zone CM 114°E (EPSG:4547),
+// written here through GDAL, opened for a job in zone CM 117°E: a place of
+// the job's grid has the height of the DEM at its place in the file's
+// grid, and a segment's crossings lie on the grid lines taken over.
+void TestTerrainFiles::geoTiffInAnotherZone()
+{
+    const QString path = dir_.filePath("zone.tif");
+    GDALAllRegister();
+    {
+        GDALDatasetH d = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(path).constData(), 3, 3, 1,
+                                    GDT_Float64, nullptr);
+        QVERIFY(d);
+        double transform[6] = {500000, 100, 0, 3500300, 0, -100};  // east, north of the top left corner
+        GDALSetGeoTransform(d, transform);
+        OGRSpatialReferenceH system = OSRNewSpatialReference(nullptr);
+        OSRImportFromEPSG(system, 4547);
+        GDALSetSpatialRef(d, system);
+        OSRDestroySpatialReference(system);
+        // Rows from the north: the height is (north − 3,500,000) / 10 + (east − 500,000) / 100.
+        double values[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                values[r * 3 + c] = (250 - 100 * r) / 10.0 + (50 + 100 * c) / 100.0;
+        QCOMPARE(GDALRasterIO(GDALGetRasterBand(d, 1), GF_Write, 0, 0, 3, 3, values, 3, 3, GDT_Float64, 0, 0), CE_None);
+        GDALClose(d);
+    }
+    const TerrainOpening opening = openTerrain({path, {}, {}, {}, {}, "EPSG:4548"});
+    QVERIFY2(opening.errors.isEmpty(), qPrintable(joined(opening.errors)));
+    const std::shared_ptr<const PlanTransform> toJob = planTransform("EPSG:4547", "EPSG:4548").transform;
+    // The plane the bilinear surface is here: exact anywhere inside.
+    auto height = [](PlanXY p) { return (p.x - 3500000) / 10 + (p.y - 500000) / 100; };
+    for (const PlanXY inFile : {PlanXY{3500150, 500150}, PlanXY{3500100, 500080}, PlanXY{3500210, 500200}}) {
+        const PlanXY job = *toJob->forward(inFile);
+        const std::optional<double> h = opening.terrain->heightAt(job.x, job.y);
+        QVERIFY(h);
+        QVERIFY2(std::abs(*h - height(inFile)) < 1e-6, qPrintable(QString::number(*h - height(inFile))));
+    }
+    const PlanXY a = *toJob->forward({3500060, 500060}), b = *toJob->forward({3500240, 500230});
+    std::vector<TerrainCrossing> crossings;
+    opening.terrain->crossings(a, b, crossings);
+    // The cell centres lie on east 500,050 + 100 c and north 3,500,250 − 100 r:
+    // of their lines only east 500,150 and north 3,500,150 lie between the ends.
+    QCOMPARE(crossings.size(), std::size_t(2));
+    for (const TerrainCrossing& c : crossings) {
+        const PlanXY p{a.x + c.t * (b.x - a.x), a.y + c.t * (b.y - a.y)};
+        const double ex = c.edgeTo.x - c.edgeFrom.x, ey = c.edgeTo.y - c.edgeFrom.y;
+        const double off = (ex * (p.y - c.edgeFrom.y) - ey * (p.x - c.edgeFrom.x)) / std::hypot(ex, ey);
+        QVERIFY2(std::abs(off) < 1e-3, qPrintable(QString::number(off)));
+    }
 }
 
 void TestTerrainFiles::crossSectionTable()
