@@ -263,8 +263,12 @@ DemOpening openDem(const QString& path, const DemOptions& options, std::stop_tok
     {
         const GdalErrors errors;
         const char* const drivers[] = {"GTiff", "AAIGrid", nullptr};
+        // An ASCII grid's decimals kept as written, not rounded to single
+        // precision (a tenth of a millimetre at 1000 m).
+        CPLSetThreadLocalConfigOption("AAIGRID_DATATYPE", "Float64");
         dataset = GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr,
                              nullptr);
+        CPLSetThreadLocalConfigOption("AAIGRID_DATATYPE", nullptr);
         if (!dataset)
             return refuse(QStringLiteral("不能作为 GeoTIFF 或 ASCII 格网（.asc）读取%1").arg(GdalErrors::detail()));
     }

@@ -12,6 +12,7 @@
 #include "files/survey_points_csv.h"
 #include "files/terrain_files.h"
 #include "support/scratch_files.h"
+#include "support/test_centrelines.h"
 
 #include <gdal.h>
 #include <ogr_srs_api.h>
@@ -45,6 +46,7 @@ private slots:
     void asciiGridAgainstBilinear_data();
     void asciiGridAgainstBilinear();
     void asciiGridCrossings();
+    void groundLineOverAGrid();
     void badTerrainFiles_data();
     void badTerrainFiles();
     void coordinateSystems();
@@ -305,6 +307,40 @@ void TestTerrainFiles::asciiGridCrossings()
         QVERIFY(std::abs(crossings[k].t - diagonalT[k]) < 1e-12);
         QVERIFY2(std::abs(crossings[k].height - diagonalZ[k]) < 1e-9, qPrintable(QString::number(crossings[k].height, 'g', 17)));
     }
+}
+
+// A grid of 21 × 21 cells of 5 m holding the plane z = 50 + 0.02 N − 0.03 E
+// (N, E from the lower left corner), which bilinear interpolation gives
+// exactly: the ground line along an arc lies on the plane, and its points
+// between the multiples lie on lines through the cell centres.
+void TestTerrainFiles::groundLineOverAGrid()
+{
+    QByteArray grid = "ncols 21\nnrows 21\nxllcorner 0\nyllcorner 0\ncellsize 5\n";
+    auto plane = [](double n, double e) { return 50 + 0.02 * n - 0.03 * e; };
+    for (int r = 0; r < 21; ++r) {
+        for (int c = 0; c < 21; ++c)
+            grid += QByteArray::number(plane(105 - 2.5 - 5 * r, 2.5 + 5 * c), 'g', 17) + ' ';
+        grid += '\n';
+    }
+    const QString path = dir_.filePath("plane.asc");
+    writeFileBytes(path, grid);
+    const DemOpening dem = openDem(path);
+    QVERIFY2(dem.terrain, qPrintable(joined(dem.errors)));
+    const ChainCentreline line = ChainCentreline(10, 10, 0.5).straight(20).arc(60, 70);
+    const TerrainGroundLine ground = terrainGroundLine(line, *dem.terrain, {10, {}, {}, {}});
+    QCOMPARE(ground.pieces.size(), std::size_t(1));
+    int onLines = 0;
+    for (const GroundPoint& g : ground.pieces.front().points()) {
+        const PlanPoint p = line.at(g.chainage);
+        QVERIFY(std::abs(g.elevation - plane(p.x, p.y)) < 1e-9);
+        if (std::abs(std::remainder(g.chainage, 10)) < 1e-9)
+            continue;
+        // Off the multiples: on a row or column line of centres, 2.5 + 5 k.
+        const double row = std::abs(std::remainder(p.x - 2.5, 5)), column = std::abs(std::remainder(p.y - 2.5, 5));
+        QVERIFY2(std::min(row, column) < 1e-6 || g.chainage == line.endStation(), qPrintable(QString::number(g.chainage)));
+        ++onLines;
+    }
+    QVERIFY(onLines > 20);
 }
 
 void TestTerrainFiles::badTerrainFiles_data()
