@@ -69,36 +69,34 @@ void TriangleMesh::buildIndex()
     columns_ = std::int64_t(width / cell_) + 1;
     rows_ = std::int64_t(height / cell_) + 1;
 
-    auto range = [&](const TinTriangle& t, Bucket& low, Bucket& high) {
-        double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
-        for (std::uint32_t v : t) {
-            x0 = std::min(x0, vertices_[v].x);
-            y0 = std::min(y0, vertices_[v].y);
-            x1 = std::max(x1, vertices_[v].x);
-            y1 = std::max(y1, vertices_[v].y);
-        }
-        low = bucketOf(x0 - kOnEdgeMetres, y0 - kOnEdgeMetres);
-        high = bucketOf(x1 + kOnEdgeMetres, y1 + kOnEdgeMetres);
+    // Each triangle's buckets, by its bounding box (widened by the edge
+    // tolerance), counted, then listed.
+    struct Range {
+        std::int32_t c0, r0, c1, r1;
     };
+    std::vector<Range> ranges(triangles_.size());
     const std::size_t buckets = std::size_t(columns_ * rows_);
     std::vector<std::uint32_t> count(buckets + 1, 0);
-    for (const TinTriangle& t : triangles_) {
-        Bucket low, high;
-        range(t, low, high);
+    for (std::size_t k = 0; k < triangles_.size(); ++k) {
+        const TinVertex& a = vertices_[triangles_[k][0]];
+        const TinVertex& b = vertices_[triangles_[k][1]];
+        const TinVertex& c = vertices_[triangles_[k][2]];
+        const Bucket low = bucketOf(std::min({a.x, b.x, c.x}) - kOnEdgeMetres, std::min({a.y, b.y, c.y}) - kOnEdgeMetres);
+        const Bucket high = bucketOf(std::max({a.x, b.x, c.x}) + kOnEdgeMetres, std::max({a.y, b.y, c.y}) + kOnEdgeMetres);
+        ranges[k] = {std::int32_t(low.column), std::int32_t(low.row), std::int32_t(high.column), std::int32_t(high.row)};
         for (std::int64_t r = low.row; r <= high.row; ++r)
-            for (std::int64_t c = low.column; c <= high.column; ++c)
-                ++count[std::size_t(r * columns_ + c) + 1];
+            for (std::int64_t col = low.column; col <= high.column; ++col)
+                ++count[std::size_t(r * columns_ + col) + 1];
     }
     for (std::size_t k = 1; k <= buckets; ++k)
         count[k] += count[k - 1];
     members_.resize(count[buckets]);
     std::vector<std::uint32_t> next(count.begin(), count.end() - 1);
     for (std::uint32_t k = 0; k < triangles_.size(); ++k) {
-        Bucket low, high;
-        range(triangles_[k], low, high);
-        for (std::int64_t r = low.row; r <= high.row; ++r)
-            for (std::int64_t c = low.column; c <= high.column; ++c)
-                members_[next[std::size_t(r * columns_ + c)]++] = k;
+        const Range& range = ranges[k];
+        for (std::int64_t r = range.r0; r <= range.r1; ++r)
+            for (std::int64_t col = range.c0; col <= range.c1; ++col)
+                members_[next[std::size_t(r * columns_ + col)]++] = k;
     }
     first_ = std::move(count);
 }
