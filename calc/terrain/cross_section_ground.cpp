@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/terrain/terrain_limits.h"
 #include "calc/terrain/terrain_sections.h"
 
 namespace talvenor {
@@ -66,6 +67,10 @@ namespace {
 CrossSectionGround sectionAt(const Centreline& line, const TerrainModel& terrain, double station, double leftWidth,
                              double rightWidth, std::vector<TerrainCrossing>& crossings)
 {
+    // Widths beyond the bound (or not numbers) are held to it.
+    auto held = [](double width) { return width > 0 ? std::min(width, kMaxSectionWidth) : 0.0; };
+    leftWidth = held(leftWidth);
+    rightWidth = held(rightWidth);
     CrossSectionGround section;
     section.station = station;
     section.centre = line.at(station);

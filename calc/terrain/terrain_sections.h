@@ -91,6 +91,7 @@ CrossSectionGround crossSectionGround(const Centreline& centreline, const Terrai
                                       double leftWidth = kDefaultSectionWidth,
                                       double rightWidth = kDefaultSectionWidth);
 
+// Widths are held within 0 and kMaxSectionWidth (calc/terrain/terrain_limits.h).
 // The cross sections at each of `stations`, in their order.
 std::vector<CrossSectionGround> crossSectionGrounds(const Centreline& centreline, const TerrainModel& terrain,
                                                     const std::vector<double>& stations,
