@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "files/landxml_surface.h"
-#include "fuzz/fuzz_terrain_bounds.h"
+#include "fuzz/fuzz_terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,16 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint32_t k : f)
             if (k >= surface.points.size())
                 std::abort();
-    const TinBuild tin = tinOfSurface(surface);
-    if (!tin.mesh)
-        return 0;
-    for (const TinTriangle& t : tin.mesh->triangles()) {
-        const TinVertex& a = tin.mesh->vertices()[t[0]];
-        const TinVertex& b = tin.mesh->vertices()[t[1]];
-        const TinVertex& c = tin.mesh->vertices()[t[2]];
-        const std::optional<double> h = tin.mesh->heightAt((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3);
-        if (!h || !std::isfinite(*h))
-            std::abort();
-    }
+    checkTin(tinOfSurface(surface));
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "files/survey_points_csv.h"
-#include "fuzz/fuzz_terrain_bounds.h"
+#include "fuzz/fuzz_terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -27,18 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint32_t k : line.points)
             if (k >= points.points.size())
                 std::abort();
-    const TinBuild tin = buildTin(points.points, lines.lines);
-    if (tin.mesh) {
-        for (const TinTriangle& t : tin.mesh->triangles()) {
-            const TinVertex& a = tin.mesh->vertices()[t[0]];
-            const TinVertex& b = tin.mesh->vertices()[t[1]];
-            const TinVertex& c = tin.mesh->vertices()[t[2]];
-            const std::optional<double> h = tin.mesh->heightAt((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3);
-            if (!h || !std::isfinite(*h))
-                std::abort();
-        }
-    } else if (tin.errors.empty()) {
-        std::abort();
-    }
+    checkTin(buildTin(points.points, lines.lines));
     return 0;
 }
