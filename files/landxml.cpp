@@ -493,4 +493,6 @@ LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName, co
     return LandXmlParser(bytes, profAlignName, bounds).run();
 }
 
+std::optional<double> landXmlMetresPerUnit(QStringView unit) { return metresPerUnit(unit); }
+
 }  // namespace talvenor

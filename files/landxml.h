@@ -37,4 +37,9 @@ LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName = {
 // ParaCurve with length L for the others; Units Metric, meter.
 QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name);
 
+// Metres per linear unit as LandXML's Units element names it (meter, foot,
+// USSurveyFoot, …); none for a unit it does not know. For the other
+// LandXML readers.
+std::optional<double> landXmlMetresPerUnit(QStringView unit);
+
 }  // namespace talvenor
