@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/plan/plan_layout.h"
 #include "calc/route_features.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
@@ -59,6 +60,7 @@ struct Job {
     GroundLine ground;
     RouteFeatures features;
     JobSettings settings;
+    PlanLayout plan{};  // the route in plan as typed; empty when the job has none
 };
 
 }  // namespace talvenor
