@@ -56,9 +56,9 @@ void checkValues(const PlanLayout& layout, Problems& problems)
         const IntersectionPoint& p = points[k];
         const int at = static_cast<int>(k);
         if (!coordinateInRange(p.x))
-            problems.add(at, PlanField::X, "X 坐标" + coordinateOutOfRangeText());
+            problems.add(at, PlanField::X, "X " + coordinateOutOfRangeText());
         if (!coordinateInRange(p.y))
-            problems.add(at, PlanField::Y, "Y 坐标" + coordinateOutOfRangeText());
+            problems.add(at, PlanField::Y, "Y " + coordinateOutOfRangeText());
         struct Value {
             double value;
             PlanField field;
