@@ -487,7 +487,12 @@ void TestPlan::elementsThatAreNoLayout_data()
     QTest::newRow("spiral out without arc") << 3 << "线元 2：回旋线由圆曲线渐变为直线，前面却没有圆曲线";
     QTest::newRow("radius differs") << 4 << "线元 2：回旋线在圆曲线一端的半径 350.000 m 与圆曲线半径 300.000 m 不同";
     QTest::newRow("kink between straights") << 5 << "直线的第二段：与上一直线不在一条直线上（转折 0°";
-    QTest::newRow("not tangent") << 6 << "线元 2：起点与按交点算得的位置相差 0.0";
+    QTest::newRow("not tangent") << 6 << "线元 1：偏离两端交点的连线 0.0";
+    // An arc (without spirals) given a radius of 300.3, drawn with 300: its
+    // tangents meet where they did, but a curve of 300.3 would start 0.3 m
+    // before it.
+    QTest::newRow("radius of another curve")
+        << 7 << "线元 2：起点与按交点算得的位置相差 0.300 m，线元不能用交点法表示（曲线与直线不相切，或回旋线参数不符）";
 }
 
 void TestPlan::elementsThatAreNoLayout()
@@ -517,6 +522,10 @@ void TestPlan::elementsThatAreNoLayout()
         break;
     }
     case 6: e[0].endY += 0.02, e[1].startY += 0.02; break;
+    case 7:
+        e = given(built(rightAngle(300)));
+        e[1].radius = 300.3;
+        break;
     default: break;
     }
     auto result = planFromElements(e, 0);

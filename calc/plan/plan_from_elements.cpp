@@ -194,6 +194,26 @@ std::variant<PlanLayout, std::vector<std::string>> planFromElements(const std::v
         return errors;
     layout.points.push_back({{}, elements.back().endX, elements.back().endY, 0, 0, 0});
 
+    // Each straight on the line between the points before and after it.
+    std::size_t before = 0;  // the point before the element: QD, then each JD passed
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (before < runs.curves.size() && std::size_t(runs.curves[before].last()) < k)
+            ++before;
+        const GivenElement& e = elements[k];
+        if (e.kind != GivenElement::Kind::Line)
+            continue;
+        const IntersectionPoint& a = layout.points[before];
+        const IntersectionPoint& b = layout.points[before + 1];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        auto off = [&](double x, double y) { return std::fabs((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length; };
+        const double worst = std::max(off(e.startX, e.startY), off(e.endX, e.endY));
+        if (length > 0 && worst > kElementTolerance)
+            errors.push_back(e.name + "：偏离两端交点的连线 " + metres(worst)
+                             + "，与相邻的曲线不相切，不能用交点法表示");
+    }
+    if (!errors.empty())
+        return errors;
+
     auto built = HorizontalAlignment::build(layout);
     if (auto* problems = std::get_if<std::vector<PlanProblem>>(&built)) {
         for (const PlanProblem& p : *problems)
