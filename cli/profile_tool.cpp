@@ -292,7 +292,11 @@ int Tool::curves()
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed"), valueOption("controls"), valueOption("ground"), valueOption("plan")}, 1);
+    parse(arguments_,
+          {valueOption("speed"), valueOption("controls"), valueOption("ground"), valueOption("plan"), valueOption("start")},
+          1);
+    if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
     std::optional<int> speed;
     if (parser_.isSet(QStringLiteral("speed"))) {
         const QString text = parser_.value(QStringLiteral("speed"));
