@@ -1,6 +1,9 @@
 #include "calc/angle_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <cstdint>
 #include <numbers>
 
@@ -11,14 +14,24 @@ namespace {
 
 constexpr double kSecondsPerRadian = 180.0 * 3600.0 / std::numbers::pi;
 
-std::string twoDigits(std::int64_t value)
+char* append(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+char* twoDigits(char* out, std::int64_t value)
 {
-    return std::string{char('0' + value / 10), char('0' + value % 10)};
+    *out++ = char('0' + value / 10);
+    *out++ = char('0' + value % 10);
+    return out;
 }
 
+// Written in one buffer: a coordinate table has one on every row.
 std::string dms(std::int64_t seconds)
 {
-    return std::to_string(seconds / 3600) + "°" + twoDigits(seconds / 60 % 60) + "′" + twoDigits(seconds % 60) + "″";
+    char buffer[48];
+    char* out = std::to_chars(buffer, buffer + 24, seconds / 3600).ptr;
+    out = twoDigits(append(out, "°"), seconds / 60 % 60);
+    out = twoDigits(append(out, "′"), seconds % 60);
+    out = append(out, "″");
+    return std::string(buffer, out);
 }
 
 }  // namespace
