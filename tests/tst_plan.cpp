@@ -232,6 +232,9 @@ void TestPlan::refusals_data()
                                         << "起点桩号：里程的绝对值超过 10000 km 的上限";
     QTest::newRow("coordinate out of range")
         << Points{at(0, 0), at(2e8, 0)} << 0.0 << 1 << PlanField::X << "ZD：X 坐标的绝对值超过 100000 km 的上限";
+    QTest::newRow("end beyond the stations' bound")
+        << Points{at(0, 0), at(2e7, 0)} << 0.0 << 1 << PlanField::Whole
+        << "ZD：终点桩号 K20000+000.000：里程的绝对值超过 10000 km 的上限";
     QTest::newRow("negative radius") << rightAngle(-300) << 0.0 << 1 << PlanField::Radius
                                      << "JD1：圆曲线半径 R 不能为负（-300.000 m）";
     QTest::newRow("curve at QD") << Points{at(0, 0, 100), at(10, 0)} << 0.0 << 0 << PlanField::Radius

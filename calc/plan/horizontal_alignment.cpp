@@ -246,6 +246,13 @@ std::variant<HorizontalAlignment, std::vector<PlanProblem>> HorizontalAlignment:
         }
     }
 
+    // Stations, like chainages, within the bound the tables hold to the millimetre.
+    if (!chainageInRange(a.curves_.back().station)) {
+        problems.add(int(n - 1), PlanField::Whole, "终点桩号 " + formatStation(a.curves_.back().station) + "："
+                                                       + chainageOutOfRangeText());
+        return std::move(problems.list);
+    }
+
     // The pieces between element boundaries, none of length zero.
     for (std::size_t k = 1; k < n; ++k) {
         const auto point = static_cast<std::uint32_t>(k);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,7 +72,7 @@ inline constexpr double kCoincidentPoints = 0.001;  // m
 // A deflection below half a second (which the tables print as 0°00′00″) is
 // none: the route runs straight on, and takes no curve; one within half a
 // second of 180° turns the route back on itself.
-inline constexpr double kStraightOnAngle = 0.5 / 3600 * 3.14159265358979323846 / 180;  // rad
+inline constexpr double kStraightOnAngle = 0.5 / 3600 * std::numbers::pi / 180;  // rad
 
 // A valid route in plan with its derived curves. Immutable once built.
 //
