@@ -60,8 +60,9 @@ const DesignSpeedLimits* limitsForSpeed(int speedKmh);
 const ProfileRules& profileRules();
 
 enum class FindingSeverity {
-    BelowGeneral,  // meets the limit value but not the general value
+    BelowGeneral,  // meets the limit value but not the general value (or what the standard recommends)
     BreaksLimit,   // breaks the limit (or the maximum/minimum) value
+    Note,          // breaks nothing: what the designer should know (a long straight, no superelevation needed)
 };
 
 enum class FindingSubject {
@@ -77,20 +78,35 @@ enum class FindingSubject {
     AverageGrade,    // 平均纵坡 of a long climb
     MinElevation,    // a route feature's 最低高程: the design line passes below it
     MaxElevation,    // a route feature's 最高高程: the design line passes above it
+    // The plan chapter (calc/plan/plan_check.h); `point` is the intersection point.
+    PlanRadius,            // 圆曲线半径
+    NoSuperelevation,      // a radius that needs no superelevation (noted)
+    SpiralLength,          // 缓和曲线长度
+    PlanCurveLength,       // 平曲线长度, also of a small deflection
+    ArcLength,             // 圆曲线长度
+    SameDirectionTangent,  // the straight between two curves turning the same way
+    ReverseTangent,        // the straight between two curves turning opposite ways
+    LongTangent,           // a straight longer than 20V (noted)
+    CurveCombination,      // 平包竖: a vertical curve not within the horizontal curve it meets (noted)
 };
+
+// Whether a finding is of the plan chapter, its `point` an intersection point.
+constexpr bool isPlanSubject(FindingSubject subject) { return subject >= FindingSubject::PlanRadius; }
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
     // The point (index) for curve findings, the grade's first point for grade
-    // findings, the point governing the worst station for a route feature.
+    // findings, the point governing the worst station for a route feature;
+    // for the plan's findings the intersection point (index into the plan's
+    // points: the first of the two curves for a straight between them).
     int point = -1;
     int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
     // What the alignment has, as the message shows it (grades in percent; the
     // design elevation at the worst station).
     double value = 0;
     double required = 0;  // the value it breaks
-    double station = 0;   // elevation findings: the worst station, m
+    double station = 0;   // elevation findings: the worst station; plan findings: where it starts (ZH, the straight), m
     std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
     friend bool operator==(const DesignFinding&, const DesignFinding&) = default;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/chain_breaks.h"
+#include "calc/plan/plan_layout.h"
 #include "calc/route_features.h"
 #include "calc/shared_vector.h"
 #include "calc/snap_settings.h"
@@ -88,6 +89,7 @@ struct Job {
     JobSettings settings;
     ChainBreaks chainBreaks{};
     std::vector<UnreadFigure> unread{};  // in order of point and field
+    PlanLayout plan{};  // the route in plan as typed; empty when the job has none
 };
 
 // A row of the points table as typed: the point and, for each of its

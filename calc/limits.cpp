@@ -12,6 +12,7 @@ bool within(double value, double bound) { return std::fabs(value) <= bound; }
 bool chainageInRange(double metres) { return within(metres, kMaxChainageMetres); }
 bool elevationInRange(double metres) { return within(metres, kMaxElevationMetres); }
 bool radiusInRange(double metres) { return within(metres, kMaxRadiusMetres); }
+bool coordinateInRange(double metres) { return within(metres, kMaxCoordinateMetres); }
 
 std::string tooManyAlignmentPointsText()
 {
@@ -41,6 +42,10 @@ std::string tooManyStationRowsText()
 std::string chainageOutOfRangeText() { return "里程的绝对值超过 10000 km 的上限"; }
 std::string elevationOutOfRangeText() { return "高程的绝对值超过 100 km 的上限"; }
 std::string radiusOutOfRangeText() { return "竖曲线半径超过 10000 km 的上限"; }
+std::string tooManyPlanPointsText() { return "交点超过 " + std::to_string(kMaxPlanPoints) + " 个的上限"; }
+std::string coordinateOutOfRangeText() { return "坐标的绝对值超过 100000 km 的上限"; }
+std::string planRadiusOutOfRangeText() { return "圆曲线半径超过 10000 km 的上限"; }
+std::string spiralLengthOutOfRangeText() { return "缓和曲线长度超过 10000 km 的上限"; }
 
 std::string pointMagnitudeProblem(double chainage, double elevation)
 {

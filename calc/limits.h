@@ -15,6 +15,8 @@ inline constexpr std::size_t kMaxAlignmentPoints = 100'000;
 inline constexpr std::size_t kMaxGroundPoints = 2'000'000;
 // Route features (controls and structures) of one job.
 inline constexpr std::size_t kMaxRouteFeatures = 50'000;
+// Points (QD, the intersection points, ZD) of one route in plan.
+inline constexpr std::size_t kMaxPlanPoints = 100'000;
 // Nesting of XML elements; a LandXML file from any design program stays
 // below ten levels.
 inline constexpr int kMaxXmlDepth = 64;
@@ -35,11 +37,16 @@ inline constexpr std::size_t kMaxStationTableRows = 1'000'000;
 inline constexpr double kMaxChainageMetres = 10'000'000;  // 10,000 km
 inline constexpr double kMaxElevationMetres = 100'000;    // 100 km
 inline constexpr double kMaxRadiusMetres = 10'000'000;    // 10,000 km
+// Plan coordinates X and Y: projected coordinates with the zone number before
+// the easting (Y = 38 500 000 m) stay below it, and a double still holds them
+// to some 15 nm. Radii and spiral lengths in plan keep the bounds above.
+inline constexpr double kMaxCoordinateMetres = 100'000'000;  // 100,000 km
 
 // Whether a value lies within its bound (a NaN does not).
 bool chainageInRange(double metres);
 bool elevationInRange(double metres);
 bool radiusInRange(double metres);
+bool coordinateInRange(double metres);
 
 // The messages (UTF-8 Chinese), each naming its bound.
 // For a point of a ground line or a route feature: the bound its chainage
@@ -53,6 +60,10 @@ std::string tooManyStationRowsText();
 std::string chainageOutOfRangeText();  // 里程（桩号）的绝对值超过 10000 km
 std::string elevationOutOfRangeText();
 std::string radiusOutOfRangeText();
+std::string tooManyPlanPointsText();        // 交点超过 100000 个的上限
+std::string coordinateOutOfRangeText();     // 坐标的绝对值超过 100000 km
+std::string planRadiusOutOfRangeText();     // 圆曲线半径超过 10000 km
+std::string spiralLengthOutOfRangeText();   // 缓和曲线长度超过 10000 km
 // The line after the first kMaxListedProblems problems: 还有 N 项问题未列出.
 std::string moreProblemsText(std::size_t notListed);
 

@@ -11,12 +11,15 @@
 #include "calc/earthwork_report.h"
 #include "calc/ground_coverage.h"
 #include "calc/limits.h"
+#include "calc/plan/plan_check.h"
+#include "calc/plan/plan_tables.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
 #include "cli/job_inputs.h"
+#include "cli/plan_inputs.h"
 #include "cli/sheet_command.h"
 #include "files/alignment_files.h"
 #include "files/file_io.h"
@@ -75,6 +78,11 @@ private:
     int earthwork();
     int convert();
     int sheet();
+    int plan();
+    int coords();
+    // The route in plan of a plan option's or argument's file, with --start
+    // where the command has it; nothing (with the problems written) on failure.
+    std::optional<HorizontalAlignment> loadPlan(const QString& path);
 
     QIODevice& out_;
     QIODevice& err_;
@@ -284,7 +292,11 @@ int Tool::curves()
 
 int Tool::check()
 {
-    parse(arguments_, {valueOption("speed"), valueOption("controls"), valueOption("ground")}, 1);
+    parse(arguments_,
+          {valueOption("speed"), valueOption("controls"), valueOption("ground"), valueOption("plan"), valueOption("start")},
+          1);
+    if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
     std::optional<int> speed;
     if (parser_.isSet(QStringLiteral("speed"))) {
         const QString text = parser_.value(QStringLiteral("speed"));
@@ -296,35 +308,51 @@ int Tool::check()
     }
     if (!speed && alignmentFormatOf(positionals_[0]) != AlignmentFormat::LandXml)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
+    const bool withPlan = parser_.isSet(QStringLiteral("plan"));
+    if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
+        return kToolFileOrAlignmentError;
+    std::optional<HorizontalAlignment> plan;
+    if (withPlan && !(plan = loadPlan(parser_.value(QStringLiteral("plan")))))
         return kToolFileOrAlignmentError;
     if (!speed && !job->hasSettings)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）：“%1”中没有设计设置").arg(positionals_[0])};
     const int kmh = speed.value_or(job->settings.designSpeed);
 
-    const std::vector<DesignFinding> findings =
+    std::vector<DesignFinding> findings =
         checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
+    if (plan) {
+        for (std::vector<DesignFinding> more :
+             {checkPlan(*plan, kmh), checkCurveCombination(*plan, verticalCurveSpans(job->alignment))})
+            findings.insert(findings.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
     int broken = 0;
+    int notes = 0;
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
+    if (plan)
+        report += QStringLiteral("纵断面和平面线形");
     if (!job->features.empty())
         report += QStringLiteral("，并检查 %1 处控制点与构造物的高程").arg(job->features.size());
     report += QStringLiteral("：\n");
     ProblemList listed;
     for (const DesignFinding& f : findings) {
         listed.add(QString::fromStdString(f.message));
-        if (f.severity == FindingSeverity::BreaksLimit)
-            ++broken;
+        broken += f.severity == FindingSeverity::BreaksLimit;
+        notes += f.severity == FindingSeverity::Note;
     }
     for (const QString& line : listed.take())
         report += line + QLatin1Char('\n');
-    if (findings.empty())
+    if (findings.empty()) {
         report += QStringLiteral("全部满足规范要求。\n");
-    else
-        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项。\n")
+    } else {
+        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项")
                       .arg(findings.size())
                       .arg(broken)
-                      .arg(qsizetype(findings.size()) - broken);
+                      .arg(qsizetype(findings.size()) - broken - notes);
+        report += notes > 0 ? QStringLiteral("，提示 %1 项。\n").arg(notes) : QStringLiteral("。\n");
+    }
     if (!writeOutput(report.toUtf8()))
         return kToolFileOrAlignmentError;
     return broken > 0 ? kToolLimitBroken : kToolOk;
@@ -424,6 +452,59 @@ int Tool::sheet()
     return kToolOk;
 }
 
+std::optional<HorizontalAlignment> Tool::loadPlan(const QString& path)
+{
+    std::optional<double> start;
+    if (parser_.optionNames().contains(QStringLiteral("start")))
+        start = stationOption(QStringLiteral("start"));
+    QStringList found;
+    std::optional<HorizontalAlignment> plan = loadPlanInput(path, start, &found);
+    problems(found);
+    return plan;
+}
+
+int Tool::plan()
+{
+    parse(arguments_, {valueOption("start"), outputOption()}, 1);
+    tableTarget();
+    if (!alignmentFormatOf(positionals_[0]))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(positionals_[0])};
+    const std::optional<HorizontalAlignment> plan = loadPlan(positionals_[0]);
+    if (!plan)
+        return kToolFileOrAlignmentError;
+    return writeTable(planCurveTableReport(*plan), QStringLiteral("直线、曲线及转角表"));
+}
+
+int Tool::coords()
+{
+    parse(arguments_,
+          {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("start"), outputOption()}, 1);
+    tableTarget();
+    if (!alignmentFormatOf(positionals_[0]))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(positionals_[0])};
+    CoordinateTableOptions options;
+    options.interval = stepOption().value_or(options.interval);
+    if (parser_.isSet(QStringLiteral("from")))
+        options.from = stationOption(QStringLiteral("from"));
+    if (parser_.isSet(QStringLiteral("to")))
+        options.to = stationOption(QStringLiteral("to"));
+    if (options.from && options.to && *options.from > *options.to)
+        throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
+    const std::optional<HorizontalAlignment> plan = loadPlan(positionals_[0]);
+    if (!plan)
+        return kToolFileOrAlignmentError;
+    // Outside the route there are no coordinates.
+    const double from = options.from.value_or(plan->startStation());
+    const double to = options.to.value_or(plan->endStation());
+    if (from < plan->startStation() || to > plan->endStation() || from > to)
+        throw UsageError{QStringLiteral("桩号范围应在平面线形的起点 %1 与终点 %2 之间")
+                             .arg(QString::fromStdString(formatStation(plan->startStation())),
+                                  QString::fromStdString(formatStation(plan->endStation())))};
+    requireRows(coordinateTableRowCount(*plan, options), QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
+    const std::vector<CoordinateRow> rows = buildCoordinateTable(*plan, options);
+    return writeTable(coordinateTableRows(rows), QStringLiteral("逐桩坐标表"));
+}
+
 int Tool::run(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
@@ -447,6 +528,10 @@ int Tool::run(const QStringList& arguments)
             return convert();
         if (command == QLatin1StringView("sheet"))
             return sheet();
+        if (command == QLatin1StringView("plan"))
+            return plan();
+        if (command == QLatin1StringView("coords"))
+            return coords();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
     } catch (const UsageError& usage) {
         problem(usage.message);

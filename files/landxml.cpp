@@ -5,6 +5,7 @@
 
 #include "calc/limits.h"
 #include "calc/station_text.h"
+#include "files/landxml_plan.h"
 #include "files/plain_decimal.h"
 #include "files/problem_list.h"
 #include "files/xml_tokens.h"
@@ -170,6 +171,10 @@ private:
     QString chosenName_;
     std::vector<RawPoint> raw_;
     qint64 chosenLine_ = 0;
+    // The plan of the Alignment being read, and of the chosen ProfAlign's.
+    RawPlan alignmentPlan_;
+    RawPlan chosenPlan_;
+    bool chosenInAlignment_ = false;
 };
 
 std::optional<double> LandXmlParser::attributeNumber(QStringView element, const QString& attribute)
@@ -373,6 +378,13 @@ LandXmlResult LandXmlParser::run()
         const QXmlStreamReader::TokenType token = xml_.next();
         if (token == QXmlStreamReader::Invalid)
             break;
+        if (token == QXmlStreamReader::EndElement && reader().name() == QLatin1StringView("Alignment")) {
+            if (chosenInAlignment_ && !chosenPlan_.seen)
+                chosenPlan_ = std::move(alignmentPlan_);
+            chosenInAlignment_ = false;
+            alignmentPlan_ = {};
+            continue;
+        }
         if (token == QXmlStreamReader::EndElement && reader().name() == QLatin1StringView("Profile")) {
             if (chosenInProfile && !chosenGround.seen)
                 chosenGround = std::move(profileGround);
@@ -395,6 +407,22 @@ LandXmlResult LandXmlParser::run()
         }
         if (element == QLatin1StringView("Metric") || element == QLatin1StringView("Imperial")) {
             readUnits(element == QLatin1StringView("Metric") ? u"Metric" : u"Imperial");
+        } else if (element == QLatin1StringView("Alignment")) {
+            alignmentPlan_ = {};
+            const QStringView sta = reader().attributes().value(QStringLiteral("staStart"));
+            if (const std::optional<double> start = finiteNumber(sta.trimmed()))
+                alignmentPlan_.staStart = *start;
+            else if (!sta.isEmpty())
+                alignmentPlan_.errors << QStringLiteral("第 %1 行 <Alignment>：staStart 属性“%2”不是数字")
+                                             .arg(xml_.lineNumber())
+                                             .arg(quotedExcerpt(sta));
+        } else if (element == QLatin1StringView("CoordGeom")) {
+            if (alignmentPlan_.elements.empty())
+                readCoordGeom(xml_, alignmentPlan_, bounds_);
+            else
+                xml_.skipElement();
+        } else if (isTypedPlanFeature(xml_) && !alignmentPlan_.typed) {
+            readTypedPlan(xml_, alignmentPlan_, bounds_);
         } else if (element == QLatin1StringView("Profile")) {
             profileGround = {};
         } else if (element == QLatin1StringView("ProfAlign")) {
@@ -404,6 +432,7 @@ LandXmlResult LandXmlParser::run()
                 chosenName_ = quotedExcerpt(name, kMaxAttributeChars);
                 chosenLine_ = xml_.lineNumber();
                 chosenInProfile = true;
+                chosenInAlignment_ = true;
                 readProfAlign();
             } else {
                 xml_.skipElement();
@@ -474,6 +503,11 @@ LandXmlResult LandXmlParser::run()
     }
     if (!chosenGround.errors.isEmpty())
         chosenGround.points.clear();
+    if (chosenPlan_.seen) {
+        PlanOfFile plan = planOfFile(chosenPlan_, f);
+        result.plan = std::move(plan.plan);
+        result.planErrors = std::move(plan.errors);
+    }
     result.points = std::move(points);
     result.ground = GroundLine(std::move(chosenGround.points));
     result.groundErrors = std::move(chosenGround.errors);
@@ -482,6 +516,8 @@ LandXmlResult LandXmlParser::run()
 }
 
 }  // namespace
+
+std::optional<double> landXmlMetresPerUnit(QStringView unit) { return metresPerUnit(unit); }
 
 LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName, const ReadBounds& bounds)
 {
@@ -492,7 +528,5 @@ LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName, co
     }
     return LandXmlParser(bytes, profAlignName, bounds).run();
 }
-
-std::optional<double> landXmlMetresPerUnit(QStringView unit) { return metresPerUnit(unit); }
 
 }  // namespace talvenor

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
+#include "calc/plan/plan_layout.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 #include "files/read_bounds.h"
@@ -23,23 +25,27 @@ inline constexpr qint64 kMaxLandXmlBytes = 256 * 1024 * 1024;
 // kMaxAlignmentPoints points and kMaxGroundPoints ground points. Any error
 // of the profile loads nothing; each names the element (and line) in
 // Chinese. A ground line that cannot be read is left out, with the reasons
-// in `groundErrors`, and the profile loads without it.
+// in `groundErrors`, and the profile loads without it. The route in plan of
+// the ProfAlign's Alignment, where it has one, as readLandXmlPlan reads it
+// (files/landxml_plan.h); one that cannot be read is left out likewise,
+// with the reasons in `planErrors`.
 struct LandXmlResult {
     std::vector<AlignmentPoint> points;
     GroundLine ground;
+    PlanLayout plan;
     QString profileName;
     QStringList errors;
     QStringList groundErrors;
+    QStringList planErrors;
 };
 LandXmlResult readLandXml(QByteArrayView bytes, const QString& profAlignName = {}, const ReadBounds& bounds = {});
+
+// Metres per linear unit of the units LandXML names (meter, foot, …);
+// nothing for one it does not.
+std::optional<double> landXmlMetresPerUnit(QStringView unit);
 
 // One Alignment, Profile and ProfAlign: PVI for points without a curve,
 // ParaCurve with length L for the others; Units Metric, meter.
 QByteArray writeLandXml(const VerticalAlignment& alignment, const QString& name);
-
-// Metres per linear unit as LandXML's Units element names it (meter, foot,
-// USSurveyFoot, …); none for a unit it does not know. For the other
-// LandXML readers.
-std::optional<double> landXmlMetresPerUnit(QStringView unit);
 
 }  // namespace talvenor

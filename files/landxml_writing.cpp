@@ -94,8 +94,13 @@ void writeAlignmentProfile(QXmlStreamWriter& xml, const QString& name, const std
     xml.writeStartElement(QStringLiteral("Alignments"));
     xml.writeStartElement(QStringLiteral("Alignment"));
     xml.writeAttribute(QStringLiteral("name"), title);
-    xml.writeAttribute(QStringLiteral("length"), landXmlLength(points));
-    xml.writeAttribute(QStringLiteral("staStart"), coordinateText(points.empty() ? 0 : points.front().chainage, coordinates));
+    xml.writeAttribute(QStringLiteral("length"),
+                       extras.alignmentLength.isEmpty() ? landXmlLength(points) : extras.alignmentLength);
+    xml.writeAttribute(QStringLiteral("staStart"),
+                       extras.alignmentStart.isEmpty()
+                           ? coordinateText(points.empty() ? 0 : points.front().chainage, coordinates)
+                           : extras.alignmentStart);
+    add(extras.beforeProfile);
     xml.writeStartElement(QStringLiteral("Profile"));
     xml.writeAttribute(QStringLiteral("name"), title);
     add(extras.beforeProfAlign);

@@ -38,9 +38,13 @@ QString landXmlLength(const std::vector<AlignmentPoint>& points);
 QString landXmlDecimal(double value);
 
 // What a writer adds inside the Profile: before its ProfAlign, inside the
-// ProfAlign after the points, and after the ProfAlign. Any may be empty.
+// ProfAlign after the points, and after the ProfAlign; and inside the
+// Alignment before the Profile. Any may be empty. The Alignment's length and
+// staStart are those of the points unless given here (a route in plan).
 struct LandXmlProfileExtras {
     std::function<void()> beforeProfAlign, inProfAlign, afterProfAlign;
+    std::function<void()> beforeProfile;
+    QString alignmentLength, alignmentStart;
 };
 // Alignments › Alignment › Profile › ProfAlign around `points`, all named
 // `name` ("纵断面" when empty), the Alignment's length and staStart in the

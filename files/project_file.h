@@ -17,6 +17,8 @@ namespace talvenor {
 //     ProfAlign               the points: PVI, or ParaCurve with its length;
 //       Feature code="talvenor.radii"          every point's radius exactly
 //     Feature code="talvenor.routeFeatures"    one nested Feature per route feature
+//   Alignments/Alignment/CoordGeom            the route in plan (a valid one): Line, Spiral, Curve
+//   Alignments/Alignment/Feature code="talvenor.plan"   its points as typed
 //   Project/Feature code="talvenor.settings"   every field of JobSettings
 // The extras are LandXML's own Feature and Property elements, so the file
 // validates against the LandXML 1.2 schema.
@@ -30,13 +32,15 @@ QByteArray writeProjectFile(const Job& project, const QString& name);
 // defaults; unknown ones are passed over. At most kMaxRouteFeatures route
 // features. Any error loads nothing; each names the element and its line in
 // Chinese. A ground line that cannot be read is left out, with the reasons
-// in `groundErrors`, and the rest loads without it.
+// in `groundErrors`, and the rest loads without it; so is a route in plan
+// that cannot be read (`planErrors`).
 struct ProjectFileResult {
     Job project;
     bool hasSettings = false;  // whether the file held the settings
     QString profileName;
     QStringList errors;
     QStringList groundErrors;
+    QStringList planErrors;
 };
 ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds = {});
 

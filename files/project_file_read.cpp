@@ -425,6 +425,8 @@ ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds
     }
     result.project.ground = std::move(base.ground);
     result.groundErrors = std::move(base.groundErrors);
+    result.project.plan = std::move(base.plan);
+    result.planErrors = std::move(base.planErrors);
     result.project.features = std::move(extras.features);
     result.project.settings = std::move(settings);
     result.hasSettings = extras.settings.has_value();

@@ -2,8 +2,11 @@
 
 #include <QXmlStreamWriter>
 
+#include <optional>
 #include <type_traits>
 
+#include "calc/exact_figures.h"
+#include "files/landxml_plan.h"
 #include "files/landxml_writing.h"
 #include "files/project_file_labels.h"
 #include "files/project_settings_fields.h"
@@ -146,9 +149,25 @@ QByteArray writeProjectFile(const Job& project, const QString& name)
     QXmlStreamWriter xml(&bytes);
     beginLandXml(xml);
     writeSettings(xml, project.settings, title);
-    writeAlignmentProfile(xml, title, points, LandXmlCoordinates::AsTyped,
-                          {[&] { writeGround(xml, project.ground); }, [&] { writeRadii(xml, points); },
-                           [&] { writeRouteFeatures(xml, project.features); }});
+    LandXmlProfileExtras extras{[&] { writeGround(xml, project.ground); }, [&] { writeRadii(xml, points); },
+                                [&] { writeRouteFeatures(xml, project.features); }, {}, {}, {}};
+    // The route in plan: its elements where it is a valid route, and its
+    // points as typed in any case; the Alignment's stations are then its.
+    std::optional<HorizontalAlignment> plan;
+    if (!project.plan.empty()) {
+        if (auto built = HorizontalAlignment::build(project.plan); std::holds_alternative<HorizontalAlignment>(built))
+            plan = std::get<HorizontalAlignment>(std::move(built));
+        extras.beforeProfile = [&] {
+            if (plan)
+                writeCoordGeom(xml, *plan);
+            writeTypedPlan(xml, project.plan);
+        };
+    }
+    if (plan) {
+        extras.alignmentLength = QString::fromStdString(differenceText(plan->endStation(), plan->startStation(), 6));
+        extras.alignmentStart = landXmlDecimal(plan->startStation());
+    }
+    writeAlignmentProfile(xml, title, points, LandXmlCoordinates::AsTyped, extras);
     return bytes;
 }
 

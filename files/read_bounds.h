@@ -13,6 +13,7 @@ struct ReadBounds {
     std::size_t alignmentPoints = kMaxAlignmentPoints;
     std::size_t groundPoints = kMaxGroundPoints;
     std::size_t routeFeatures = kMaxRouteFeatures;
+    std::size_t planPoints = kMaxPlanPoints;
     int xmlDepth = kMaxXmlDepth;
 };
 

@@ -9,5 +9,6 @@ inline constexpr talvenor::ReadBounds kFuzzBounds{
     .alignmentPoints = 12,
     .groundPoints = 128,
     .routeFeatures = 8,
+    .planPoints = 8,
     .xmlDepth = 12,
 };

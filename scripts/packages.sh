@@ -25,6 +25,9 @@ TEST_PACKAGES=(xvfb xauth xdotool xclip man-db groff-base)
 TEST_PACKAGES+=(poppler-utils python3-ezdxf)
 # Written LandXML checked against the LandXML 1.2 schema.
 TEST_PACKAGES+=(libxml2-utils)
+# The route in plan's tables and coordinates checked against an independent
+# reference worked out in mpmath.
+TEST_PACKAGES+=(python3-mpmath)
 # Only for the package check (scripts/package-check.sh): the package build
 # (dpkg-shlibdeps needs file), lintian and the validators.
 PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db groff-base)

@@ -54,6 +54,9 @@ private slots:
     void filesThatMayNotBeReplaced();
     void workbookWithAFullDisk_data();
     void workbookWithAFullDisk();
+    void planCommands_data();
+    void planCommands();
+    void planTablesToFiles();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -772,5 +775,97 @@ void TestCli::settingsFromTheProjectFile()
     QVERIFY2(plain.err.contains("没有设计设置"), plain.err.constData());
 }
 
-QTEST_GUILESS_MAIN(TestCli)
+void TestCli::planCommands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // what stdout starts with
+    QTest::addColumn<QString>("err");  // what stderr contains
+
+    // A right angle of R 300 without spirals (T 300, L 471.239): ZY K0+700.
+    writeFileBytes(dir_.filePath("right_angle.csv"), "交点,X,Y,R,Ls1,Ls2\nQD,0,0\nJD1,1000,0,300\nZD,1000,1000\n");
+    writeFileBytes(dir_.filePath("overlap.csv"), "QD,0,0\nJD1,1000,0,300\nJD2,1000,500,300\nZD,2000,500\n");
+    writeFileBytes(dir_.filePath("bad_plan.csv"), "QD,0,0\nJD1,abc,0,300\nZD,1000,1000\n");
+    const QString plan = QStringLiteral("{examples}/plan_80kmh.csv");
+    const QString profile = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const QString rightAngle = QStringLiteral("{dir}/right_angle.csv");
+    QTest::newRow("plan table, start in K notation")
+        << QStringList{"plan", plan, "--start", "K3+200"} << 0
+        << QStringLiteral("交点号,交点桩号,X,Y,转角（左）,转角（右）,半径R,缓和曲线Ls1,缓和曲线Ls2,参数A1,参数A2,切线长T1,"
+                          "切线长T2,曲线长L,外距E,校正值J,ZH（ZY）,HY,QZ,YH,HZ（YZ）,直线长度,交点间距,方位角\r\n"
+                          "QD,K3+200.000,3456000.000,38512000.000,")
+        << QString();
+    QTest::newRow("plan table by hand")
+        << QStringList{"plan", rightAngle} << 0
+        << QStringLiteral("交点号,交点桩号,X,Y,转角（左）,转角（右）,半径R,缓和曲线Ls1,缓和曲线Ls2,参数A1,参数A2,切线长T1,"
+                          "切线长T2,曲线长L,外距E,校正值J,ZH（ZY）,HY,QZ,YH,HZ（YZ）,直线长度,交点间距,方位角\r\n"
+                          "QD,K0+000.000,0.000,0.000,,,,,,,,,,,,,,,,,,700.000,1000.000,0°00′00″\r\n"
+                          "JD1,K1+000.000,1000.000,0.000,,90°00′00″,300.000,0.000,0.000,,,300.000,300.000,471.239,124.264,"
+                          "128.761,K0+700.000,,K0+935.619,,K1+171.239,700.000,1000.000,90°00′00″\r\n"
+                          "ZD,K1+871.239,1000.000,1000.000,")
+        << QString();
+    QTest::newRow("coordinates by hand")
+        << QStringList{"coords", rightAngle, "--step", "500", "--from", "K0+600"} << 0
+        << QStringLiteral("桩号,X,Y,方位角,备注\r\nK0+700.000,700.000,0.000,0°00′00″,JD1 ZY\r\n"
+                          "K0+935.619,912.132,87.868,45°00′00″,JD1 QZ\r\nK1+000.000,")
+        << QString();
+    QTest::newRow("another program's LandXML")
+        << QStringList{"plan", QStringLiteral(TALVENOR_SOURCE_DIR "/tests/plan/other_program_export.xml")} << 0
+        << QStringLiteral("交点号,") << QString();
+    QTest::newRow("check with the plan")
+        << QStringList{"check", profile, "--speed", "80", "--plan", plan, "--start", "K3+200"} << 0
+        << QStringLiteral("设计速度 80 km/h，按 JTG D20-2017 检查纵断面和平面线形：\n第2点（K3+720.000）的竖曲线"
+                          "（K3+580.000 至 K3+860.000）未全在 JD1 的平曲线（K3+734.823 至 K4+614.434）之内，宜平包竖。\n"
+                          "共 1 项：突破极限值 0 项，低于一般值 0 项，提示 1 项。\n")
+        << QString();
+    // At 80 km/h R 300 falls short of 400 and lacks its spirals.
+    QTest::newRow("check with a plan that breaks a limit")
+        << QStringList{"check", profile, "--speed", "80", "--plan", rightAngle} << 3
+        << QStringLiteral("设计速度 80 km/h，按 JTG D20-2017 检查纵断面和平面线形：\nJD1（K1+000.000）：圆曲线半径 300.000 m "
+                          "小于一般值 400 m（满足极限值 250 m）。\nJD1（K1+000.000）：未设缓和曲线 Ls1")
+        << QString();
+    QTest::newRow("plan refused") << QStringList{"coords", "{dir}/overlap.csv"} << 1 << QString()
+                                  << QStringLiteral("中的平面线形有错误：\n  JD1：与 JD2 的曲线重叠 100.000 m");
+    QTest::newRow("plan line unreadable") << QStringList{"plan", "{dir}/bad_plan.csv"} << 1 << QString()
+                                          << QStringLiteral("第 2 行：X 坐标“abc”不是数字");
+    QTest::newRow("check's plan refused") << QStringList{"check", profile, "--speed", "80", "--plan", "{dir}/overlap.csv"}
+                                          << 1 << QString() << QStringLiteral("平面线形有错误");
+    QTest::newRow("plan of another kind") << QStringList{"plan", "{dir}/plan.dxf"} << 2 << QString()
+                                          << QStringLiteral("不是平面文件");
+    QTest::newRow("coordinates beyond the route") << QStringList{"coords", rightAngle, "--to", "K2+000"} << 2 << QString()
+                                                  << QStringLiteral("桩号范围应在平面线形的起点 K0+000.000 与终点 K1+871.239 之间");
+    QTest::newRow("coordinates every nothing") << QStringList{"coords", rightAngle, "--step", "0"} << 2 << QString()
+                                               << QStringLiteral("--step");
+    QTest::newRow("coordinates too many") << QStringList{"coords", rightAngle, "--step", "0.001"} << 1 << QString()
+                                          << QStringLiteral("桩距过小");
+    QTest::newRow("start without a plan") << QStringList{"check", profile, "--speed", "80", "--start", "0"} << 2
+                                          << QString() << QStringLiteral("--start 是平面线形的起点桩号");
+}
+
+void TestCli::planCommands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = run(arguments);
+    QVERIFY2(r.status == status, r.err.constData());
+    QVERIFY2(QString::fromUtf8(r.out).startsWith(out), r.out.constData());
+    QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
+}
+
+void TestCli::planTablesToFiles()
+{
+    const QString plan = QStringLiteral("{examples}/plan_80kmh.csv");
+    QCOMPARE(run({"coords", plan, "--start", "K3+200", "-o", "{dir}/coords.csv"}).status, 0);
+    const Run stdoutRun = run({"coords", plan, "--start", "K3+200"});
+    QCOMPARE(fileBytes(dir_.filePath("coords.csv")), "\xEF\xBB\xBF" + stdoutRun.out);
+    // The header, every 20 m from K3+200 (the start) to K8+380, the main
+    // points of four curves and the end at K8+380.034.
+    QCOMPARE(stdoutRun.out.count("\r\n"), 1 + 260 + 4 * 5 + 1);
+    QCOMPARE(run({"plan", plan, "-o", "{dir}/plan.xlsx"}).status, 0);
+    QVERIFY(fileBytes(dir_.filePath("plan.xlsx")).startsWith("PK\x03\x04"));
+}
+
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"

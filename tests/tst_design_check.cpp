@@ -42,8 +42,9 @@ const char* subjectName(FindingSubject s)
         return "minElevation";
     case FindingSubject::MaxElevation:
         return "maxElevation";
+    default:  // the plan's (tst_plan_check)
+        return "plan";
     }
-    return "?";
 }
 
 // "crest limit #2 2800.000 3000": subject, severity, point number, value, required.
