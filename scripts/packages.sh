@@ -2,6 +2,9 @@
 BUILD_PACKAGES=(g++ cmake make ccache qt6-base-dev libgl-dev libfontconfig-dev libbenchmark-dev libxlsxwriter-dev libgmp-dev zlib1g-dev)
 # The profile sheets' DXF files are written with dxflib, found through pkg-config.
 BUILD_PACKAGES+=(libdxflib-dev pkg-config)
+# The automatic grade line and the earthwork allocation solve linear programs
+# with COIN-OR CLP, found through pkg-config.
+BUILD_PACKAGES+=(coinor-libclp-dev)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)
