@@ -93,25 +93,77 @@ std::vector<double> gradeChanges(const CurveLayout& layout, const std::vector<do
     return dg;
 }
 
-// Tangent lengths that fit a solution's grade changes: longer where the
-// least radius held the change back, shorter where the change needs less.
-bool adaptTangents(CurveLayout& layout, const std::vector<double>& z, const GradeRules& rules,
-                   const std::vector<double>& pins)
+// Tangent lengths fitted to a solution's grades: for each curve in turn, the
+// length between the least (the minimum radius and curve length) and what
+// the neighbours leave that costs least at the stations it reaches, with
+// each station's cut and fill priced alone (the balance between stations is
+// the programme's business). True when some length changed.
+bool fitTangents(CurveLayout& layout, const std::vector<double>& z, const Run& run, const std::vector<double>& pins)
 {
+    const GradeRules& rules = run.problem.rules;
+    const ModelStations& st = run.model.stations();
+    const EarthworkCosts& costs = run.model.costs();
     const std::vector<double> dg = gradeChanges(layout, z);
+    const std::vector<double>& s = layout.chainage;
     bool changed = false;
-    for (std::size_t k = 1; k + 1 < layout.chainage.size(); ++k) {
+    for (std::size_t k = 1; k + 1 < s.size(); ++k) {
         const double radius = dg[k] < 0 ? rules.crestRadius : rules.sagRadius;
         const double needed = std::fabs(dg[k]) * radius / 2;
-        const double least = rules.curveLength / 2 + 2;
-        double T = layout.tangent[k];
-        if (needed >= 0.95 * T)
-            T = std::min(room(layout, k, pins) + layout.tangent[k] * 0, std::max(T * 1.6, needed * 1.3));
-        else if (T > least && needed < 0.6 * T)
-            T = std::max(least, needed * 1.3);
-        T = std::max(1.0, std::min(T, room(layout, k, pins)));
-        if (std::fabs(T - layout.tangent[k]) > 0.5) {
-            layout.tangent[k] = T;
+        const double most = room(layout, k, pins);
+        // Where the least radius held the change back, room for more.
+        const bool held = needed >= 0.95 * layout.tangent[k];
+        const double least = std::min(most, std::max(rules.curveLength / 2 + 1, needed * (held ? 1.3 : 1.02)));
+        if (!(most > least)) {
+            if (most > 1 && layout.tangent[k] > most) {
+                layout.tangent[k] = most;
+                changed = true;
+            }
+            continue;
+        }
+        const auto first = std::size_t(std::lower_bound(st.chainage.begin(), st.chainage.end(), s[k] - most)
+                                       - st.chainage.begin());
+        const auto last = std::size_t(std::upper_bound(st.chainage.begin(), st.chainage.end(), s[k] + most)
+                                      - st.chainage.begin());
+        auto cost = [&](double T) {
+            double total = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const double x = st.chainage[i];
+                const std::size_t j = x < s[k] ? k - 1 : k;
+                double y = z[j] + (z[j + 1] - z[j]) * (x - s[j]) / (s[j + 1] - s[j]);
+                const double u = std::fabs(x - s[k]);
+                if (u < T)
+                    y += dg[k] * (T - u) * (T - u) / (4 * T);
+                const SectionAreas a = run.model.areas().areas(i, y - st.ground[i]);
+                total += costs.fill * a.fill + costs.cut * a.cut;
+            }
+            return total;
+        };
+        double best = layout.tangent[k] >= least && layout.tangent[k] <= most ? layout.tangent[k] : least;
+        double bestCost = cost(best);
+        for (int i = 0; i <= 12; ++i) {
+            const double T = least * std::pow(most / least, i / 12.0);
+            const double c = cost(T);
+            if (c < bestCost - 1e-9) {
+                best = T;
+                bestCost = c;
+            }
+        }
+        // Then closer, by golden sections about the best of the grid.
+        const double ratio = std::pow(most / least, 1 / 12.0);
+        double lo = std::max(least, best / ratio), hi = std::min(most, best * ratio);
+        for (int i = 0; i < 16; ++i) {
+            const double m1 = hi - (hi - lo) * 0.618034, m2 = lo + (hi - lo) * 0.618034;
+            if (cost(m1) <= cost(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        if (const double c = cost((lo + hi) / 2); c < bestCost - 1e-9) {
+            best = (lo + hi) / 2;
+            bestCost = c;
+        }
+        if (std::fabs(best - layout.tangent[k]) > 0.5) {
+            layout.tangent[k] = best;
             changed = true;
         }
     }
@@ -139,7 +191,7 @@ Solved solveLayout(const Run& run, CurveLayout layout)
             return best;
         }
         best = {layout, program->elevations(), status, std::move(program)};
-        if (round == 2 || !adaptTangents(layout, best.z, run.problem.rules, pins))
+        if (round == 2 || !fitTangents(layout, best.z, run, pins))
             break;
     }
     return best;

@@ -80,6 +80,32 @@ std::vector<double> placeGradeChanges(const PlacementInput& in, const std::funct
     for (std::size_t c = last; c != 0; c = previous[c])
         points.push_back(grid[previous[c]]);
     std::reverse(points.begin(), points.end());
+
+    // The grade changes of the target at its stations, and where they centre.
+    const std::vector<double>& x = in.chainage;
+    const std::vector<double>& y = in.target;
+    for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+        const double a = (points[k - 1] + points[k]) / 2, b = (points[k] + points[k + 1]) / 2;
+        double sum = 0, absolute = 0, moment = 0;
+        for (std::size_t i = 1; i + 1 < x.size(); ++i) {
+            if (x[i] < a || x[i] > b)
+                continue;
+            const double change = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+            sum += change;
+            absolute += std::fabs(change);
+            moment += change * x[i];
+        }
+        if (absolute <= 0 || std::fabs(sum) < 0.7 * absolute)
+            continue;
+        const double centre = std::round(moment / sum / in.step) * in.step;
+        const bool firstEnd = k == 1, lastEnd = k + 2 == points.size();
+        const double before = centre - points[k - 1], after = points[k + 1] - centre;
+        const bool blocked = std::any_of(in.forbidden.begin(), in.forbidden.end(),
+                                         [&](const auto& f) { return centre >= f.first && centre <= f.second; });
+        if (!blocked && before >= (firstEnd ? in.minEndLength : in.minLength)
+            && after >= (lastEnd ? in.minEndLength : in.minLength) && std::fabs(centre - points[k]) <= (b - a) / 2)
+            points[k] = centre;
+    }
     return points;
 }
 

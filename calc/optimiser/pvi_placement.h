@@ -26,7 +26,12 @@ struct PlacementInput {
 };
 
 // The chosen points' chainages, `from` and `to` included; empty when
-// `cancelled` said so.
+// `cancelled` said so. Each interior point is then moved to where the
+// target's tangents meet around it: the centroid of the target's change of
+// grade between the middles of its grades (for a smooth bend between two
+// straight grades, exactly their intersection), on the step, where the
+// bend is clear (the change of grade mostly of one sign) and the grade
+// lengths allow.
 std::vector<double> placeGradeChanges(const PlacementInput& input, const std::function<bool()>& cancelled);
 
 }  // namespace talvenor::optimiser
