@@ -215,14 +215,6 @@ std::variant<Candidate, GradeLineResult> finish(const Run& run, Solved& solved)
         if (status == Status::Stopped)
             return GradeLineResult{GradeLineResult::Status::Cancelled, std::nullopt, "已取消。"};
         if (status != Status::Optimal) {
-            // A repair left no room: start again without the drainage grade
-            // forced where that was the last repair, keeping those grades out of cut instead.
-            bool retried = false;
-            for (const DesignFinding& f : last) {
-                if (f.subject == FindingSubject::DrainageGrade && !retried) {
-                    retried = true;
-                }
-            }
             std::string text = "按所选变坡点修正设计检查问题时无解";
             if (!last.empty())
                 text += "：" + last.front().message;
@@ -395,10 +387,14 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
 
     std::optional<Candidate> best;
     std::optional<GradeLineResult> failure;
+    std::vector<double> placed;
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<double> points = placeGradeChanges(placement, run.stop());
         if (run.cancelled())
             return {S::Cancelled, std::nullopt, "已取消。"};
+        if (points == placed)
+            break;  // the first pass's points again
+        placed = points;
         run.progress(0.15 + 0.35 * pass, "求解设计高程");
         Solved solved = solveLayout(run, initialLayout(points, rules, pins));
         if (solved.status == Status::Stopped)
@@ -448,9 +444,11 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
     proposal.points = best->line.points;
     proposal.earthwork = std::move(best->quantities);
     proposal.notes = best->line.notes;
-    // The solver's optimum to its tolerances, a hair under.
-    proposal.lowerBound = boundStatus == Status::Optimal ? bound.objective() - 1e-6 * std::fabs(bound.objective())
-                                                         : 0;
+    // The solver's optimum is good to its tolerances (1e-7 on each row):
+    // a millionth and a cent under it, and never under nothing.
+    proposal.lowerBound = boundStatus == Status::Optimal
+        ? std::max(0.0, bound.objective() - 1e-6 * std::fabs(bound.objective()) - 0.01)
+        : 0;
     run.progress(1, "完成");
     return {S::Proposal, std::move(proposal), {}};
 }
