@@ -69,9 +69,9 @@ ElevationProgram::ElevationProgram(const Problem& problem, const EarthworkModel&
                                    double levelMargin)
     : problem_(problem), model_(model), layout_(std::move(layout)), kind_(kind)
 {
+    levelMargin_ = levelMargin;
     const std::vector<double>& s = layout_.chainage;
     const std::size_t points = s.size();
-    const GradeRules& rules = problem_.rules;
     // Bounded elevations (far beyond any design) suit the dual simplex
     // better than free ones.
     const std::vector<double>& ground = model_.stations().ground;
@@ -80,45 +80,35 @@ ElevationProgram::ElevationProgram(const Problem& problem, const EarthworkModel&
     for (std::size_t k = 0; k < points; ++k)
         z_.push_back(lp_.addColumn(low, high, 0));
     // The point columns are 0..points-1, as designTerms numbers them.
-    RowData row;
-    const bool search = kind_ == Kind::Search;
     for (std::size_t k = 0; k + 1 < points; ++k) {
-        const double length = s[k + 1] - s[k];
-        const double g = std::max(0.0, rules.allowedGrade(length) - (search ? rules.gradeStep : 0));
-        row.clear();
-        row.push(z_[k + 1], 1);
-        row.push(z_[k], -1);
-        lp_.addRow(row.columns, row.coefficients, -g * length, g * length);
+        const std::vector<int> columns{z_[k + 1], z_[k]};
+        const std::vector<double> coefficients{1, -1};
+        gradeRows_.push_back(lp_.addRow(columns, coefficients, 0, 0));
     }
+    setGradeBounds();
+    curveRows_.assign(points, -1);
     for (std::size_t k = 1; k + 1 < points; ++k) {
-        const double T = layout_.tangent[k] * (search ? 0.98 : 1);
         const double after = s[k + 1] - s[k], before = s[k] - s[k - 1];
-        row.clear();
-        row.push(z_[k + 1], 1 / after);
-        row.push(z_[k], -1 / after - 1 / before);
-        row.push(z_[k - 1], 1 / before);
-        lp_.addRow(row.columns, row.coefficients, -2 * T / rules.crestRadius, 2 * T / rules.sagRadius);
+        const std::vector<int> columns{z_[k + 1], z_[k], z_[k - 1]};
+        const std::vector<double> coefficients{1 / after, -1 / after - 1 / before, 1 / before};
+        curveRows_[k] = lp_.addRow(columns, coefficients, 0, 0);
     }
+    setCurveBounds();
     for (const LevelLimit& l : problem_.limits) {
-        if (l.pinned)
-            limitDesign(l.chainage, l.lower, l.lower);
-        else
-            limitDesign(l.chainage, l.lower + levelMargin, l.upper - levelMargin);
+        const double margin = l.pinned ? 0 : levelMargin_;
+        const int row = addDesignRow(l.chainage, 1, {}, l.lower + margin, l.upper - margin);
+        levelRows_.push_back({row, l});
     }
-    // The earthwork: volume columns per interval, the haul network over the blocks.
     // A column per station for its design elevation, defined by the points'
     // terms: the volume planes then touch two columns each, not every point
     // of the neighbourhood, which keeps the solver's factors sparse.
     const ModelStations& st = model_.stations();
     for (const double x : st.chainage) {
         const int y = lp_.addColumn(low, high, 0);
-        row.clear();
-        row.push(y, 1);
-        for (const Term& t : designTerms(layout_, x))
-            row.push(t.column, -t.coefficient);
-        lp_.addRow(row.columns, row.coefficients, 0, 0);
+        addDesignRow(x, -1, {{y, 1}}, 0, 0);
         stationTerms_.push_back({{y, 1}});
     }
+    // The earthwork: volume columns per interval, the haul network over the blocks.
     const EarthworkCosts& costs = model_.costs();
     const std::size_t intervals = model_.intervals();
     std::vector<std::vector<Term>> supply(model_.blockPositions().size()), demand(supply.size());
@@ -135,6 +125,72 @@ ElevationProgram::ElevationProgram(const Problem& problem, const EarthworkModel&
             addPlanes(k, -t, -t, false, true);
         }
     }
+}
+
+int ElevationProgram::addDesignRow(double chainage, double sign, std::vector<Term> extra, double lower, double upper)
+{
+    DesignRow d{0, chainage, sign, designTerms(layout_, chainage)};
+    RowData row;
+    for (const Term& t : extra)
+        row.push(t.column, t.coefficient);
+    for (const Term& t : d.terms)
+        row.push(t.column, sign * t.coefficient);
+    d.row = lp_.addRow(row.columns, row.coefficients, std::isfinite(lower) ? lower : -kInf,
+                       std::isfinite(upper) ? upper : kInf);
+    designRows_.push_back(std::move(d));
+    return designRows_.back().row;
+}
+
+void ElevationProgram::setGradeBounds()
+{
+    const GradeRules& rules = problem_.rules;
+    const bool search = kind_ == Kind::Search;
+    for (std::size_t k = 0; k < gradeRows_.size(); ++k) {
+        const double length = layout_.chainage[k + 1] - layout_.chainage[k];
+        const double g = std::max(0.0, rules.allowedGrade(length) - (search ? rules.gradeStep : 0));
+        lp_.setRowBounds(gradeRows_[k], -g * length, g * length);
+    }
+}
+
+void ElevationProgram::setCurveBounds()
+{
+    const GradeRules& rules = problem_.rules;
+    for (std::size_t k = 1; k + 1 < layout_.chainage.size(); ++k) {
+        const double T = layout_.tangent[k] * (kind_ == Kind::Search ? 0.98 : 1);
+        lp_.setRowBounds(curveRows_[k], -2 * T / rules.crestRadius, 2 * T / rules.sagRadius);
+    }
+}
+
+void ElevationProgram::retune(const std::vector<double>& tangents)
+{
+    layout_.tangent = tangents;
+    for (DesignRow& d : designRows_) {
+        std::vector<Term> terms = designTerms(layout_, d.chainage);
+        for (const Term& old : d.terms) {
+            const bool kept = std::any_of(terms.begin(), terms.end(), [&](const Term& t) { return t.column == old.column; });
+            if (!kept)
+                lp_.setCoefficient(d.row, old.column, 0);
+        }
+        for (const Term& t : terms) {
+            const auto old = std::find_if(d.terms.begin(), d.terms.end(), [&](const Term& o) { return o.column == t.column; });
+            if (old == d.terms.end() || old->coefficient != t.coefficient)
+                lp_.setCoefficient(d.row, t.column, d.sign * t.coefficient);
+        }
+        d.terms = std::move(terms);
+    }
+    setCurveBounds();
+}
+
+void ElevationProgram::makeBound()
+{
+    kind_ = Kind::Bound;
+    setGradeBounds();
+    setCurveBounds();
+    for (const LevelRow& l : levelRows_)
+        lp_.setRowBounds(l.row, std::isfinite(l.limit.lower) ? l.limit.lower : -kInf,
+                         std::isfinite(l.limit.upper) ? l.limit.upper : kInf);
+    for (const int row : repairRows_)
+        lp_.setRowBounds(row, -kInf, kInf);
 }
 
 void ElevationProgram::addPlanes(std::size_t k, double h1, double h2, bool fill, bool cut)
@@ -168,16 +224,12 @@ void ElevationProgram::limitGrade(std::size_t k, double lower, double upper)
     const double length = layout_.chainage[k + 1] - layout_.chainage[k];
     const std::vector<int> columns{z_[k + 1], z_[k]};
     const std::vector<double> coefficients{1, -1};
-    lp_.addRow(columns, coefficients, lower * length, upper * length);
+    repairRows_.push_back(lp_.addRow(columns, coefficients, lower * length, upper * length));
 }
 
 void ElevationProgram::limitDesign(double chainage, double lower, double upper)
 {
-    RowData row;
-    for (const Term& t : designTerms(layout_, chainage))
-        row.push(t.column, t.coefficient);
-    lp_.addRow(row.columns, row.coefficients, std::isfinite(lower) ? lower : -kInf,
-               std::isfinite(upper) ? upper : kInf);
+    repairRows_.push_back(addDesignRow(chainage, 1, {}, lower, upper));
 }
 
 void ElevationProgram::limitRise(double x1, double x2, double lower, double upper)
@@ -188,7 +240,7 @@ void ElevationProgram::limitRise(double x1, double x2, double lower, double uppe
     RowData row;
     for (const Term& t : terms)
         row.push(t.column, t.coefficient);
-    lp_.addRow(row.columns, row.coefficients, lower, upper);
+    repairRows_.push_back(lp_.addRow(row.columns, row.coefficients, lower, upper));
 }
 
 void ElevationProgram::limitChange(std::size_t k, double lower, double upper)
@@ -197,7 +249,7 @@ void ElevationProgram::limitChange(std::size_t k, double lower, double upper)
     const double after = s[k + 1] - s[k], before = s[k] - s[k - 1];
     const std::vector<int> columns{z_[k + 1], z_[k], z_[k - 1]};
     const std::vector<double> coefficients{1 / after, -1 / after - 1 / before, 1 / before};
-    lp_.addRow(columns, coefficients, lower, upper);
+    repairRows_.push_back(lp_.addRow(columns, coefficients, lower, upper));
 }
 
 double ElevationProgram::valueOf(const std::vector<Term>& terms) const

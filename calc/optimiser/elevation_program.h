@@ -49,6 +49,12 @@ public:
     // The grade change at interior point k within [lower, upper] (fractions).
     void limitChange(std::size_t point, double lower, double upper);
 
+    // New tangent lengths for the same points (0 for a point without a
+    // curve: its grades are then held equal), the programme kept warm.
+    void retune(const std::vector<double>& tangents);
+    // A search programme made a bound programme: margins and repairs lifted.
+    void makeBound();
+
     // Solves, adding volume planes until the programme's volumes meet the
     // bounds (at most `rounds` times).
     LinearProgram::Status solve(const std::function<bool()>& stop, int rounds = 8);
@@ -58,6 +64,27 @@ public:
 private:
     void addPlanes(std::size_t interval, double h1, double h2, bool fill, bool cut);
     double valueOf(const std::vector<Term>& terms) const;
+    // A row holding (sign ×) the design elevation at a chainage, whose
+    // coefficients follow the tangent lengths.
+    struct DesignRow {
+        int row = 0;
+        double chainage = 0;
+        double sign = 1;
+        std::vector<Term> terms;  // as last set
+    };
+    int addDesignRow(double chainage, double sign, std::vector<Term> extra, double lower, double upper);
+    void setCurveBounds();
+    void setGradeBounds();
+
+    std::vector<DesignRow> designRows_;
+    std::vector<int> gradeRows_, curveRows_;  // per segment, per point (-1 at the ends)
+    struct LevelRow {
+        int row;
+        LevelLimit limit;
+    };
+    std::vector<LevelRow> levelRows_;
+    std::vector<int> repairRows_;
+    double levelMargin_ = 0;
 
     const Problem& problem_;
     const EarthworkModel& model_;

@@ -182,18 +182,22 @@ Solved solveLayout(const Run& run, CurveLayout layout)
 {
     const std::vector<double> pins = innerPins(run.problem);
     Solved best;
+    auto program =
+        std::make_unique<ElevationProgram>(run.problem, run.model, layout, ElevationProgram::Kind::Search, kLevelMargin);
     for (int round = 0; round < 3; ++round) {
-        auto program = std::make_unique<ElevationProgram>(run.problem, run.model, layout, ElevationProgram::Kind::Search,
-                                                          kLevelMargin);
         const Status status = program->solve(run.stop(), 3);
         if (status != Status::Optimal) {
             best.status = status;
             return best;
         }
-        best = {layout, program->elevations(), status, std::move(program)};
+        best.layout = layout;
+        best.z = program->elevations();
+        best.status = status;
         if (round == 2 || !fitTangents(layout, best.z, run, pins))
             break;
+        program->retune(layout.tangent);
     }
+    best.program = std::move(program);
     return best;
 }
 
@@ -201,6 +205,8 @@ struct Candidate {
     RoundedGradeLine line;
     std::optional<VerticalAlignment> alignment;
     EarthworkQuantities quantities;
+    CurveLayout layout;                         // the programme's points, before rounding
+    std::unique_ptr<ElevationProgram> program;  // the programme that gave it
 };
 
 // Rounds the layout's solution, checks it and repairs it until it passes.
@@ -241,7 +247,8 @@ std::variant<Candidate, GradeLineResult> finish(const Run& run, Solved& solved)
             std::optional<EarthworkQuantities> q = run.model.quantities(run.model.heights(alignment));
             if (!q)
                 return GradeLineResult{GradeLineResult::Status::Failed, std::nullopt, "土方调配求解失败。"};
-            return Candidate{std::move(line), std::move(alignment), std::move(*q)};
+            return Candidate{std::move(line), std::move(alignment), std::move(*q), solved.layout,
+                             std::move(solved.program)};
         }
         // A gentle grade in cut that was already given the drainage grade
         // once is kept out of cut the next time.
@@ -436,7 +443,17 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
         return failure.value_or(GradeLineResult{S::Failed, std::nullopt, "未能求得方案。"});
 
     run.progress(0.9, "计算下界");
-    ElevationProgram bound(*problem, model, best->line.layout, ElevationProgram::Kind::Bound, 0);
+    // The programme that gave the proposal, its margins and repairs lifted
+    // and its curves made the proposal's (a point the rounding left out
+    // keeps equal grades).
+    ElevationProgram& bound = *best->program;
+    std::vector<double> tangents(best->layout.chainage.size(), 0);
+    for (std::size_t i = 0; i < best->line.layout.chainage.size(); ++i) {
+        const auto at = std::find(best->layout.chainage.begin(), best->layout.chainage.end(), best->line.layout.chainage[i]);
+        tangents[std::size_t(at - best->layout.chainage.begin())] = best->line.layout.tangent[i];
+    }
+    bound.makeBound();
+    bound.retune(tangents);
     const Status boundStatus = bound.solve(run.stop(), 8);
     if (boundStatus == Status::Stopped)
         return {S::Cancelled, std::nullopt, "已取消。"};

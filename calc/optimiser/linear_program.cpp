@@ -66,6 +66,17 @@ void LinearProgram::setRowBounds(int row, double lower, double upper)
         solver_->model.setRowBounds(row, clamp(lower), clamp(upper));
 }
 
+void LinearProgram::setCoefficient(int row, int column, double value)
+{
+    changes_.emplace_back(row, column, value);
+    if (solver_ && std::size_t(row) < loadedRows_ && std::size_t(column) < loadedColumns_) {
+        solver_->model.modifyCoefficient(row, column, value);
+        // The solver rebuilds its copies of the matrix (row copy, scaling)
+        // at the next solve.
+        solver_->model.setWhatsChanged(0);
+    }
+}
+
 LinearProgram::Status LinearProgram::solve(const std::function<bool()>& stop)
 {
     // Rows only, or columns too, since the last solve: a new model when
@@ -98,7 +109,17 @@ LinearProgram::Status LinearProgram::solve(const std::function<bool()>& stop)
         starts[count] = CoinBigIndex(rowColumns_.size() - base);
         m.addRows(int(count), lower.data(), upper.data(), starts.data(), rowColumns_.data() + base,
                   rowCoefficients_.data() + base);
+        // Changes to rows that were not in the solver yet, made now.
+        bool changed = false;
+        for (const auto& [row, column, value] : changes_) {
+            if (std::size_t(row) >= loadedRows_) {
+                m.modifyCoefficient(row, column, value);
+                changed = true;
+            }
+        }
         loadedRows_ = rows_.size();
+        if (changed)
+            m.setWhatsChanged(0);
     }
     StopHandler handler(&stop);
     m.passInEventHandler(&handler);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace talvenor::optimiser {
@@ -27,6 +28,9 @@ public:
     int rowCount() const { return int(rows_.size()); }
     void setColumnBounds(int column, double lower, double upper);
     void setRowBounds(int row, double lower, double upper);
+    // A coefficient of a row, new or changed (0 takes it out). The next
+    // solve starts from the last basis still.
+    void setCoefficient(int row, int column, double value);
 
     enum class Status { Optimal, Infeasible, Unbounded, Stopped, Failed };
     // `stop` is asked after every iteration; true ends the solve as Stopped.
@@ -49,6 +53,7 @@ private:
     std::vector<int> rowColumns_;
     std::vector<double> rowCoefficients_;
     std::size_t loadedColumns_ = 0, loadedRows_ = 0;  // what the solver already holds
+    std::vector<std::tuple<int, int, double>> changes_;  // setCoefficient's, in order
     std::vector<double> values_;
     double objective_ = 0;
     bool solved_ = false;
