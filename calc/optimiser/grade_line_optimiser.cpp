@@ -19,7 +19,7 @@ using namespace optimiser;
 
 namespace {
 
-constexpr double kLevelMargin = 0.005;  // m kept from each level in the search, for the rounding
+constexpr double kLevelMargin = 0.015;  // m kept from each level in the search, for the rounding
 constexpr int kRepairRounds = 12;
 
 using Status = LinearProgram::Status;
