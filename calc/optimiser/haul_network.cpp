@@ -1,6 +1,5 @@
 #include "calc/optimiser/haul_network.h"
 
-#include <array>
 #include <bit>
 
 namespace talvenor::optimiser {

@@ -3,7 +3,6 @@
 #include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
 #include <ClpSolve.hpp>
-#include <CoinPackedMatrix.hpp>
 
 namespace talvenor::optimiser {
 namespace {
