@@ -181,6 +181,16 @@ void ElevationProgram::retune(const std::vector<double>& tangents)
     setCurveBounds();
 }
 
+void ElevationProgram::setLevelMargin(double margin)
+{
+    levelMargin_ = margin;
+    for (const LevelRow& l : levelRows_) {
+        const double m = l.limit.pinned ? 0 : margin;
+        lp_.setRowBounds(l.row, std::isfinite(l.limit.lower) ? l.limit.lower + m : -kInf,
+                         std::isfinite(l.limit.upper) ? l.limit.upper - m : kInf);
+    }
+}
+
 void ElevationProgram::makeBound()
 {
     kind_ = Kind::Bound;

@@ -54,6 +54,9 @@ public:
     void retune(const std::vector<double>& tangents);
     // A search programme made a bound programme: margins and repairs lifted.
     void makeBound();
+    // What a search programme keeps from each level, m.
+    void setLevelMargin(double margin);
+    double levelMargin() const { return levelMargin_; }
 
     // Solves, adding volume planes until the programme's volumes meet the
     // bounds (at most `rounds` times).

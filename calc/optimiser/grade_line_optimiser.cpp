@@ -20,7 +20,7 @@ using namespace optimiser;
 namespace {
 
 constexpr double kLevelMargin = 0.015;  // m kept from each level in the search, for the rounding
-constexpr int kRepairRounds = 12;
+constexpr int kRepairRounds = 20;
 
 using Status = LinearProgram::Status;
 
@@ -257,6 +257,13 @@ std::variant<Candidate, GradeLineResult> finish(const Run& run, Solved& solved)
                 for (const DesignFinding& before : last)
                     if (before.subject == FindingSubject::DrainageGrade && before.point == f.point)
                         outOfCut.insert(line.points[std::size_t(f.point)].chainage);
+        // A level missed by the rounding: every level kept further off.
+        double missed = 0;
+        for (const DesignFinding& f : findings)
+            if (f.subject == FindingSubject::MinElevation || f.subject == FindingSubject::MaxElevation)
+                missed = std::max(missed, std::fabs(f.value - f.required));
+        if (missed > 0)
+            program.setLevelMargin(std::min(0.1, program.levelMargin() + missed + 0.005));
         const std::vector<Repair> more = repairsFor(findings, line, solved.layout, run.problem, run.request.ground, outOfCut);
         if (more.empty())
             return GradeLineResult{GradeLineResult::Status::Failed, std::nullopt,
