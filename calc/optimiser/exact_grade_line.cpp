@@ -177,6 +177,13 @@ std::variant<RoundedGradeLine, RoundingFailure> roundGradeLine(const Problem& pr
         mpq_class x = anchorX, level = anchorZ;
         for (std::size_t k = current; k < segments; ++k) {
             const mpq_class lever = s[k + 1] - x;
+            if (lever == 0) {
+                // Anchored at the grade's far end (the end's level alone is
+                // fixed): the grade follows z back to its start.
+                const mpq_class length = s[k + 1] - s[k];
+                grade[k] = mpq_class(nearest((level - decimalValue(z[k])) / length / step) * step);
+                continue;
+            }
             grade[k] = follow(level, lever, k + 1);
             level += grade[k] * lever;
             x = s[k + 1];

@@ -296,7 +296,7 @@ std::string infeasibleCause(const Run& run, const CurveLayout& layout)
     }
     const GradeRules& r = run.problem.rules;
     const std::string rules = "最大纵坡 " + formatFixed3(r.maxGrade * 100) + "%、最大坡长、最小坡长 " + formatFixed3(r.minGradeLength)
-        + " m 与竖曲线最小半径";
+        + " m、竖曲线最小半径与最小长度";
     if (low >= n)
         return "在" + rules + "之下找不到纵断面。";
     const LevelLimit& l = run.problem.limits[low];

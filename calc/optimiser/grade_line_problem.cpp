@@ -104,7 +104,9 @@ std::optional<Problem> makeProblem(const GradeLineRequest& request, std::string*
         const double first = std::max(f.station, p.from), last = std::min(end, p.to);
         if (first > last)
             continue;
-        p.limits.push_back({first, lower, upper, false, name});
+        // The pinned level stands for the limits at its own station.
+        if (!(f.fixed && first == f.station))
+            p.limits.push_back({first, lower, upper, false, name});
         if (last > first) {
             const double step = request.stationInterval;
             for (double k = std::floor(first / step) + 1; k * step < last; ++k)
