@@ -192,11 +192,13 @@ void TestGradeLineOptimiser::fixedEndsAreMetExactly()
     QCOMPARE(p.points.back().elevation, 98.7771);
 }
 
-// Random rolling grounds with random controls: every proposal passes, on
-// round figures, with its bound under its cost.
+// Random rolling grounds with random controls (some held at their level,
+// some starts fixed): every proposal passes, on round figures, through its
+// fixed levels, with its bound under its cost.
 void TestGradeLineOptimiser::randomGrounds()
 {
     std::mt19937_64 random(20261213);
+    int proposals = 0;
     for (int round = 0; round < 8; ++round) {
         std::uniform_real_distribution<double> unit(0, 1);
         const double length = 1000 + 2000 * unit(random);
@@ -213,6 +215,16 @@ void TestGradeLineOptimiser::randomGrounds()
             r.features.push_back(unit(random) < 0.5 ? control("涵洞", x, g + 1, std::nullopt)
                                                     : control("净空", x, std::nullopt, g - 0.5));
         }
+        // Now and then a control held at its level (a kept crossing) and a
+        // fixed start.
+        if (round % 3 == 0) {
+            RouteFeature kept = control("交叉道路", std::round(length * 0.5 / 10) * 10 + 3, std::nullopt, std::nullopt);
+            kept.minElevation = *r.ground.elevationAt(kept.station) + 1.25;
+            kept.fixed = true;
+            r.features.push_back(kept);
+        }
+        if (round % 4 == 1)
+            r.startElevation = std::round(*r.ground.elevationAt(0) * 1000) / 1000 + 0.4;
         r.generalValues = round % 2 == 0;
         const GradeLineResult result = optimiseGradeLine(r);
         // Two controls close together can be out of reach of each other; the
@@ -223,7 +235,15 @@ void TestGradeLineOptimiser::randomGrounds()
         }
         QVERIFY2(result.status == GradeLineResult::Status::Proposal, result.reason.c_str());
         verifyProposal(r, *result.proposal);
+        const VerticalAlignment a = buildValid(result.proposal->points);
+        for (const RouteFeature& f : r.features)
+            if (f.fixed)
+                QVERIFY(std::fabs(a.elevationAt(f.station) - *f.minElevation) <= 1e-6);
+        if (r.startElevation)
+            QCOMPARE(a.points().front().elevation, *r.startElevation);
+        ++proposals;
     }
+    QVERIFY(proposals >= 6);
 }
 
 void TestGradeLineOptimiser::infeasible_data()
