@@ -20,7 +20,7 @@ QString proposalSummary(const GradeLineProposal& p, int speedKmh)
                     .arg(p.points.size() - 2);
     s += QStringLiteral("土方费用 %1 元；下界 %2 元").arg(figure(cost), figure(p.lowerBound));
     if (p.lowerBound > 0)
-        s += QStringLiteral("，方案至多高出最优 %1%").arg(figure((cost - p.lowerBound) / p.lowerBound * 100));
+        s += QStringLiteral("，方案比下界高 %1%").arg(figure((cost - p.lowerBound) / p.lowerBound * 100));
     s += QStringLiteral("\n挖方 %1 m³，填方 %2 m³，利用方 %3 m³，借方 %4 m³，弃方 %5 m³，超运距运量 %6 m³·km\n")
              .arg(figure(q.cutTotal), figure(q.fillTotal), figure(q.usedTotal), figure(q.borrowTotal),
                   figure(q.wasteTotal), figure(q.overhaul));
