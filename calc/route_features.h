@@ -32,6 +32,10 @@ struct RouteFeature {
     std::optional<double> minElevation;  // 最低高程, m: the design line may not pass below it
     std::optional<double> maxElevation;  // 最高高程, m: the design line may not pass above it
     std::string note;                    // 说明, UTF-8, e.g. "1-4×2 m 盖板涵"
+    // 固定: the automatic grade line passes exactly through the feature's level
+    // at its station (its 最低高程, or its 最高高程 where it has only that),
+    // as at a kept bridge deck or crossing. The design check does not look at it.
+    bool fixed = false;
     friend bool operator==(const RouteFeature&, const RouteFeature&) = default;
 };
 

@@ -6,6 +6,9 @@ BUILD_PACKAGES+=(libdxflib-dev pkg-config)
 # with MPFR beside GMP), DEMs read through GDAL, coordinate systems converted
 # by PROJ.
 BUILD_PACKAGES+=(libcgal-dev libmpfr-dev libgdal-dev libproj-dev)
+# The automatic grade line and the earthwork allocation solve linear programs
+# with COIN-OR CLP, found through pkg-config.
+BUILD_PACKAGES+=(coinor-libclp-dev)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include "files/alignment_csv.h"
 #include "files/project_file.h"
 #include "support/scratch_files.h"
@@ -57,6 +59,7 @@ private slots:
     void planCommands_data();
     void planCommands();
     void planTablesToFiles();
+    void optimizedProposalPassesTheCheck();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -106,6 +109,11 @@ void TestCli::initTestCase()
                    "<ProfAlign name=\"p\"><PVI>0 100</PVI><PVI>600 112</PVI></ProfAlign>"
                    "</Profile></Alignment></Alignments></LandXML>\n");
     writeFileBytes(dir_.filePath("far_ground.csv"), "桩号,地面高程\n9000,100\n9500,101\n");
+    // Unit prices for optimize, and controls 100 m apart 25 m apart in level.
+    writeFileBytes(dir_.filePath("costs.csv"), "项目,单价\n挖方,20\n借方=30\n");
+    writeFileBytes(dir_.filePath("bad_costs.csv"), "挖方,abc\n");
+    writeFileBytes(dir_.filePath("out_of_reach.csv"),
+                   "桩号,最低高程,最高高程,名称\nK4+000,185,,上跨桥\nK4+100,,160,高压线\n");
 }
 
 Run TestCli::run(QStringList arguments, const QString& outputFile, const QProcessEnvironment& environment)
@@ -273,6 +281,20 @@ void TestCli::exitStatus_data()
     QTest::newRow("sheet ground missing")
         << QStringList{"sheet", example, "--ground", "{dir}/none.csv", "-o", "{dir}/s.pdf"} << 1 << QString()
         << QStringLiteral("地面线");
+    const QStringList optimize{"optimize", "--ground", ground, "--controls", "{examples}/controls_80kmh.csv"};
+    QTest::newRow("optimize the sample") << optimize + QStringList{"--speed", "80", "-o", "{dir}/p.csv"} << 0
+                                         << QStringLiteral("自动拉坡：K3+200.000 至 K8+350.000") << QString();
+    QTest::newRow("optimize controls out of reach")
+        << QStringList{"optimize", "--ground", ground, "--controls", "{dir}/out_of_reach.csv", "--speed", "80", "-o",
+                       "{dir}/p.csv"}
+        << 3 << QString() << QStringLiteral("「上跨桥」");
+    QTest::newRow("optimize without speed") << optimize + QStringList{"-o", "{dir}/p.csv"} << 2 << QString()
+                                            << QStringLiteral("--speed");
+    QTest::newRow("optimize bad costs")
+        << optimize + QStringList{"--speed", "80", "--costs", "{dir}/bad_costs.csv", "-o", "{dir}/p.csv"} << 1
+        << QString() << QStringLiteral("不是数");
+    QTest::newRow("optimize to a sheet") << optimize + QStringList{"--speed", "80", "-o", "{dir}/p.pdf"} << 2
+                                         << QString() << QStringLiteral("方案只能写成");
     QTest::newRow("sheet folder missing") << QStringList{"sheet", example, "-o", "{dir}/no/s.dxf"} << 1 << QString()
                                           << QStringLiteral("无法写入");
 }
@@ -867,5 +889,23 @@ void TestCli::planTablesToFiles()
     QVERIFY(fileBytes(dir_.filePath("plan.xlsx")).startsWith("PK\x03\x04"));
 }
 
-QTEST_MAIN(TestCli)
+// The proposal as a project file: the check finds nothing in it, and the
+// unit prices of the file are those it was costed at (cut at 20 yuan).
+void TestCli::optimizedProposalPassesTheCheck()
+{
+    const Run made = run({"optimize", "--ground", "{examples}/ground_80kmh.csv", "--controls",
+                          "{examples}/controls_80kmh.csv", "--speed", "80", "--costs", "{dir}/costs.csv", "-o",
+                          "{dir}/proposal.xml"});
+    QVERIFY2(made.status == 0, made.err.constData());
+    const QString out = QString::fromUtf8(made.out);
+    const QRegularExpressionMatch cut = QRegularExpression(QStringLiteral("挖方 ([0-9.]+) m³")).match(out);
+    const QRegularExpressionMatch cutCost = QRegularExpression(QStringLiteral("费用：挖方 ([0-9.]+) 元")).match(out);
+    QVERIFY(cut.hasMatch() && cutCost.hasMatch());
+    QVERIFY(std::fabs(cut.captured(1).toDouble() * 20 - cutCost.captured(1).toDouble()) < 0.01);
+    const Run checked = run({"check", "{dir}/proposal.xml", "--speed", "80"});
+    QCOMPARE(checked.status, 0);
+    QVERIFY2(checked.out.contains("全部满足规范要求"), checked.out.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
