@@ -70,7 +70,7 @@ void TestSheetFiles::pdfTextIsSearchable()
          {QStringLiteral("某某至某某公路改建工程"), QStringLiteral("S3-5"), QStringLiteral("横 1:2000"),
           QStringLiteral("竖 1:200"), QStringLiteral("里程桩号"), QStringLiteral("设计高程"),
           QStringLiteral("R=8000"), QStringLiteral("T=140.000"), QStringLiteral("石门河中桥"),
-          QStringLiteral("K3+720.000"), QStringLiteral("163.320"), QStringLiteral("2.100%"),
+          QStringLiteral("K3+720"), QStringLiteral("163.320"), QStringLiteral("2.100%"),
           QStringLiteral("强风化砂岩"), QStringLiteral("第 8 页")})
         QVERIFY2(text.contains(QString(expected).remove(QLatin1Char(' '))), qPrintable(expected));
 }

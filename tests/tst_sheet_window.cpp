@@ -144,11 +144,11 @@ void TestSheetWindow::bandsAtTheStationInterval()
     };
     window_->setStationInterval(QStringLiteral("50"));
     QStringList at50 = stations();
-    QVERIFY(at50.contains("K0+800.000"));
-    QVERIFY(at50.contains("K0+850.000"));
-    QVERIFY(!at50.contains("K0+780.000"));
+    QVERIFY(at50.contains("K0+800"));
+    QVERIFY(at50.contains("K0+850"));
+    QVERIFY(!at50.contains("K0+780"));
     window_->setStationInterval(QStringLiteral("20"));
-    QVERIFY(stations().contains("K0+780.000"));
+    QVERIFY(stations().contains("K0+780"));
 }
 
 void TestSheetWindow::dialogShowsAndReturnsTheSettings()

@@ -22,6 +22,7 @@ constexpr double kFootprintGap = 2;  // mm kept between two annotations in a row
 
 struct CurveAnnotation {
     double pviX = 0;
+    double textX = 0;  // R and E end left of it, T and L start right of it: pviX, or inside the frame
     double bvcX = 0, evcX = 0;  // equal to pviX without a curve
     bool crest = true;
     bool hasCurve = false;
@@ -50,8 +51,11 @@ CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& po
         leftText = std::max({leftText, sheetTextWidth(a.r, h), sheetTextWidth(a.e, h)}) + kTextGap;
         rightText = std::max({rightText, sheetTextWidth(a.t, h), sheetTextWidth(a.l, h)}) + kTextGap;
     }
-    a.left = std::min(a.bvcX, a.pviX - leftText);
-    a.right = std::max(a.evcX, a.pviX + rightText);
+    // Near the sheet's ends the elements move inside the frame.
+    const SheetBox& frame = canvas.layout().frame;
+    a.textX = std::clamp(a.pviX, frame.left + kTextGap + leftText, frame.right - kTextGap - rightText);
+    a.left = std::min({a.bvcX, a.pviX - leftText, a.textX - leftText});
+    a.right = std::max({a.evcX, a.pviX + rightText, a.textX + rightText});
     return a;
 }
 
@@ -72,27 +76,28 @@ void drawBracket(SheetCanvas& canvas, const CurveAnnotation& a, double lineY, bo
     const double h = kFigureTextHeight;
     const double above = lineY + kTextGap;
     const double below = lineY - kTextGap - h;
-    canvas.text(a.r, {a.pviX - kTextGap, above}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.t, {a.pviX + kTextGap, above}, h, TextHAlign::Left, TextVAlign::Baseline);
-    canvas.text(a.e, {a.pviX - kTextGap, below}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.l, {a.pviX + kTextGap, below}, h, TextHAlign::Left, TextVAlign::Baseline);
+    canvas.text(a.r, {a.textX - kTextGap, above}, h, TextHAlign::Right, TextVAlign::Baseline);
+    canvas.text(a.t, {a.textX + kTextGap, above}, h, TextHAlign::Left, TextVAlign::Baseline);
+    canvas.text(a.e, {a.textX - kTextGap, below}, h, TextHAlign::Right, TextVAlign::Baseline);
+    canvas.text(a.l, {a.textX + kTextGap, below}, h, TextHAlign::Left, TextVAlign::Baseline);
 }
 
 }  // namespace
 
-void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const SheetSettings& settings)
+void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)
 {
-    const VerticalAlignment& alignment = *source.alignment;
+    const VerticalAlignment& alignment = source.alignment();
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
-    const ProfileFigures figures(alignment);
+    const ProfileFigures& figures = source.figures();
     const SheetBox& drawing = canvas.layout().drawing;
     const BandSlot* band = settings.curvesInBand ? canvas.layout().band(SheetBand::VerticalCurves) : nullptr;
     const double h = kFigureTextHeight;
     std::array<double, 2> rowRight{-1e300, -1e300};
 
     // The start and end points are the sheet's ends, not grade changes.
-    for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+    const auto [first, last] = source.pointsAround(canvas.sheet().from, canvas.sheet().to);
+    for (std::size_t k = std::max<std::size_t>(first, 1); k < last && k + 1 < points.size(); ++k) {
         const PointCurve& curve = curves[k];
         const double pvi = points[k].chainage;
         const bool pviOnSheet = canvas.covers(pvi);
@@ -121,8 +126,9 @@ void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const Sheet
         const PaperPoint point = canvas.at(pvi, points[k].elevation);
         canvas.clippedPolyline(SheetLayer::CurveElements, kThinLine, {{a.pviX, rowY}, point}, canvas.drawingBox());
         const double textTop = rowY - (a.hasCurve && !band ? kTextGap + h + 1.5 : 1.5);
-        canvas.text(formatStation(pvi), {a.pviX - 0.8, textTop}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
-        canvas.text(formatFixed3(points[k].elevation), {a.pviX + 0.8 + h, textTop}, h, TextHAlign::Right,
+        canvas.text(sheetStationText(pvi, settings.stationDecimals), {a.pviX - kUprightGap, textTop}, h,
+                    TextHAlign::Right, TextVAlign::Baseline, 90);
+        canvas.text(formatFixed3(points[k].elevation), {a.pviX + kUprightGap + h, textTop}, h, TextHAlign::Right,
                     TextVAlign::Baseline, 90);
     }
 }
