@@ -54,6 +54,8 @@ private slots:
     void filesThatMayNotBeReplaced();
     void workbookWithAFullDisk_data();
     void workbookWithAFullDisk();
+    void sheetDxfWithAFullDisk_data();
+    void sheetDxfWithAFullDisk();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -565,6 +567,56 @@ void TestCli::workbookWithAFullDisk()
     QVERIFY(rows > 2000);
     QCOMPARE(sheet.rows, rows);
     QVERIFY(sheet.ended);
+}
+
+// The sheets' DXF is written straight into its destination's folder: a full
+// temporary folder costs nothing, a destination that fills up while it is
+// written is exit 1 with the old file as it was and nothing left behind.
+void TestCli::sheetDxfWithAFullDisk_data()
+{
+    QTest::addColumn<bool>("temporaryFolder");  // which is short of room: TMPDIR, else the destination's
+    QTest::addColumn<int>("leftKilobytes");
+    QTest::addColumn<int>("status");
+    QTest::newRow("temporary folder full") << true << 0 << 0;
+    QTest::newRow("destination full") << false << 0 << 1;
+    QTest::newRow("destination nearly full") << false << 120 << 1;
+}
+
+void TestCli::sheetDxfWithAFullDisk()
+{
+    QFETCH(bool, temporaryFolder);
+    QFETCH(int, leftKilobytes);
+    QFETCH(int, status);
+    SmallFileSystem small(512);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.why()));
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    // A short sheet set already there (1:5000 on A1, one sheet), then the
+    // sample's eight sheets at 1:2000 (some 600 kB) in its place.
+    QTemporaryDir roomy;
+    const QString target = (temporaryFolder ? roomy.path() : small.path()) + "/sheets.dxf";
+    QCOMPARE(run({"sheet", example, "--scale", "5000", "--paper", "A1", "-o", target}).status, 0);
+    const QByteArray old = fileBytes(target);
+    QVERIFY(old.endsWith("EOF\n"));
+    QVERIFY(small.fill(leftKilobytes));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The toolkit's own runtime folder elsewhere, as a desktop session has it.
+    QTemporaryDir runtime;
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (temporaryFolder)
+        environment.insert("TMPDIR", small.path());
+    const Run result = run({"sheet", example, "-o", target}, {}, environment);
+    QVERIFY2(result.status == status, result.err.constData());
+    const QStringList left = QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, temporaryFolder ? QStringList({"filler"}) : QStringList({"filler", "sheets.dxf"}));
+    if (status != 0) {
+        QVERIFY2(result.err.startsWith(("无法写入“" + target + "”：").toUtf8()), result.err.constData());
+        QCOMPARE(fileBytes(target), old);
+        return;
+    }
+    const QByteArray written = fileBytes(target);
+    QVERIFY(written.size() > old.size());
+    QVERIFY(written.endsWith("  0\nEOF\n"));
 }
 
 // The drainage check runs only with a ground line, given by --ground.

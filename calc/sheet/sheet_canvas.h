@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ double extremumLabelHalfWidth();
 // a feature's label stands at this chainage of a sheet from `from` to `to`
 // drawn at `xPerMetre`: the middle of its span, or where that is off the
 // sheet, inside the sheet's end by the label's width (clear of the ruler
-// there) within the span.
-double featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre);
+// there); none where the span does not reach that far into the sheet.
+std::optional<double> featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre);
 
 }  // namespace talvenor

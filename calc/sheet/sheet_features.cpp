@@ -38,8 +38,10 @@ public:
         if (to < canvas_.sheet().from || from > canvas_.sheet().to)
             return;
         const VerticalAlignment& alignment = source_.alignment();
-        const double middle =
+        // A span reaching just past the sheet's end is labelled on the next.
+        const std::optional<double> labelled =
             featureLabelChainage(feature, canvas_.sheet().from, canvas_.sheet().to, canvas_.plan().scale.xPerMetre());
+        const double middle = labelled.value_or(std::clamp((from + to) / 2, canvas_.sheet().from, canvas_.sheet().to));
         if (middle < alignment.startChainage() || middle > alignment.endChainage())
             return;
         const double design = alignment.elevationAt(middle);
@@ -54,12 +56,13 @@ public:
         case RouteFeatureType::Control:
         case RouteFeatureType::Other: drawPoint(anchor); break;
         }
+        if (!labelled)
+            return;
         if (feature.minElevation)
             anchor = drawLimit(middle, *feature.minElevation, false);
         if (feature.maxElevation)
             anchor = drawLimit(middle, *feature.maxElevation, true);
-        if (canvas_.covers(middle))
-            drawLabel(feature, middle, anchor);
+        drawLabel(feature, middle, anchor);
     }
 
 private:
@@ -202,15 +205,19 @@ private:
 
 }  // namespace
 
-double featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre)
+std::optional<double> featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre)
 {
-    const double margin = (kUprightPairHalfWidth + kLabelMarginGap) / xPerMetre;
     const double end = feature.endStation.value_or(feature.station);
     const double middle = (feature.station + end) / 2;
     if (middle >= from && middle <= to)
         return middle;
-    const double inside = std::clamp(middle, std::min(from + margin, to), std::max(to - margin, from));
-    return std::clamp(inside, std::max(from, feature.station), std::min(to, std::max(end, from)));
+    // Off the sheet: inside its end by the label's width, where the span
+    // goes on that far into the sheet.
+    const double margin = (kUprightPairHalfWidth + kLabelMarginGap) / xPerMetre;
+    const double inside = middle < from ? from + margin : to - margin;
+    if (inside < feature.station || inside > end || inside < from || inside > to)
+        return std::nullopt;
+    return inside;
 }
 
 void drawSheetFeatures(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)

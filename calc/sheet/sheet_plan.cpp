@@ -61,9 +61,9 @@ std::vector<LabelColumn> labelColumns(const IndexedSheetSource& source, double f
             columns.push_back({extremum->chainage, extremumLabelHalfWidth()});
     }
     for (const RouteFeature* feature : source.featuresIn(from, to)) {
-        const double at = featureLabelChainage(*feature, from, to, xPerMetre);
-        if (at >= alignment.startChainage() && at <= alignment.endChainage())
-            columns.push_back({at, kUprightPairHalfWidth});
+        const std::optional<double> at = featureLabelChainage(*feature, from, to, xPerMetre);
+        if (at && *at >= alignment.startChainage() && *at <= alignment.endChainage())
+            columns.push_back({*at, kUprightPairHalfWidth});
     }
     return columns;
 }

@@ -4,9 +4,9 @@ renames it, so that it can be built into the program and embedded in PDF
 files without standing in for the installed face anywhere else.
 
 The cut keeps printable ASCII, the symbols and full-width forms of GB 2312,
-its 3,755 commoner hanzi (level 1), and every character of the given source
-files (the sheet's own words); project names and notes in rarer characters
-fall back to the system's faces. Only those characters map to glyphs, so a
+all its 6,763 hanzi (place names and terms such as 黏土 need the rarer
+level 2 as well), and every character of the given source files (the
+sheet's own words); texts beyond those fall back to the system's faces. Only those characters map to glyphs, so a
 PDF's text reads back as typed: the whole face maps the Kangxi radicals to
 the glyphs of the hanzi they look like, and a PDF writer would take those.
 
@@ -33,7 +33,7 @@ def gb2312(first_row, last_row):
 def sheet_characters(sources):
     text = "".join(chr(c) for c in range(0x20, 0x7F))
     text += gb2312(0xA1, 0xA9)  # symbols, full-width forms
-    text += gb2312(0xB0, 0xD7)  # level 1 hanzi
+    text += gb2312(0xB0, 0xF7)  # hanzi, levels 1 and 2
     for source in sources:
         with open(source, encoding="utf-8") as f:
             text += "".join(c for c in f.read() if ord(c) >= 0x80)
