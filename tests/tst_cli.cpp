@@ -692,9 +692,10 @@ void TestCli::sheetFeaturesAndProjectSettings()
     const QByteArray title = escaped(QStringLiteral("纵断面设计图"));
     QCOMPARE(int(fromProject.count(title)), 7);
     QVERIFY(fromProject.contains(escaped(QStringLiteral("项目甲"))));
-    // Stations every 40 m: K0+040 is written, K0+020 is not.
-    QVERIFY(fromProject.contains("K0+040.000"));
-    QVERIFY(!fromProject.contains("K0+020.000"));
+    // Stations every 40 m: K0+040 is written (as designers write a whole
+    // station), K0+020 is not.
+    QVERIFY(fromProject.contains("\nK0+040\n"));
+    QVERIFY(!fromProject.contains("\nK0+020\n"));
     // Options go before the project's settings: 1:2000 holds it on two sheets.
     QCOMPARE(run({"sheet", "{dir}/sheets.xml", "--scale", "2000", "--title", "乙", "--step", "20", "-o", "{dir}/q.dxf"})
                  .status,
@@ -702,7 +703,7 @@ void TestCli::sheetFeaturesAndProjectSettings()
     const QByteArray withOptions = fileBytes(dir_.filePath("q.dxf"));
     QCOMPARE(int(withOptions.count(title)), 2);
     QVERIFY(!withOptions.contains(escaped(QStringLiteral("项目甲"))));
-    QVERIFY(withOptions.contains("K0+020.000"));
+    QVERIFY(withOptions.contains("\nK0+020\n"));
 }
 
 void TestCli::earthworkByHand_data()
