@@ -468,6 +468,8 @@ void ProfileWindow::editSheetSettings()
 {
     SheetSettingsDialog dialog(this);
     dialog.setSettings(sheetSettings(), tablesAfterSheets_);
+    dialog.setFitCheck(
+        sheetFitCheck(shown_, document_->ground(), document_->features().features(), tables_->stationInterval()));
     if (dialog.exec() == QDialog::Accepted)
         setSheetSettings(dialog.settings(), dialog.tablesAfter());
 }
