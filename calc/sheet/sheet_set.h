@@ -12,7 +12,9 @@ namespace talvenor {
 
 // The profile sheets (纵断面设计图) of an alignment: composed once here and
 // drawn to any sink, the screen, a printer, a PDF or a DXF file alike. The
-// source's alignment, ground line and features must outlive it.
+// source's alignment, ground line and features must outlive it. Its exact
+// figures are worked out once and kept as sheets are drawn, so one thread
+// draws it at a time.
 class SheetSet {
 public:
     SheetSet(const SheetSource& source, const SheetSettings& settings);
