@@ -51,6 +51,28 @@ QStringList overlappingTexts(const RecordedSheet& sheet)
     return found;
 }
 
+// The curve elements (R=, T=, E=, L=) that a grade change point's upright
+// line runs through.
+QStringList elementsCrossed(const RecordedSheet& sheet)
+{
+    QStringList found;
+    for (const RecordedLine& line : sheet.linesOn(SheetLayer::CurveElements)) {
+        if (line.points.size() != 2 || line.points[0].x != line.points[1].x)
+            continue;
+        const double x = line.points[0].x;
+        const double low = std::min(line.points[0].y, line.points[1].y);
+        const double high = std::max(line.points[0].y, line.points[1].y);
+        for (const SheetText& t : sheet.texts) {
+            if (t.text.size() < 2 || t.text[1] != '=' || std::string_view("RTEL").find(t.text[0]) == std::string_view::npos)
+                continue;
+            const SheetBox box = sheetTextBox(t);
+            if (box.left < x && x < box.right && box.bottom < high && low < box.top)
+                found << QStringLiteral("sheet %1: «%2»").arg(sheet.index + 1).arg(QString::fromStdString(t.text));
+        }
+    }
+    return found;
+}
+
 // The sample job as the README makes it: the alignment, its ground line and
 // the controls and structures of docs/examples.
 RouteFeatures exampleControls()
@@ -147,9 +169,14 @@ void TestSheetReadability::noTextOverPrintsAnother()
     const RecordingSink sink = drawn(sheets);
     QVERIFY(sink.sheets.size() >= 2);
     QStringList overlaps;
-    for (const RecordedSheet& sheet : sink.sheets)
+    QStringList crossed;
+    for (const RecordedSheet& sheet : sink.sheets) {
         overlaps += overlappingTexts(sheet);
+        crossed += elementsCrossed(sheet);
+    }
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.mid(0, 10).join(QLatin1Char('\n'))));
+    // Nor a curve's elements by its point's line, near the frame's edges too.
+    QVERIFY2(crossed.isEmpty(), qPrintable(crossed.mid(0, 10).join(QLatin1Char('\n'))));
     // Every text inside the frame.
     const SheetBox& frame = sheets.plan().layout.frame;
     for (const RecordedSheet& sheet : sink.sheets)

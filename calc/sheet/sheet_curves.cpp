@@ -20,13 +20,19 @@ constexpr double kLegLength = 2.5;
 constexpr double kTextGap = 1;
 constexpr double kFootprintGap = 2;  // mm kept between two annotations in a row
 
+// A curve element's text in its row: its right or left end at x.
+struct ElementText {
+    std::string text;
+    double x = 0;
+    TextHAlign align = TextHAlign::Left;
+};
+
 struct CurveAnnotation {
     double pviX = 0;
-    double textX = 0;  // R and E end left of it, T and L start right of it: pviX, or inside the frame
     double bvcX = 0, evcX = 0;  // equal to pviX without a curve
     bool crest = true;
     bool hasCurve = false;
-    std::string r, t, e, l;
+    ElementText r, t, e, l;      // R and T above the bracket, E and L under it
     double left = 0, right = 0;  // the paper it takes, with its texts
 };
 
@@ -44,18 +50,30 @@ CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& po
         a.crest = curve.kind == CurveKind::Crest;
         a.bvcX = canvas.x(curve.bvc);
         a.evcX = canvas.x(curve.evc);
-        a.r = radiusText(roundedDecimal(point.radius));
-        a.t = elementText("T", figures.tangentLength);
-        a.e = elementText("E", figures.externalDistance);
-        a.l = elementText("L", figures.curveLength);
-        leftText = std::max({leftText, sheetTextWidth(a.r, h), sheetTextWidth(a.e, h)}) + kTextGap;
-        rightText = std::max({rightText, sheetTextWidth(a.t, h), sheetTextWidth(a.l, h)}) + kTextGap;
+        a.r.text = radiusText(roundedDecimal(point.radius));
+        a.t.text = elementText("T", figures.tangentLength);
+        a.e.text = elementText("E", figures.externalDistance);
+        a.l.text = elementText("L", figures.curveLength);
+        const double rWidth = std::max(sheetTextWidth(a.r.text, h), sheetTextWidth(a.e.text, h));
+        const double tWidth = std::max(sheetTextWidth(a.t.text, h), sheetTextWidth(a.l.text, h));
+        // R and E left of the point's line, T and L right of it; at the
+        // frame's edge all four on the side that has room, clear of the line.
+        const SheetBox& frame = canvas.layout().frame;
+        const double x = a.pviX;
+        double rRight = x - kTextGap;
+        double tLeft = x + kTextGap;
+        if (x + kTextGap + tWidth > frame.right - kTextGap)
+            tLeft = x - kTextGap - tWidth, rRight = tLeft - 2 * kTextGap;
+        else if (x - kTextGap - rWidth < frame.left + kTextGap)
+            rRight = x + kTextGap + rWidth, tLeft = rRight + 2 * kTextGap;
+        a.r.x = a.e.x = rRight;
+        a.r.align = a.e.align = TextHAlign::Right;
+        a.t.x = a.l.x = tLeft;
+        leftText = std::max(leftText, x - (rRight - rWidth)) + kTextGap;
+        rightText = std::max(rightText, tLeft + tWidth - x) + kTextGap;
     }
-    // Near the sheet's ends the elements move inside the frame.
-    const SheetBox& frame = canvas.layout().frame;
-    a.textX = std::clamp(a.pviX, frame.left + kTextGap + leftText, frame.right - kTextGap - rightText);
-    a.left = std::min({a.bvcX, a.pviX - leftText, a.textX - leftText});
-    a.right = std::max({a.evcX, a.pviX + rightText, a.textX + rightText});
+    a.left = std::min(a.bvcX, a.pviX - leftText);
+    a.right = std::max(a.evcX, a.pviX + rightText);
     return a;
 }
 
@@ -76,10 +94,10 @@ void drawBracket(SheetCanvas& canvas, const CurveAnnotation& a, double lineY, bo
     const double h = kFigureTextHeight;
     const double above = lineY + kTextGap;
     const double below = lineY - kTextGap - h;
-    canvas.text(a.r, {a.textX - kTextGap, above}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.t, {a.textX + kTextGap, above}, h, TextHAlign::Left, TextVAlign::Baseline);
-    canvas.text(a.e, {a.textX - kTextGap, below}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.l, {a.textX + kTextGap, below}, h, TextHAlign::Left, TextVAlign::Baseline);
+    for (const ElementText* element : {&a.r, &a.t})
+        canvas.text(element->text, {element->x, above}, h, element->align, TextVAlign::Baseline);
+    for (const ElementText* element : {&a.e, &a.l})
+        canvas.text(element->text, {element->x, below}, h, element->align, TextVAlign::Baseline);
 }
 
 }  // namespace
