@@ -1,11 +1,19 @@
 // The profile sheets of a 20 km profile at 1:2000 (29 A3 sheets): composed
-// alone, and written as PDF and as DXF. Runs on the offscreen platform unless
-// told otherwise.
+// alone, and written as PDF and as DXF; and of long jobs: the 1,790 sheets
+// of 1,250 km with 25,000 points at 1:2000 composed, and the 6,250 sheets of
+// 1,000 km at 1:500 written as DXF with the process's peak memory (run that
+// one alone, --benchmark_filter=LongDxf, for its own peak). Runs on the
+// offscreen platform unless told otherwise.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cmath>
+#include <memory>
 #include <variant>
 
 #include "calc/sheet/sheet_set.h"
@@ -65,6 +73,54 @@ const TwentyKilometres& profile()
     return p;
 }
 
+// A long job: a point every 50 m over `kilometres`, grades of +1.5 % and
+// -1.5 % by turns with 1500 m curves (T = 22.5 m); a ground line every 10 m
+// wandering round the design; a culvert or a control every kilometre.
+struct LongJob {
+    VerticalAlignment alignment;
+    GroundLine ground;
+    RouteFeatures features;
+    explicit LongJob(int kilometres) : alignment(build(kilometres)), ground(groundLine(kilometres)), features(along(kilometres)) {}
+
+    static VerticalAlignment build(int kilometres)
+    {
+        std::vector<AlignmentPoint> points;
+        const int count = kilometres * 20;
+        for (int k = 0; k <= count; ++k)
+            points.push_back({50.0 * k, 100.0 + (k % 2) * 0.75, (k == 0 || k == count) ? 0 : 1500.0});
+        return std::get<VerticalAlignment>(VerticalAlignment::build(std::move(points)));
+    }
+    GroundLine groundLine(int kilometres) const
+    {
+        std::vector<GroundPoint> points;
+        for (int k = 0; k <= kilometres * 100; ++k) {
+            const double c = 10.0 * k;
+            points.push_back({c, alignment.elevationAt(c) + 2 * std::sin(c / 170) - 1});
+        }
+        return GroundLine(std::move(points));
+    }
+    static RouteFeatures along(int kilometres)
+    {
+        RouteFeatures features;
+        for (int k = 0; k < kilometres; ++k) {
+            const double at = 1000.0 * k + 430;
+            if (k % 2 == 0)
+                features.push_back({RouteFeatureType::Culvert, at, std::nullopt, "盖板涵", std::nullopt, std::nullopt, "1-2×2 m"});
+            else
+                features.push_back({RouteFeatureType::Control, at, std::nullopt, "路口", 98.0, 104.0, ""});
+        }
+        return features;
+    }
+    SheetSource source() const { return {&alignment, &ground, &features, 20}; }
+};
+
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;  // kB on Linux
+}
+
 class NullSink : public DrawingSink {
 public:
     void beginSheet(int, int, double, double) override {}
@@ -115,6 +171,42 @@ void BM_SheetsToDxf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SheetsToDxf)->Unit(benchmark::kMillisecond);
+
+// The sheets of 1,250 km with 25,000 points at 1:2000 on A3, composed and
+// drawn (the plan with its datum steps, the bands' figures, every line).
+void BM_ComposeLongJob(benchmark::State& state)
+{
+    const LongJob job(1250);
+    for (auto _ : state) {
+        const SheetSet sheets(job.source(), SheetSettings{});
+        NullSink sink;
+        sheets.drawAll(sink);
+        state.counters["sheets"] = sheets.count();
+    }
+}
+BENCHMARK(BM_ComposeLongJob)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The sheets of 1,000 km at 1:500 on A3 written as a DXF file: the job, the
+// composition and the file's writing together stay under the program's
+// 1 GB bound.
+void BM_LongDxf(benchmark::State& state)
+{
+    const LongJob job(1000);
+    QTemporaryDir folder(QStringLiteral("bench-dxf-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("sheets.dxf"));
+    SheetSettings settings;
+    settings.horizontalScale = 500;
+    for (auto _ : state) {
+        const SheetSet sheets(job.source(), settings);
+        QString error;
+        if (!writeSheetsDxf(sheets, path, &error))
+            state.SkipWithError(qPrintable(error));
+        state.counters["sheets"] = sheets.count();
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_LongDxf)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -46,6 +46,8 @@ struct SheetSettings {
     bool curvesInBand = false;       // curve brackets in a 竖曲线 band instead of on the drawing
     bool fillCutSplit = false;       // 填高 and 挖深 as two bands instead of one 填挖高度 band
     std::vector<GeologyNote> geology;  // the 地质概况 band; left out when empty
+    bool stationDecimals = false;    // whole stations as K3+200.000 instead of K3+200
+    bool dxfShxFonts = false;        // the DXF's texts in gbenor.shx and gbcbig.shx instead of 仿宋 TrueType
     friend bool operator==(const SheetSettings&, const SheetSettings&) = default;
 };
 

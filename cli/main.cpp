@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     // notes on a missing runtime folder among them); standard error carries
     // only the tool's Chinese messages.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    // The sheet command writes texts in the system's faces, which takes a
+    // The sheet command writes texts in the sheets' own face, which takes a
     // GUI application; the command line has no windows, so no display either.
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) {

@@ -449,6 +449,13 @@ int Tool::sheet()
     requireRows(stationTableRowCount(job->alignment, bands), QStringLiteral("请加大 --step"));
 
     const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
+    if (!sheets.refusal().empty()) {
+        problem(QString::fromStdString(sheets.refusal()));
+        return kToolFileOrAlignmentError;
+    }
+    // Sheets whose lines leave the drawing are still written, with a word why.
+    if (const std::string fit = sheets.fitMessage(); !fit.empty())
+        problem(QStringLiteral("注意：") + QString::fromStdString(fit));
     QString error;
     if (!writeSheetFile(sheets, out, &error)) {
         problem(QStringLiteral("无法写入“%1”：%2").arg(out, error));

@@ -24,7 +24,7 @@ void forEachSetting(Settings& settings, Field&& field)
     field("earthwork.cutSlope", cutSlope, SettingRange::NotNegative);
 
     auto& [paper, horizontalScale, exaggeration, overlap, projectName, drawingNumber, horizontalBand, curvesInBand,
-           fillCutSplit, geology] = sheet;
+           fillCutSplit, geology, stationDecimals, dxfShxFonts] = sheet;
     field("sheet.paper", paper, SettingRange::Any);
     field("sheet.horizontalScale", horizontalScale, SettingRange::Positive);
     field("sheet.exaggeration", exaggeration, SettingRange::Positive);
@@ -35,6 +35,8 @@ void forEachSetting(Settings& settings, Field&& field)
     field("sheet.curvesInBand", curvesInBand, SettingRange::Any);
     field("sheet.fillCutSplit", fillCutSplit, SettingRange::Any);
     field("sheet.geology", geology, SettingRange::Any);  // a list: one nested Feature per note
+    field("sheet.stationDecimals", stationDecimals, SettingRange::Any);
+    field("sheet.dxfShxFonts", dxfShxFonts, SettingRange::Any);
 
     auto& [snapEnabled, chainageStep, gradeStep] = snap;
     field("snap.enabled", snapEnabled, SettingRange::Any);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "files/sheet_face/sheet_face.h"
+
 namespace talvenor {
 namespace {
 
@@ -37,10 +39,17 @@ QTransform PainterSheetSink::paperTransform(double paperHeightMm, double dotsPer
 
 QFont PainterSheetSink::sheetFont()
 {
+    // 仿宋, as drawing standards write: the face built into the program,
+    // else an installed one, else a Song face, else any face with the
+    // characters.
+    QStringList families;
+    if (const QString builtIn = sheetFaceFamily(); !builtIn.isEmpty())
+        families << builtIn;
+    families << QStringLiteral("FandolFang") << QStringLiteral("FangSong") << QStringLiteral("仿宋")
+             << QStringLiteral("AR PL UMing CN") << QStringLiteral("Noto Serif CJK SC")
+             << QStringLiteral("WenQuanYi Micro Hei") << QStringLiteral("Noto Sans CJK SC");
     QFont font;
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("SimHei"), QStringLiteral("AR PL UMing CN")});
+    font.setFamilies(families);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

@@ -21,7 +21,7 @@ public:
     // The transform that puts a sheet of this height (mm) at a device's top
     // left corner with `dotsPerMm` device units to the millimetre.
     static QTransform paperTransform(double paperHeightMm, double dotsPerMm);
-    // The faces sheets are written in: free ones that hold simplified Chinese first.
+    // The faces sheets are written in: the 仿宋 built into the program (FandolFang) first.
     static QFont sheetFont();
 
     void beginSheet(int index, int count, double widthMm, double heightMm) override;

@@ -64,7 +64,8 @@ bool writeSheetsPdf(const SheetSet& sheets, const QString& title, const QString&
 {
     const QByteArray bytes = sheetsPdf(sheets, title);
     if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("没有可输出的图纸"));
+        setError(error, sheets.refusal().empty() ? QStringLiteral("没有可输出的图纸")
+                                                 : QString::fromStdString(sheets.refusal()));
         return false;
     }
     return writeFileAtomically(path, bytes, error);

@@ -30,8 +30,11 @@ desktop-file-validate "$entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
-[ -x "$prefix/bin/$program" ] || fail "the entry starts $program, which is not in bin"
+# The entry and each of its actions start a program that is installed.
+while read -r program; do
+  [ -x "$prefix/bin/$program" ] || fail "the entry starts $program, which is not in bin"
+done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+grep -q '^Exec=talvenor --profile$' "$entry" || fail "the entry has no action that starts the profile designer"
 icon="$(sed -n 's/^Icon=//p' "$entry")"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
 for size in "${sizes[@]}"; do

@@ -2,8 +2,10 @@
 # Checks the manual pages against the programs they describe: each command
 # that `talvenor-profile --help` lists has a subsection of its own (.SS) in
 # both talvenor-profile pages, and each of its options an entry in their
-# options section; and every page renders without a warning from man.
-# Usage: check-man-pages.sh TALVENOR_PROFILE MAN_SOURCE_DIR
+# options section; each option `talvenor --help` lists an entry in both
+# talvenor pages' options section; and every page renders without a
+# warning from man.
+# Usage: check-man-pages.sh TALVENOR_PROFILE MAN_SOURCE_DIR [TALVENOR]
 # Exits 77 (skipped) when man is not installed.
 set -euo pipefail
 tool="$1"
@@ -38,6 +40,21 @@ for page in "${pages[@]}"; do
     grep -Fq -- "$roff" <<<"$section" || fail "$page does not describe the option $option"
   done
 done
+
+# The program's own options, from its help (which needs no display).
+if [ -n "${3:-}" ]; then
+  program_options=$("$3" --help | awk '/^选项：/ {on = 1; next} /^$/ {on = 0} on && /^  -/ {
+    for (i = 1; i <= NF; i++) { word = $i; sub(/,$/, "", word); if (word ~ /^-/) print word; else break }
+  }')
+  [ -n "$program_options" ] || fail "no options found in talvenor's help text"
+  for page in "$man_dir/talvenor.1" "$man_dir/zh_CN/talvenor.1"; do
+    section="$(options_section "$page")"
+    for option in $program_options; do
+      roff="${option//-/\\-}"
+      grep -Fq -- "$roff" <<<"$section" || fail "$page does not describe the option $option"
+    done
+  done
+fi
 
 if command -v man >/dev/null; then
   for page in "$man_dir"/*.1 "$man_dir"/*/*.1; do

@@ -12,6 +12,8 @@ BUILD_PACKAGES+=(coinor-libclp-dev)
 # The caption faces are cut at build time with fontTools; the tests validate the
 # installed desktop entry and AppStream data.
 BUILD_PACKAGES+=(python3-fonttools desktop-file-utils appstream shared-mime-info)
+# The profile sheets' 仿宋 face, FandolFang, is cut at build time from TeX Live's Chinese fonts.
+BUILD_PACKAGES+=(texlive-lang-chinese)
 # Free CJK faces that stand in for the window's Chinese typefaces on Linux,
 # and Qt's own dialogs in simplified Chinese.
 RUNTIME_PACKAGES=(fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei

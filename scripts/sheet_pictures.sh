@@ -5,9 +5,10 @@
 # DXF file as LibreCAD shows it under a virtual display.
 # Usage: scripts/sheet_pictures.sh [PDF.png] [DXF.png]
 #        (default docs/profile-sheet.png and docs/profile-sheet-dxf.png)
-# LibreCAD draws texts in stroke fonts of its own, which hold few simplified
-# Chinese characters: the characters of the file are outlined from the free
-# face the PDF uses, under the name of the text style's face, for it to find.
+# LibreCAD draws texts in stroke fonts of its own, which hold no simplified
+# Chinese characters: the characters of the file are outlined from the
+# sheets' own face (the cut of FandolFang built into the program, as the PDF
+# has it), under the name of the text style's face, for it to find.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 pdf_png="${1:-$root/docs/profile-sheet.png}"
@@ -38,7 +39,7 @@ for text in ezdxf.readfile(sys.argv[1]).modelspace().query("TEXT"):
     characters.update(decode_dxf_unicode(text.dxf.text))
 open(sys.argv[2], "w", encoding="utf-8").write("".join(sorted(characters)))
 PY
-face="$(fc-match -f '%{file}' 'WenQuanYi Micro Hei')"
+face="$root/build/files/sheet_face/fang.otf"
 /usr/bin/python3 "$root/scripts/ttf_to_lff.py" "$face" "$work/fonts/fangsong.lff" "$work/characters.txt"
 
 start_xvfb 1600x1000x24

@@ -60,6 +60,8 @@ private slots:
     void planCommands();
     void planTablesToFiles();
     void optimizedProposalPassesTheCheck();
+    void sheetDxfWithAFullDisk_data();
+    void sheetDxfWithAFullDisk();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -592,6 +594,56 @@ void TestCli::workbookWithAFullDisk()
     QVERIFY(sheet.ended);
 }
 
+// The sheets' DXF is written straight into its destination's folder: a full
+// temporary folder costs nothing, a destination that fills up while it is
+// written is exit 1 with the old file as it was and nothing left behind.
+void TestCli::sheetDxfWithAFullDisk_data()
+{
+    QTest::addColumn<bool>("temporaryFolder");  // which is short of room: TMPDIR, else the destination's
+    QTest::addColumn<int>("leftKilobytes");
+    QTest::addColumn<int>("status");
+    QTest::newRow("temporary folder full") << true << 0 << 0;
+    QTest::newRow("destination full") << false << 0 << 1;
+    QTest::newRow("destination nearly full") << false << 120 << 1;
+}
+
+void TestCli::sheetDxfWithAFullDisk()
+{
+    QFETCH(bool, temporaryFolder);
+    QFETCH(int, leftKilobytes);
+    QFETCH(int, status);
+    SmallFileSystem small(512);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.why()));
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    // A short sheet set already there (1:5000 on A1, one sheet), then the
+    // sample's eight sheets at 1:2000 (some 600 kB) in its place.
+    QTemporaryDir roomy;
+    const QString target = (temporaryFolder ? roomy.path() : small.path()) + "/sheets.dxf";
+    QCOMPARE(run({"sheet", example, "--scale", "5000", "--paper", "A1", "-o", target}).status, 0);
+    const QByteArray old = fileBytes(target);
+    QVERIFY(old.endsWith("EOF\n"));
+    QVERIFY(small.fill(leftKilobytes));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The toolkit's own runtime folder elsewhere, as a desktop session has it.
+    QTemporaryDir runtime;
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (temporaryFolder)
+        environment.insert("TMPDIR", small.path());
+    const Run result = run({"sheet", example, "-o", target}, {}, environment);
+    QVERIFY2(result.status == status, result.err.constData());
+    const QStringList left = QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, temporaryFolder ? QStringList({"filler"}) : QStringList({"filler", "sheets.dxf"}));
+    if (status != 0) {
+        QVERIFY2(result.err.startsWith(("无法写入“" + target + "”：").toUtf8()), result.err.constData());
+        QCOMPARE(fileBytes(target), old);
+        return;
+    }
+    const QByteArray written = fileBytes(target);
+    QVERIFY(written.size() > old.size());
+    QVERIFY(written.endsWith("  0\nEOF\n"));
+}
+
 // The drainage check runs only with a ground line, given by --ground.
 void TestCli::checkReadsTheGroundLine()
 {
@@ -665,9 +717,10 @@ void TestCli::sheetFeaturesAndProjectSettings()
     const QByteArray title = escaped(QStringLiteral("纵断面设计图"));
     QCOMPARE(int(fromProject.count(title)), 7);
     QVERIFY(fromProject.contains(escaped(QStringLiteral("项目甲"))));
-    // Stations every 40 m: K0+040 is written, K0+020 is not.
-    QVERIFY(fromProject.contains("K0+040.000"));
-    QVERIFY(!fromProject.contains("K0+020.000"));
+    // Stations every 40 m: K0+040 is written (as designers write a whole
+    // station), K0+020 is not.
+    QVERIFY(fromProject.contains("\nK0+040\n"));
+    QVERIFY(!fromProject.contains("\nK0+020\n"));
     // Options go before the project's settings: 1:2000 holds it on two sheets.
     QCOMPARE(run({"sheet", "{dir}/sheets.xml", "--scale", "2000", "--title", "乙", "--step", "20", "-o", "{dir}/q.dxf"})
                  .status,
@@ -675,7 +728,7 @@ void TestCli::sheetFeaturesAndProjectSettings()
     const QByteArray withOptions = fileBytes(dir_.filePath("q.dxf"));
     QCOMPARE(int(withOptions.count(title)), 2);
     QVERIFY(!withOptions.contains(escaped(QStringLiteral("项目甲"))));
-    QVERIFY(withOptions.contains("K0+020.000"));
+    QVERIFY(withOptions.contains("\nK0+020\n"));
 }
 
 void TestCli::earthworkByHand_data()

@@ -4,13 +4,19 @@
 // (tests/dxf/check_sheet_dxf.py).
 #include <QtTest>
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include "files/sheet_dxf.h"
 #include "files/sheet_pdf.h"
+#include "support/scratch_files.h"
 #include "support/sheet_sample.h"
 
 using namespace talvenor;
@@ -27,6 +33,53 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
+// The value of the first group `code` after the group (0, `entity`) with
+// (2 or none, `name`) in a DXF file's text: a record's field.
+QString dxfField(const QByteArray& dxf, const QString& entity, const QString& name, int code)
+{
+    const QStringList lines = QString::fromLatin1(dxf).split(QLatin1Char('\n'));
+    bool inside = false;
+    for (qsizetype k = 0; k + 1 < lines.size(); k += 2) {
+        const int group = lines[k].trimmed().toInt();
+        const QString value = lines[k + 1];
+        if (group == 0)
+            inside = value == entity && name.isEmpty();
+        else if (group == 2 && value == entity)
+            continue;
+        if (group == 2 && !name.isEmpty() && !inside && value == name && k >= 2)
+            inside = true;
+        else if (inside && group == code)
+            return value;
+    }
+    return QStringLiteral("<none>");
+}
+
+// Files beyond this size cannot be written while it holds: the file
+// system's own "no room" as any user sees it. SIGXFSZ, which the kernel
+// sends with it, is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+    bool set_ = false;
+};
+
 }  // namespace
 
 class TestSheetFiles : public QObject {
@@ -40,7 +93,11 @@ private slots:
     void pdfWithoutSheets();
     void dxfTextEscapes_data();
     void dxfTextEscapes();
+    void dxfTextStyle_data();
+    void dxfTextStyle();
     void filesReplacedWhole();
+    void dxfThatCannotBeWrittenWhole();
+    void pdfInTheSheetsFace();
 
 private:
     QTemporaryDir dir_;
@@ -70,7 +127,7 @@ void TestSheetFiles::pdfTextIsSearchable()
          {QStringLiteral("某某至某某公路改建工程"), QStringLiteral("S3-5"), QStringLiteral("横 1:2000"),
           QStringLiteral("竖 1:200"), QStringLiteral("里程桩号"), QStringLiteral("设计高程"),
           QStringLiteral("R=8000"), QStringLiteral("T=140.000"), QStringLiteral("石门河中桥"),
-          QStringLiteral("K3+720.000"), QStringLiteral("163.320"), QStringLiteral("2.100%"),
+          QStringLiteral("K3+720"), QStringLiteral("163.320"), QStringLiteral("2.100%"),
           QStringLiteral("强风化砂岩"), QStringLiteral("第 8 页")})
         QVERIFY2(text.contains(QString(expected).remove(QLatin1Char(' '))), qPrintable(expected));
 }
@@ -161,6 +218,39 @@ void TestSheetFiles::dxfTextEscapes()
     QCOMPARE(QByteArray::fromStdString(dxfText(text.toStdString())), written);
 }
 
+void TestSheetFiles::dxfTextStyle_data()
+{
+    QTest::addColumn<bool>("shx");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("bigFont");
+    QTest::addColumn<QString>("width");
+    // 仿宋 TrueType narrowed to 0.7, or the national standard's SHX pair, narrow of their own.
+    QTest::newRow("仿宋 TrueType") << false << "FANGSONG" << "simfang.ttf" << "" << "0.7";
+    QTest::newRow("gbenor and gbcbig") << true << "GB_SHX" << "gbenor.shx" << "gbcbig.shx" << "1.0";
+}
+
+void TestSheetFiles::dxfTextStyle()
+{
+    QFETCH(bool, shx);
+    QFETCH(QString, style);
+    QFETCH(QString, font);
+    QFETCH(QString, bigFont);
+    QFETCH(QString, width);
+    SheetSettings settings = sheet_sample::settings();
+    settings.dxfShxFonts = shx;
+    const SheetSet sheets(sample_->source(), settings);
+    QString error;
+    const QByteArray dxf = sheetsDxf(sheets, &error);
+    QVERIFY2(!dxf.isEmpty(), qPrintable(error));
+    QCOMPARE(dxfField(dxf, QStringLiteral("STYLE"), style, 3), font);
+    QCOMPARE(dxfField(dxf, QStringLiteral("STYLE"), style, 4), bigFont);
+    QCOMPARE(dxfField(dxf, QStringLiteral("STYLE"), style, 41), width);
+    // Every text in the style, at its width; the header names it the default.
+    QCOMPARE(dxf.count(("  7\n" + style + "\n").toLatin1()), dxf.count("\nTEXT\n  5\n") + 1);
+    QCOMPARE(dxfField(dxf, QStringLiteral("TEXT"), QString(), 41), width);
+}
+
 void TestSheetFiles::filesReplacedWhole()
 {
     // A path that cannot be written leaves no file and says why.
@@ -176,6 +266,47 @@ void TestSheetFiles::filesReplacedWhole()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().trimmed().endsWith("EOF"));
+}
+
+void TestSheetFiles::dxfThatCannotBeWrittenWhole()
+{
+    // The sample's DXF is some 600 kB. With files limited to 200 kB the
+    // write fails part way: the old file stays as it was, nothing is left
+    // beside it, and the reason says so.
+    const SheetSet sheets(sample_->source(), sheet_sample::settings());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sheets.dxf"));
+    writeFileBytes(path, "an older drawing\n");
+    QString error;
+    {
+        const FileSizeLimit limit(200 * 1024);
+        QVERIFY(limit.set());
+        QVERIFY(!writeSheetsDxf(sheets, path, &error));
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("写入失败")), qPrintable(error));
+    QCOMPARE(fileBytes(path), QByteArray("an older drawing\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("sheets.dxf")});
+
+    // The system's temporary folder is not used at all: one that cannot be
+    // written to changes nothing.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", folder.filePath(QStringLiteral("no such folder")).toLocal8Bit());
+    const bool written = writeSheetsDxf(sheets, path, &error);
+    qputenv("TMPDIR", temporary);
+    QVERIFY2(written, qPrintable(error));
+    QVERIFY(fileBytes(path).endsWith("  0\nEOF\n"));
+    QCOMPARE(fileBytes(path), sheetsDxf(sheets, &error));
+}
+
+void TestSheetFiles::pdfInTheSheetsFace()
+{
+    // Every text of the PDF in the sheet's own 仿宋, embedded: pdffonts lists
+    // its fonts, one a line after two of headings.
+    const QStringList fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {pdfPath_})).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(fonts.size(), 1);
+    QVERIFY2(fonts[0].startsWith(QStringLiteral("TalvenorFang")), qPrintable(fonts[0]));
+    QVERIFY2(fonts[0].contains(QStringLiteral(" yes ")), qPrintable(fonts[0]));  // embedded
 }
 
 QTEST_MAIN(TestSheetFiles)

@@ -276,8 +276,12 @@ void TestSheetLayout::stationsToPaper()
     // Station labels in the 里程桩号 band at their chainages, 100 mm apart.
     const std::vector<SheetText> stations = textsIn(sheet, sheets.plan().layout.band(SheetBand::Stations)->box);
     for (int k = 0; k <= 3; ++k) {
-        const SheetText* label = textReading(stations, formatStation(k * step));
-        QVERIFY2(label, formatStation(k * step).c_str());
+        // Whole stations as designers write them: K0+050, K1+000.
+        const int metres = int(k * step);
+        const std::string expected = "K" + std::to_string(metres / 1000) + "+"
+                                     + QStringLiteral("%1").arg(metres % 1000, 3, 10, QLatin1Char('0')).toStdString();
+        const SheetText* label = textReading(stations, expected);
+        QVERIFY2(label, expected.c_str());
         QCOMPARE_LT(std::abs(label->at.x - (kDataLeft + 100 * k)), kTolerance);
         QCOMPARE(label->rotation, 90.0);
     }
@@ -296,53 +300,61 @@ void TestSheetLayout::datumSteps()
 {
     // A 6 % grade from 100 m at K0+000 on A3 at 1:2000 and 1:200: the drawing
     // is 292 - 113 = 179 mm high; the lines keep 60 mm for the annotations at
-    // the top and 6 mm at the bottom, 113 mm = 22.6 m, less one 2 m ruler
-    // step: 20.6 m, which a 6 % grade climbs in 343.3 m. Breaks fall on
-    // multiples of 10 m (5 mm): K0+340 and K0+680 on the first sheet (to K0+700).
+    // the top and 6 mm at the bottom: a zone of 113 mm = 22.6 m, 1.2 m over
+    // the datum. Ruler steps of 2 m (10 mm); a step moves the datum by a
+    // multiple of 2 m (of 1, 2, 5, 10 ... the largest that is whole steps and
+    // at most 0.3 of the zone, 6.78 m); breaks fall on multiples of 10 m
+    // (5 mm), at least 120 m (60 mm) apart.
+    // The first datum is the multiple of 2 m that lets the line run farthest:
+    // 100 must lie 1.2 to 23.8 m over it (76.2 to 98.8): 98, where the line
+    // reaches 98 + 23.8 = 121.8 m at K0+363.3, the last multiple K0+360.
+    // From there (121.6 m) 120 takes it to the sheet's end at K0+700 (142 m,
+    // 22 m over it), and after a rise the line starts low: a step of 22 m.
     const VerticalAlignment alignment = straight(0, 1000, 100, 0.06);
     const SheetSet sheets({&alignment, nullptr, nullptr, 20}, SheetSettings{});
     const RecordingSink sink = drawn(sheets);
     const RecordedSheet& sheet = sink.sheets.front();
     const double bottom = 113;
-    const double top = 292;
+    const double zoneTop = 232;
 
-    // An upright line through the whole drawing at each break.
+    // An upright line at the break, from the drawing's bottom to the ruler's top.
     std::vector<double> breaks;
     for (const RecordedLine& line : sheet.linesOn(SheetLayer::Frame))
         if (line.points.size() == 2 && line.points[0].x == line.points[1].x && line.points[0].x > kDataLeft
-            && line.points[0].y == bottom && line.points[1].y == top)
+            && line.points[0].y == bottom && line.points[1].y > zoneTop && line.points[1].y < zoneTop + 5)
             breaks.push_back(line.points[0].x);
-    QCOMPARE(breaks, (std::vector<double>{kDataLeft + 170, kDataLeft + 340}));
+    QCOMPARE(breaks, (std::vector<double>{kDataLeft + 180}));
+    QCOMPARE(sheets.plan().sheets.front().datums.size(), std::size_t(2));
+    QCOMPARE(sheets.plan().sheets.front().datums[0].datum, 98.0);
+    QCOMPARE(sheets.plan().sheets.front().datums[1].datum, 120.0);
 
-    // Datums, rounded to the 2 m step with the lines in the 22.6 m zone
-    // (6 mm = 1.2 m over the bottom): K0+000-340 runs 100-120.4 m, the centred
-    // datum 97.7 rounds to 96, which leaves 120.4 above the zone's 119.8 top,
-    // so 98. K0+340-680 (120.4-140.8) centres at 118.1: 118. K0+680-700
-    // (140.8-142) centres at 128.9: 128.
-    // The line at K0+000: 113 + (100 - 98) * 5 = 123 mm; at K0+340 it ends at
-    // 113 + 22.4 * 5 = 225 mm and goes on at 113 + 2.4 * 5 = 125 mm.
+    // The line at K0+000: 113 + (100 - 98) * 5 = 123 mm; at K0+360 it ends at
+    // 113 + 23.6 * 5 = 231 mm and goes on at 113 + 1.6 * 5 = 121 mm; at
+    // K0+700, 113 + 22 * 5 = 223 mm.
     QCOMPARE(yAt(sheet, SheetLayer::DesignLine, kDataLeft).size(), std::size_t(1));
     QCOMPARE_LT(std::abs(yAt(sheet, SheetLayer::DesignLine, kDataLeft)[0] - 123), kTolerance);
-    const std::vector<double> atBreak = yAt(sheet, SheetLayer::DesignLine, kDataLeft + 170);
+    const std::vector<double> atBreak = yAt(sheet, SheetLayer::DesignLine, kDataLeft + 180);
     QCOMPARE(atBreak.size(), std::size_t(2));
-    QCOMPARE_LT(std::abs(atBreak[0] - 125), kTolerance);
-    QCOMPARE_LT(std::abs(atBreak[1] - 225), kTolerance);
-    const std::vector<double> atSecond = yAt(sheet, SheetLayer::DesignLine, kDataLeft + 340);
-    QCOMPARE(atSecond.size(), std::size_t(2));
-    QCOMPARE_LT(std::abs(atSecond[0] - (113 + (140.8 - 128) * 5)), kTolerance);
-    QCOMPARE_LT(std::abs(atSecond[1] - (113 + (140.8 - 118) * 5)), kTolerance);
+    QCOMPARE_LT(std::abs(atBreak[0] - 121), kTolerance);
+    QCOMPARE_LT(std::abs(atBreak[1] - 231), kTolerance);
+    QCOMPARE_LT(std::abs(yAt(sheet, SheetLayer::DesignLine, kDataLeft + 350)[0] - 223), kTolerance);
 
-    // The new datum's ruler: one step (10 mm) up reads 120 (whole metres, as drawn), right of the break.
+    // The new datum's ruler: one step (10 mm) up reads 122 (whole metres, as
+    // drawn), right of the break; its figures stop under the curves' and
+    // features' texts above the zone.
     bool ruled = false;
-    for (const SheetText& t : sheet.texts)
-        ruled = ruled || (t.text == "120" && std::abs(t.at.y - 123) < kTolerance && t.at.x > kDataLeft + 170
-                          && t.at.x < kDataLeft + 180);
+    for (const SheetText& t : sheet.texts) {
+        if (t.at.x > kDataLeft + 180 && t.at.x < kDataLeft + 192 && t.at.y > bottom) {
+            ruled = ruled || (t.text == "122" && std::abs(t.at.y - 123) < kTolerance);
+            QCOMPARE_LE(t.at.y, zoneTop + kFigureTextHeight);
+        }
+    }
     QVERIFY(ruled);
 
     // No part of the design line leaves its zone (113 + 6 to 292 - 60 mm).
     for (const PaperPoint& p : vertices(sheet, SheetLayer::DesignLine)) {
         QCOMPARE_GE(p.y, 119 - kTolerance);
-        QCOMPARE_LE(p.y, 232 + kTolerance);
+        QCOMPARE_LE(p.y, zoneTop + kTolerance);
     }
 }
 
@@ -444,7 +456,7 @@ void TestSheetLayout::curveElementsAndPoints()
     QVERIFY(bracket);
 
     // The grade change point's station and elevation along its line.
-    const auto station = sheet.textsReading("K2+000.000");
+    const auto station = sheet.textsReading("K2+000");
     const auto elevation = sheet.textsReading("120.000");
     QVERIFY(std::any_of(station.begin(), station.end(), [&](const SheetText& t) {
         return t.rotation == 90 && std::abs(t.at.x - (x(2000) - 0.8)) < kTolerance;
@@ -535,16 +547,18 @@ void TestSheetLayout::featuresAtTheirStations()
     const auto bridge = sheet.textsReading("青龙河中桥 3-20 m 空心板");
     QCOMPARE(bridge.size(), std::size_t(1));
     QCOMPARE_LT(std::abs(bridge[0].at.x - (x(1630) - 0.8)), kTolerance);
-    QCOMPARE(sheet.textsReading("K1+600.000～K1+660.000").size(), std::size_t(1));
+    QCOMPARE(sheet.textsReading("K1+600～K1+660").size(), std::size_t(1));
     QCOMPARE(sheet.textsReading("涵洞 1-4×2 m 盖板涵").size(), std::size_t(1));
-    QCOMPARE(sheet.textsReading("K2+400.000 最低 111.500").size(), std::size_t(1));
+    QCOMPARE(sheet.textsReading("K2+400 最低 111.500").size(), std::size_t(1));
     QCOMPARE(sheet.circles.size(), std::size_t(2));  // the culvert's pipe, the control's point
 
     // The feature stations are written in the bands, between the 50 m stations.
     const std::vector<SheetText> stations = textsIn(sheet, layout.band(SheetBand::Stations)->box);
-    for (double chainage : {1600.0, 1660.0, 1817.5, 2400.0}) {
-        const SheetText* label = textReading(stations, formatStation(chainage));
-        QVERIFY2(label, formatStation(chainage).c_str());
+    const std::pair<double, std::string> written[] = {
+        {1600, "K1+600"}, {1660, "K1+660"}, {1817.5, "K1+817.500"}, {2400, "K2+400"}};
+    for (const auto& [chainage, text] : written) {
+        const SheetText* label = textReading(stations, text);
+        QVERIFY2(label, text.c_str());
         QCOMPARE_LT(std::abs(label->at.x - x(chainage)), kTolerance);
     }
     auto figureAt = [&](SheetBand band, double chainage) -> std::string {
@@ -566,8 +580,8 @@ void TestSheetLayout::featuresAtTheirStations()
     std::sort(xs.begin(), xs.end());
     for (std::size_t k = 1; k < xs.size(); ++k)
         QCOMPARE_GE(xs[k] - xs[k - 1], 4 - kTolerance);
-    QVERIFY(textReading(stations, "K1+650.000"));
-    QVERIFY(textReading(stations, "K1+800.000"));
+    QVERIFY(textReading(stations, "K1+650"));
+    QVERIFY(textReading(stations, "K1+800"));
 }
 
 void TestSheetLayout::crowdedStationsAreThinned()
@@ -589,9 +603,9 @@ void TestSheetLayout::crowdedStationsAreThinned()
     };
     const std::vector<SheetText> stations = figures(SheetBand::Stations);
     QCOMPARE(stations.size(), std::size_t(36));
-    QVERIFY(textReading(stations, "K0+020.000"));
-    QVERIFY(!textReading(stations, "K0+010.000"));
-    QVERIFY(textReading(stations, "K0+700.000"));
+    QVERIFY(textReading(stations, "K0+020"));
+    QVERIFY(!textReading(stations, "K0+010"));
+    QVERIFY(textReading(stations, "K0+700"));
     const std::vector<SheetText> design = figures(SheetBand::Design);
     QCOMPARE(design.size(), std::size_t(36));
     QVERIFY(textReading(design, "100.200"));  // K0+020 on the 1 % grade
@@ -618,10 +632,14 @@ void TestSheetLayout::textWidth_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("width");  // at 2.5 mm high
-    QTest::newRow("Chinese") << QStringLiteral("纵断面设计图") << 6 * 2.5;
-    QTest::newRow("station") << QStringLiteral("K12+345.678") << 11 * 0.7 * 2.5;
-    QTest::newRow("mixed") << QStringLiteral("最低 111.500") << (2 + 8 * 0.7) * 2.5;
-    QTest::newRow("full-width digits") << QStringLiteral("１２") << 2 * 2.5;
+    // Ideographs and full-width forms 1.05 of the height, figures 0.55, the
+    // point and the blank 0.45, K and + 0.8 (FandolFang's advances narrowed
+    // to 0.7 are 1.025, 0.512, 0.285 and 0.341, 0.786 and 0.797).
+    QTest::newRow("Chinese") << QStringLiteral("纵断面设计图") << 6 * 1.05 * 2.5;
+    QTest::newRow("station") << QStringLiteral("K12+345.678") << (0.8 + 8 * 0.55 + 0.8 + 0.45) * 2.5;
+    QTest::newRow("mixed") << QStringLiteral("最低 111.500") << (2 * 1.05 + 0.45 + 6 * 0.55 + 0.45) * 2.5;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << 2 * 1.05 * 2.5;
+    QTest::newRow("widest letters") << QStringLiteral("W%") << 2 * 1.05 * 2.5;
     QTest::newRow("empty") << QString() << 0.0;
 }
 

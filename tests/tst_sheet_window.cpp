@@ -9,13 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTimer>
-#include <QLabel>
 
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
@@ -28,6 +28,7 @@
 #include "ui/background_tasks.h"
 #include "ui/profile/route_features_model.h"
 #include "ui/profile/profile_report.h"
+#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_window.h"
 #include "ui/profile/sheet_settings_dialog.h"
 
@@ -70,6 +71,7 @@ private slots:
     void dialogShowsAndReturnsTheSettings();
     void geologyNotesTyped_data();
     void geologyNotesTyped();
+    void dialogSaysWhereTheLinesDoNotFit();
     void dialogFromTheMenu();
     void choicesAreKeptButNotTheProjectsNames();
     void dxfExport();
@@ -147,11 +149,11 @@ void TestSheetWindow::bandsAtTheStationInterval()
     };
     window_->setStationInterval(QStringLiteral("50"));
     QStringList at50 = stations();
-    QVERIFY(at50.contains("K0+800.000"));
-    QVERIFY(at50.contains("K0+850.000"));
-    QVERIFY(!at50.contains("K0+780.000"));
+    QVERIFY(at50.contains("K0+800"));
+    QVERIFY(at50.contains("K0+850"));
+    QVERIFY(!at50.contains("K0+780"));
     window_->setStationInterval(QStringLiteral("20"));
-    QVERIFY(stations().contains("K0+780.000"));
+    QVERIFY(stations().contains("K0+780"));
 }
 
 void TestSheetWindow::dialogShowsAndReturnsTheSettings()
@@ -167,6 +169,8 @@ void TestSheetWindow::dialogShowsAndReturnsTheSettings()
     given.horizontalBand = false;
     given.curvesInBand = true;
     given.fillCutSplit = true;
+    given.stationDecimals = true;
+    given.dxfShxFonts = true;
     given.geology = {{0, 100, "粉土"}, {100, 250.5, "卵石土，稍密"}};
     dialog.setSettings(given, false);
     QCOMPARE(dialog.settings(), given);
@@ -181,8 +185,10 @@ void TestSheetWindow::dialogShowsAndReturnsTheSettings()
     dialog.findChild<QDoubleSpinBox*>("overlap")->setValue(20);
     dialog.findChild<QLineEdit*>("projectName")->setText("  另一公路 ");
     dialog.findChild<QCheckBox*>("curvesInBand")->setChecked(false);
+    dialog.findChild<QCheckBox*>("dxfShxFonts")->setChecked(false);
     dialog.findChild<QCheckBox*>("tablesAfter")->setChecked(true);
     SheetSettings expected = given;
+    expected.dxfShxFonts = false;
     expected.paper = SheetPaper::A4;
     expected.horizontalScale = 1000;
     expected.exaggeration = 5;
@@ -244,6 +250,30 @@ void TestSheetWindow::geologyNotesTyped()
     for (const GeologyNote& note : dialog.settings().geology)
         taken << QStringLiteral("%1-%2:%3").arg(note.from).arg(note.to).arg(QString::fromStdString(note.text));
     QCOMPARE(taken.join(';'), notes);
+}
+
+void TestSheetWindow::dialogSaysWhereTheLinesDoNotFit()
+{
+    // A 6 % grade with the ground 4 m under it: at 50× on A3 at 1:2000 the
+    // zone of the drawing holds 4.52 m while 60 mm of paper climb 7.2 m; at
+    // 5× it holds 45.2 m. The note says so under the settings and goes.
+    auto alignment = std::make_shared<const VerticalAlignment>(
+        std::get<VerticalAlignment>(VerticalAlignment::build({{0, 100, 0}, {1500, 190, 0}})));
+    SheetSettingsDialog dialog;
+    SheetSettings given;
+    given.exaggeration = 50;
+    dialog.setSettings(given, false);
+    dialog.setFitCheck(sheetFitCheck(alignment, GroundLine({{0, 96}, {1500, 186}}), {}, 20));
+    auto* note = dialog.findChild<QLabel*>("fit");
+    QVERIFY(note && !note->isHidden());
+    QVERIFY2(note->text().contains(QStringLiteral("请减小竖向放大倍数（现为 50 倍")), qPrintable(note->text()));
+    auto* exaggeration = dialog.findChild<QComboBox*>("exaggeration");
+    exaggeration->setCurrentIndex(exaggeration->findText("5 倍"));
+    QVERIFY(note->isHidden());
+    // The settings are taken all the same.
+    exaggeration->setCurrentIndex(exaggeration->findText("50 倍"));
+    QVERIFY(!note->isHidden());
+    QCOMPARE(dialog.settings().exaggeration, 50);
 }
 
 void TestSheetWindow::dialogFromTheMenu()

@@ -38,4 +38,26 @@ private:
 // the main window's dialog, preset with the path).
 void openFileArgument(Form1& window, PresetFileDialog& dialog, const QString& path);
 
+// What the program is asked on its command line (after the toolkit has
+// taken its own options): talvenor [FILE], talvenor --profile [FILE].
+struct ProgramArguments {
+    bool profile = false;  // --profile: the profile designer
+    bool help = false;     // -h, --help
+    bool version = false;  // -v, --version
+    QString file;          // the file named, or none
+    QString problem;       // a usage problem, in Chinese; empty when there is none
+};
+ProgramArguments parseProgramArguments(const QStringList& arguments);
+
+// What `talvenor --help` writes.
+QString programHelpText();
+inline constexpr char kProgramVersionText[] = "talvenor 1.0\n";
+
+// The window the program starts with, shown: the profile designer alone
+// for --profile or an alignment or project file (the file opened there, or
+// a new profile), else the main window with a case file opened in it. The
+// main window, hidden behind the profile designer, is the application's
+// all the same (closing the designer ends the program).
+void startWindows(Form1& window, PresetFileDialog& dialog, const ProgramArguments& arguments);
+
 }  // namespace talvenor

@@ -24,37 +24,31 @@ constexpr double kBandTick = 1.5;  // mm down from a band's top at each written 
 
 struct BandStation {
     double chainage = 0;
-    StationOrigin origin;  // what the station exactly is
-    bool feature = false;  // a feature station: written whatever its neighbours
+    StationOrigin origin;    // what the station exactly is
+    bool main = false;       // a main point or feature station, kept whatever its neighbours
+    double textX = 0;        // where its figures stand: at its station, or offset on a leader
     StationFigures figures;  // the figures written, once it is
 };
 
 // The stations of a sheet's bands: the station table's rows (the interval's
-// multiples and the alignment's feature stations) and the features' stations,
+// multiples and the alignment's main points) and the features' stations,
 // in order, none twice.
-std::vector<BandStation> bandStations(const SheetSource& source, double from, double to)
+std::vector<BandStation> bandStations(const IndexedSheetSource& source, double from, double to)
 {
-    const VerticalAlignment& alignment = *source.alignment;
-    const GroundLine* ground = source.ground && !source.ground->empty() ? source.ground : nullptr;
-    StationTableOptions options;
-    options.from = from;
-    options.to = to;
-    options.interval = source.stationInterval;
+    const VerticalAlignment& alignment = source.alignment();
     std::vector<BandStation> stations;
-    for (const StationRow& row : buildStationTable(alignment, options, ground))
-        stations.push_back({row.chainage, row.origin, row.features != 0, {}});
-    auto add = [&](double chainage, bool feature) {
+    for (const BandRow& row : source.rowsIn(from, to))
+        stations.push_back({row.chainage, row.origin, row.features != 0, 0, {}});
+    auto add = [&](double chainage, bool main) {
         if (chainage < from || chainage > to || chainage < alignment.startChainage()
             || chainage > alignment.endChainage())
             return;
-        stations.push_back({chainage, StationOrigin{}, feature, {}});
+        stations.push_back({chainage, StationOrigin{}, main, 0, {}});
     };
-    if (source.features) {
-        for (const RouteFeature& f : *source.features) {
-            add(f.station, true);
-            if (f.endStation)
-                add(*f.endStation, true);
-        }
+    for (const RouteFeature* f : source.featuresIn(from, to)) {
+        add(f->station, true);
+        if (f->endStation)
+            add(*f->endStation, true);
     }
     // The sheet's own ends, where they are not the table's, where there is room.
     add(from, false);
@@ -64,7 +58,7 @@ std::vector<BandStation> bandStations(const SheetSource& source, double from, do
     std::vector<BandStation> unique;
     for (const BandStation& s : stations) {
         if (!unique.empty() && formatStation(unique.back().chainage) == formatStation(s.chainage)) {
-            unique.back().feature = unique.back().feature || s.feature;
+            unique.back().main = unique.back().main || s.main;
             continue;
         }
         unique.push_back(s);
@@ -72,48 +66,73 @@ std::vector<BandStation> bandStations(const SheetSource& source, double from, do
     return unique;
 }
 
-// The stations that get their figures written: every feature station, and
-// of the others those that keep clear of every station written.
+// The stations whose figures are written, and where, the same in every
+// band so that the columns read across: every main point and feature
+// station, its figures a column apart from the one before (offset on a
+// short leader where the stations are closer, to the right, or to the left
+// at the sheet's end); of the round stations those that keep a column clear
+// of every figure written.
 std::vector<BandStation> writtenStations(const SheetCanvas& canvas, const std::vector<BandStation>& stations,
                                          const ProfileFigures& figures)
 {
-    std::vector<double> taken;
+    std::vector<BandStation> main;
     for (const BandStation& s : stations)
-        if (s.feature)
-            taken.push_back(canvas.x(s.chainage));
-    std::vector<BandStation> written;
-    for (const BandStation& s : stations) {
-        const double x = canvas.x(s.chainage);
-        if (!s.feature) {
-            auto next = std::lower_bound(taken.begin(), taken.end(), x);
-            if (next != taken.end() && *next - x < kFigureSpacing)
-                continue;
-            if (next != taken.begin() && x - *(next - 1) < kFigureSpacing)
-                continue;
-            taken.insert(next, x);
-        }
-        written.push_back(s);
-        written.back().figures = figures.station(s.origin, s.chainage);
+        if (s.main)
+            main.push_back(s);
+    for (std::size_t k = 0; k < main.size(); ++k) {
+        const double x = canvas.x(main[k].chainage);
+        main[k].textX = k == 0 ? x : std::max(x, main[k - 1].textX + kFigureSpacing);
     }
+    const double last = canvas.x(canvas.sheet().to);
+    for (std::size_t k = main.size(); k-- > 0;) {
+        const double limit = k + 1 < main.size() ? main[k + 1].textX - kFigureSpacing : last;
+        main[k].textX = std::min(main[k].textX, limit);
+    }
+
+    std::vector<double> taken;
+    for (const BandStation& s : main)
+        taken.push_back(s.textX);
+    std::vector<BandStation> written = main;
+    for (const BandStation& s : stations) {
+        if (s.main)
+            continue;
+        const double x = canvas.x(s.chainage);
+        auto next = std::lower_bound(taken.begin(), taken.end(), x);
+        if (next != taken.end() && *next - x < kFigureSpacing)
+            continue;
+        if (next != taken.begin() && x - *(next - 1) < kFigureSpacing)
+            continue;
+        taken.insert(next, x);
+        written.push_back(s);
+        written.back().textX = x;
+    }
+    std::sort(written.begin(), written.end(),
+              [](const BandStation& a, const BandStation& b) { return a.chainage < b.chainage; });
+    for (BandStation& s : written)
+        s.figures = figures.station(s.origin, s.chainage);
     return written;
 }
 
 double middle(const SheetBox& box) { return (box.bottom + box.top) / 2; }
 
-void uprightFigure(SheetCanvas& canvas, const SheetBox& box, double x, std::string text)
+// The station's tick from the band's top, slanting to its figure where that
+// is offset, and the figure upright in the middle of the band.
+void uprightFigure(SheetCanvas& canvas, const SheetBox& box, const BandStation& s, std::string text)
 {
-    canvas.line(SheetLayer::Bands, kThinLine, {x, box.top}, {x, box.top - kBandTick});
+    const double x = canvas.x(s.chainage);
+    canvas.line(SheetLayer::Bands, kThinLine, {x, box.top}, {s.textX, box.top - kBandTick});
     if (!text.empty())
-        canvas.text(std::move(text), {x, middle(box)}, kFigureTextHeight, TextHAlign::Center, TextVAlign::Middle, 90);
+        canvas.text(std::move(text), {s.textX, middle(box)}, kFigureTextHeight, TextHAlign::Center, TextVAlign::Middle,
+                    90);
 }
 
 // The station's figures as the station table gives them; 填挖高度 is the
 // fill height, or the cut depth negative.
-std::string valueText(SheetBand band, const BandStation& s)
+std::string valueText(SheetBand band, const BandStation& s, const SheetSettings& settings)
 {
     const StationFigures& f = s.figures;
     switch (band) {
-    case SheetBand::Stations: return formatStation(f.chainage);
+    case SheetBand::Stations: return sheetStationText(f.chainage, settings.stationDecimals);
     case SheetBand::Design: return f.designElevation.text();
     case SheetBand::Ground: return f.ground ? f.ground->text() : std::string();
     case SheetBand::FillCut:
@@ -129,14 +148,16 @@ std::string valueText(SheetBand band, const BandStation& s)
 // One diagonal a grade, rising or falling across the band over the part of
 // the grade on this sheet, the grade above it and the length under it;
 // upright lines at the grade change points.
-void drawGrades(SheetCanvas& canvas, const ProfileFigures& figures, const SheetBox& box)
+void drawGrades(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetBox& box)
 {
+    const ProfileFigures& figures = source.figures();
     const VerticalAlignment& alignment = figures.alignment();
     const PlannedSheet& sheet = canvas.sheet();
     const auto& points = alignment.points();
     const double h = kFigureTextHeight;
     const double inset = 1;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    const auto [first, last] = source.pointsAround(sheet.from, sheet.to);
+    for (std::size_t k = first; k < last && k + 1 < points.size(); ++k) {
         const double a = std::max(points[k].chainage, sheet.from);
         const double b = std::min(points[k + 1].chainage, sheet.to);
         if (!(a < b))
@@ -191,7 +212,7 @@ void drawGeology(SheetCanvas& canvas, const std::vector<GeologyNote>& notes, con
 
 }  // namespace
 
-void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetSettings& settings)
+void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)
 {
     const SheetLayout& layout = canvas.layout();
     if (layout.bands.empty())
@@ -218,8 +239,7 @@ void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetS
                 {layout.titleRight, layout.bands.back().box.top});
 
     const PlannedSheet& sheet = canvas.sheet();
-    const GroundLine* ground = source.ground && !source.ground->empty() ? source.ground : nullptr;
-    const ProfileFigures figures(*source.alignment, ground);
+    const ProfileFigures& figures = source.figures();
     const std::vector<BandStation> stations =
         writtenStations(canvas, bandStations(source, sheet.from, sheet.to), figures);
     for (const BandSlot& slot : layout.bands) {
@@ -231,9 +251,9 @@ void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetS
         case SheetBand::Fill:
         case SheetBand::Cut:
             for (const BandStation& s : stations)
-                uprightFigure(canvas, slot.box, canvas.x(s.chainage), valueText(slot.band, s));
+                uprightFigure(canvas, slot.box, s, valueText(slot.band, s, settings));
             break;
-        case SheetBand::GradeLength: drawGrades(canvas, figures, slot.box); break;
+        case SheetBand::GradeLength: drawGrades(canvas, source, slot.box); break;
         case SheetBand::Geology: drawGeology(canvas, settings.geology, slot.box); break;
         case SheetBand::HorizontalAlignment:  // no horizontal alignment to draw yet
         case SheetBand::VerticalCurves:       // the curves' brackets are drawn with the curves

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/sheet/drawing_sink.h"
 #include "calc/sheet/sheet_plan.h"
+#include "calc/sheet/sheet_text.h"
 
 namespace talvenor {
 
@@ -66,9 +68,22 @@ inline constexpr LineStyle kDashedLine{0.18, LineDash::Dashed};
 // The parts of a sheet, in the order they are drawn.
 void drawSheetFrame(SheetCanvas& canvas, const SheetSettings& settings, int index, int count);
 void drawSheetGrid(SheetCanvas& canvas);
-void drawSheetLines(SheetCanvas& canvas, const SheetSource& source);
-void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const SheetSettings& settings);
-void drawSheetFeatures(SheetCanvas& canvas, const SheetSource& source);
-void drawSheetBands(SheetCanvas& canvas, const SheetSource& source, const SheetSettings& settings);
+void drawSheetLines(SheetCanvas& canvas, const IndexedSheetSource& source);
+void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
+void drawSheetFeatures(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
+void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
+
+// The texts that stand up through the drawing, which datum steps keep
+// clear of: a grade change point's station and elevation and a feature's
+// name and station stand either side of their line, this far from it at most;
+inline constexpr double kUprightGap = 0.8;  // mm between the line and each text
+inline constexpr double kUprightPairHalfWidth = kUprightGap + 1.17 * kFigureTextHeight;  // ideographs' height
+// a high or low point's name is centred on it, half this wide;
+double extremumLabelHalfWidth();
+// a feature's label stands at this chainage of a sheet from `from` to `to`
+// drawn at `xPerMetre`: the middle of its span, or where that is off the
+// sheet, inside the sheet's end by the label's width (clear of the ruler
+// there); none where the span does not reach that far into the sheet.
+std::optional<double> featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre);
 
 }  // namespace talvenor

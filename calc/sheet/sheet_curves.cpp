@@ -20,12 +20,19 @@ constexpr double kLegLength = 2.5;
 constexpr double kTextGap = 1;
 constexpr double kFootprintGap = 2;  // mm kept between two annotations in a row
 
+// A curve element's text in its row: its right or left end at x.
+struct ElementText {
+    std::string text;
+    double x = 0;
+    TextHAlign align = TextHAlign::Left;
+};
+
 struct CurveAnnotation {
     double pviX = 0;
     double bvcX = 0, evcX = 0;  // equal to pviX without a curve
     bool crest = true;
     bool hasCurve = false;
-    std::string r, t, e, l;
+    ElementText r, t, e, l;      // R and T above the bracket, E and L under it
     double left = 0, right = 0;  // the paper it takes, with its texts
 };
 
@@ -43,12 +50,27 @@ CurveAnnotation annotationOf(const SheetCanvas& canvas, const AlignmentPoint& po
         a.crest = curve.kind == CurveKind::Crest;
         a.bvcX = canvas.x(curve.bvc);
         a.evcX = canvas.x(curve.evc);
-        a.r = radiusText(roundedDecimal(point.radius));
-        a.t = elementText("T", figures.tangentLength);
-        a.e = elementText("E", figures.externalDistance);
-        a.l = elementText("L", figures.curveLength);
-        leftText = std::max({leftText, sheetTextWidth(a.r, h), sheetTextWidth(a.e, h)}) + kTextGap;
-        rightText = std::max({rightText, sheetTextWidth(a.t, h), sheetTextWidth(a.l, h)}) + kTextGap;
+        a.r.text = radiusText(roundedDecimal(point.radius));
+        a.t.text = elementText("T", figures.tangentLength);
+        a.e.text = elementText("E", figures.externalDistance);
+        a.l.text = elementText("L", figures.curveLength);
+        const double rWidth = std::max(sheetTextWidth(a.r.text, h), sheetTextWidth(a.e.text, h));
+        const double tWidth = std::max(sheetTextWidth(a.t.text, h), sheetTextWidth(a.l.text, h));
+        // R and E left of the point's line, T and L right of it; at the
+        // frame's edge all four on the side that has room, clear of the line.
+        const SheetBox& frame = canvas.layout().frame;
+        const double x = a.pviX;
+        double rRight = x - kTextGap;
+        double tLeft = x + kTextGap;
+        if (x + kTextGap + tWidth > frame.right - kTextGap)
+            tLeft = x - kTextGap - tWidth, rRight = tLeft - 2 * kTextGap;
+        else if (x - kTextGap - rWidth < frame.left + kTextGap)
+            rRight = x + kTextGap + rWidth, tLeft = rRight + 2 * kTextGap;
+        a.r.x = a.e.x = rRight;
+        a.r.align = a.e.align = TextHAlign::Right;
+        a.t.x = a.l.x = tLeft;
+        leftText = std::max(leftText, x - (rRight - rWidth)) + kTextGap;
+        rightText = std::max(rightText, tLeft + tWidth - x) + kTextGap;
     }
     a.left = std::min(a.bvcX, a.pviX - leftText);
     a.right = std::max(a.evcX, a.pviX + rightText);
@@ -72,27 +94,28 @@ void drawBracket(SheetCanvas& canvas, const CurveAnnotation& a, double lineY, bo
     const double h = kFigureTextHeight;
     const double above = lineY + kTextGap;
     const double below = lineY - kTextGap - h;
-    canvas.text(a.r, {a.pviX - kTextGap, above}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.t, {a.pviX + kTextGap, above}, h, TextHAlign::Left, TextVAlign::Baseline);
-    canvas.text(a.e, {a.pviX - kTextGap, below}, h, TextHAlign::Right, TextVAlign::Baseline);
-    canvas.text(a.l, {a.pviX + kTextGap, below}, h, TextHAlign::Left, TextVAlign::Baseline);
+    for (const ElementText* element : {&a.r, &a.t})
+        canvas.text(element->text, {element->x, above}, h, element->align, TextVAlign::Baseline);
+    for (const ElementText* element : {&a.e, &a.l})
+        canvas.text(element->text, {element->x, below}, h, element->align, TextVAlign::Baseline);
 }
 
 }  // namespace
 
-void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const SheetSettings& settings)
+void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)
 {
-    const VerticalAlignment& alignment = *source.alignment;
+    const VerticalAlignment& alignment = source.alignment();
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
-    const ProfileFigures figures(alignment);
+    const ProfileFigures& figures = source.figures();
     const SheetBox& drawing = canvas.layout().drawing;
     const BandSlot* band = settings.curvesInBand ? canvas.layout().band(SheetBand::VerticalCurves) : nullptr;
     const double h = kFigureTextHeight;
     std::array<double, 2> rowRight{-1e300, -1e300};
 
     // The start and end points are the sheet's ends, not grade changes.
-    for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+    const auto [first, last] = source.pointsAround(canvas.sheet().from, canvas.sheet().to);
+    for (std::size_t k = std::max<std::size_t>(first, 1); k < last && k + 1 < points.size(); ++k) {
         const PointCurve& curve = curves[k];
         const double pvi = points[k].chainage;
         const bool pviOnSheet = canvas.covers(pvi);
@@ -121,8 +144,9 @@ void drawSheetCurves(SheetCanvas& canvas, const SheetSource& source, const Sheet
         const PaperPoint point = canvas.at(pvi, points[k].elevation);
         canvas.clippedPolyline(SheetLayer::CurveElements, kThinLine, {{a.pviX, rowY}, point}, canvas.drawingBox());
         const double textTop = rowY - (a.hasCurve && !band ? kTextGap + h + 1.5 : 1.5);
-        canvas.text(formatStation(pvi), {a.pviX - 0.8, textTop}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
-        canvas.text(formatFixed3(points[k].elevation), {a.pviX + 0.8 + h, textTop}, h, TextHAlign::Right,
+        canvas.text(sheetStationText(pvi, settings.stationDecimals), {a.pviX - kUprightGap, textTop}, h,
+                    TextHAlign::Right, TextVAlign::Baseline, 90);
+        canvas.text(formatFixed3(points[k].elevation), {a.pviX + kUprightGap + h, textTop}, h, TextHAlign::Right,
                     TextVAlign::Baseline, 90);
     }
 }

@@ -22,10 +22,14 @@ constexpr double kLabelTopBelowDrawingTop = 26;  // mm: under the two bracket ro
 constexpr double kDeckDepth = 1.2;               // mm of paper under the design line
 constexpr double kLimitHalf = 3;                 // a limit mark's half length
 constexpr double kHatch = 1;                     // its hatch ticks
+constexpr double kLabelMarginGap = 1;            // mm: a spanning feature's label clear of the sheet's end
 
 class FeaturePainter {
 public:
-    FeaturePainter(SheetCanvas& canvas, const SheetSource& source) : canvas_(canvas), source_(source) {}
+    FeaturePainter(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)
+        : canvas_(canvas), source_(source), settings_(settings)
+    {
+    }
 
     void draw(const RouteFeature& feature)
     {
@@ -33,8 +37,11 @@ public:
         const double to = feature.endStation.value_or(feature.station);
         if (to < canvas_.sheet().from || from > canvas_.sheet().to)
             return;
-        const VerticalAlignment& alignment = *source_.alignment;
-        const double middle = std::clamp((from + to) / 2, canvas_.sheet().from, canvas_.sheet().to);
+        const VerticalAlignment& alignment = source_.alignment();
+        // A span reaching just past the sheet's end is labelled on the next.
+        const std::optional<double> labelled =
+            featureLabelChainage(feature, canvas_.sheet().from, canvas_.sheet().to, canvas_.plan().scale.xPerMetre());
+        const double middle = labelled.value_or(std::clamp((from + to) / 2, canvas_.sheet().from, canvas_.sheet().to));
         if (middle < alignment.startChainage() || middle > alignment.endChainage())
             return;
         const double design = alignment.elevationAt(middle);
@@ -49,12 +56,13 @@ public:
         case RouteFeatureType::Control:
         case RouteFeatureType::Other: drawPoint(anchor); break;
         }
+        if (!labelled)
+            return;
         if (feature.minElevation)
             anchor = drawLimit(middle, *feature.minElevation, false);
         if (feature.maxElevation)
             anchor = drawLimit(middle, *feature.maxElevation, true);
-        if (canvas_.covers(middle))
-            drawLabel(feature, middle, anchor);
+        drawLabel(feature, middle, anchor);
     }
 
 private:
@@ -62,9 +70,9 @@ private:
 
     std::optional<double> groundAt(double chainage) const
     {
-        if (!source_.ground)
+        if (!source_.ground())
             return std::nullopt;
-        return source_.ground->elevationAt(chainage);
+        return source_.ground()->elevationAt(chainage);
     }
 
     void shape(const std::vector<PaperPoint>& points, bool closed = false)
@@ -84,7 +92,7 @@ private:
     // The deck under the design line over the span, abutments down to the ground.
     void drawDeck(double from, double to)
     {
-        const VerticalAlignment& alignment = *source_.alignment;
+        const VerticalAlignment& alignment = source_.alignment();
         from = std::max({from, canvas_.sheet().from, alignment.startChainage()});
         to = std::min({to, canvas_.sheet().to, alignment.endChainage()});
         if (!(from <= to))
@@ -179,30 +187,44 @@ private:
         std::string name = feature.name.empty() ? std::string(routeFeatureTypeText(feature.type)) : feature.name;
         if (!feature.note.empty())
             name += " " + feature.note;
-        std::string where = formatStation(feature.station);
+        std::string where = sheetStationText(feature.station, settings_.stationDecimals);
         if (feature.endStation)
-            where += "～" + formatStation(*feature.endStation);
+            where += "～" + sheetStationText(*feature.endStation, settings_.stationDecimals);
         if (feature.minElevation)
             where += " 最低 " + formatFixed3(*feature.minElevation);
         if (feature.maxElevation)
             where += " 最高 " + formatFixed3(*feature.maxElevation);
-        canvas_.text(name, {x - 0.8, top}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
-        canvas_.text(where, {x + 0.8 + h, top}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
+        canvas_.text(name, {x - kUprightGap, top}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
+        canvas_.text(where, {x + kUprightGap + h, top}, h, TextHAlign::Right, TextVAlign::Baseline, 90);
     }
 
     SheetCanvas& canvas_;
-    const SheetSource& source_;
+    const IndexedSheetSource& source_;
+    const SheetSettings& settings_;
 };
 
 }  // namespace
 
-void drawSheetFeatures(SheetCanvas& canvas, const SheetSource& source)
+std::optional<double> featureLabelChainage(const RouteFeature& feature, double from, double to, double xPerMetre)
 {
-    if (!source.features)
-        return;
-    FeaturePainter painter(canvas, source);
-    for (const RouteFeature& feature : *source.features)
-        painter.draw(feature);
+    const double end = feature.endStation.value_or(feature.station);
+    const double middle = (feature.station + end) / 2;
+    if (middle >= from && middle <= to)
+        return middle;
+    // Off the sheet: inside its end by the label's width, where the span
+    // goes on that far into the sheet.
+    const double margin = (kUprightPairHalfWidth + kLabelMarginGap) / xPerMetre;
+    const double inside = middle < from ? from + margin : to - margin;
+    if (inside < feature.station || inside > end || inside < from || inside > to)
+        return std::nullopt;
+    return inside;
+}
+
+void drawSheetFeatures(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings)
+{
+    FeaturePainter painter(canvas, source, settings);
+    for (const RouteFeature* feature : source.featuresIn(canvas.sheet().from, canvas.sheet().to))
+        painter.draw(*feature);
 }
 
 }  // namespace talvenor

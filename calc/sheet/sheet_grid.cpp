@@ -10,17 +10,17 @@ namespace talvenor {
 namespace {
 
 constexpr double kRulerWidth = 2;  // mm
-constexpr double kRulerLabelGap = 1.2;
+constexpr double kRulerLabelGap = 1.5;  // clear of a text standing at the sheet's first chainage
 
-// A ruler whose bar runs up the drawing from its bottom edge at `barLeft`,
-// blocks of one step filled and empty in turn, each step's elevation
-// written left of the bar (or right of it).
-void drawRuler(SheetCanvas& canvas, const DatumSegment& segment, double barLeft, bool labelsLeft)
+// A ruler whose bar runs up the drawing from its bottom edge at `barLeft`
+// as far as `top`, blocks of one step filled and empty in turn, each step's
+// elevation written left of the bar (or right of it).
+void drawRuler(SheetCanvas& canvas, const DatumSegment& segment, double barLeft, double top, bool labelsLeft)
 {
     const SheetPlan& plan = canvas.plan();
     const SheetBox& drawing = canvas.layout().drawing;
     const double stepMm = plan.rulerStep * plan.scale.yPerMetre();
-    const int steps = int(std::floor((drawing.height() - kFigureTextHeight) / stepMm));
+    const int steps = int(std::floor((top - drawing.bottom) / stepMm));
     const double barRight = barLeft + kRulerWidth;
     for (int k = 0; k < steps; ++k) {
         const double bottom = drawing.bottom + k * stepMm;
@@ -72,12 +72,14 @@ void drawSheetGrid(SheetCanvas& canvas)
     }
 
     // The sheet's ruler left of the first chainage; at each break an upright
-    // line through the drawing and the new datum's ruler right of it.
-    drawRuler(canvas, sheet.datums.front(), canvas.layout().dataLeft - kRulerWidth, true);
+    // line and the new datum's ruler right of it; each as high as the lines
+    // may run, under the curves' and features' texts.
+    const double breakTop = plan.zone.top + kFigureTextHeight;
+    drawRuler(canvas, sheet.datums.front(), canvas.layout().dataLeft - kRulerWidth, breakTop, true);
     for (std::size_t k = 1; k < sheet.datums.size(); ++k) {
         const double x = canvas.x(sheet.datums[k].from);
-        canvas.line(SheetLayer::Frame, kMediumLine, {x, drawing.bottom}, {x, drawing.top});
-        drawRuler(canvas, sheet.datums[k], x, false);
+        canvas.line(SheetLayer::Frame, kMediumLine, {x, drawing.bottom}, {x, breakTop});
+        drawRuler(canvas, sheet.datums[k], x, breakTop, false);
     }
 }
 

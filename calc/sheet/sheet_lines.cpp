@@ -23,21 +23,24 @@ std::vector<ProfilePoint> groundPoints(const GroundLine& ground, double from, do
     std::vector<ProfilePoint> points;
     if (const auto at = ground.elevationAt(from))
         points.push_back({from, *at});
-    for (const GroundPoint& p : ground.points())
-        if (p.chainage > from && p.chainage < to)
-            points.push_back({p.chainage, p.elevation});
+    const auto& all = ground.points();
+    auto it = std::upper_bound(all.begin(), all.end(), from, [](double c, const GroundPoint& p) { return c < p.chainage; });
+    for (; it != all.end() && it->chainage < to; ++it)
+        points.push_back({it->chainage, it->elevation});
     if (const auto at = ground.elevationAt(to))
         points.push_back({to, *at});
     return points;
 }
 
-std::vector<ProfilePoint> designPoints(const VerticalAlignment& alignment, double from, double to,
+std::vector<ProfilePoint> designPoints(const IndexedSheetSource& source, double from, double to,
                                        double metresPerSample)
 {
+    const VerticalAlignment& alignment = source.alignment();
     std::vector<double> chainages{from, to};
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
-    for (std::size_t k = 0; k < points.size(); ++k) {
+    const auto [first, last] = source.pointsAround(from, to);
+    for (std::size_t k = first; k < last; ++k) {
         const PointCurve& curve = curves[k];
         if (!curve.hasCurve()) {
             if (points[k].chainage > from && points[k].chainage < to)
@@ -56,9 +59,8 @@ std::vector<ProfilePoint> designPoints(const VerticalAlignment& alignment, doubl
     chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());
     std::vector<ProfilePoint> line;
     line.reserve(chainages.size());
-    AlignmentSweep sweep(alignment);
     for (double c : chainages)
-        line.push_back({c, sweep.evaluate(c).jGc});
+        line.push_back({c, alignment.elevationAt(c)});
     return line;
 }
 
@@ -70,6 +72,9 @@ void drawTick(SheetCanvas& canvas, double chainage, double elevation)
     canvas.clippedPolyline(SheetLayer::CurveElements, kThinLine, {{p.x, p.y - kTickHalf}, {p.x, p.y + kTickHalf}},
                            canvas.drawingBox());
 }
+
+constexpr char kHighPointText[] = "最高点";
+constexpr char kLowPointText[] = "最低点";
 
 // A filled triangle with its apex on the point, above the line for a high
 // point and below it for a low point, and its name beside it.
@@ -87,26 +92,33 @@ void drawExtremum(SheetCanvas& canvas, const CurveExtremum& extremum)
                                    {apex.x + half, apex.y + side * kExtremumSize}};
     canvas.sink().fill(SheetLayer::CurveElements, corners);
     const double textY = extremum.high ? apex.y + kExtremumSize + 0.8 : apex.y - kExtremumSize - 0.8 - kFigureTextHeight;
-    canvas.text(extremum.high ? "最高点" : "最低点", {apex.x, textY}, kFigureTextHeight, TextHAlign::Center,
+    canvas.text(extremum.high ? kHighPointText : kLowPointText, {apex.x, textY}, kFigureTextHeight, TextHAlign::Center,
                 TextVAlign::Baseline);
 }
 
 }  // namespace
 
-void drawSheetLines(SheetCanvas& canvas, const SheetSource& source)
+double extremumLabelHalfWidth()
+{
+    return std::max(sheetTextWidth(kHighPointText, kFigureTextHeight), sheetTextWidth(kLowPointText, kFigureTextHeight))
+           / 2;
+}
+
+void drawSheetLines(SheetCanvas& canvas, const IndexedSheetSource& source)
 {
     const PlannedSheet& sheet = canvas.sheet();
-    if (source.ground && !source.ground->empty())
-        canvas.profileLine(SheetLayer::GroundLine, kThinLine, groundPoints(*source.ground, sheet.from, sheet.to));
+    if (const GroundLine* ground = source.ground())
+        canvas.profileLine(SheetLayer::GroundLine, kThinLine, groundPoints(*ground, sheet.from, sheet.to));
 
-    const VerticalAlignment& alignment = *source.alignment;
+    const VerticalAlignment& alignment = source.alignment();
     const double metresPerSample = kCurveSampleMm / canvas.plan().scale.xPerMetre();
     canvas.profileLine(SheetLayer::DesignLine, kThickLine,
-                       designPoints(alignment, sheet.from, sheet.to, metresPerSample));
+                       designPoints(source, sheet.from, sheet.to, metresPerSample));
 
     const auto& points = alignment.points();
     const auto& curves = alignment.curves();
-    for (std::size_t k = 0; k < points.size(); ++k) {
+    const auto [first, last] = source.pointsAround(sheet.from, sheet.to);
+    for (std::size_t k = first; k < last; ++k) {
         const PointCurve& curve = curves[k];
         if (!curve.hasCurve() || curve.evc < sheet.from || curve.bvc > sheet.to)
             continue;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "calc/job.h"
 #include "calc/sheet/sheet_layout.h"
+#include "calc/sheet/sheet_source.h"
 
 namespace talvenor {
 
@@ -13,13 +15,9 @@ inline constexpr double kSheetScales[] = {500, 1000, 2000, 5000};
 bool isSheetScale(double horizontalScale);
 bool isSheetExaggeration(int exaggeration);
 
-// What a sheet set is drawn from. The pointers stay valid while it is used.
-struct SheetSource {
-    const VerticalAlignment* alignment = nullptr;
-    const GroundLine* ground = nullptr;       // none or empty: no ground line
-    const RouteFeatures* features = nullptr;  // none: no features
-    double stationInterval = 20;              // m, the stations written in the bands
-};
+// The most sheets one set is composed of: 1,000 km at 1:500 on A3 take
+// 6,250. Settings that need more are refused with the count they need.
+inline constexpr int kMaxSheets = 20'000;
 
 // 1:horizontal along the road, 1:vertical for elevations.
 struct SheetScale {
@@ -48,12 +46,14 @@ struct PlannedSheet {
 // The chainages of a set's sheets: a sheet holds `capacity` metres; every
 // sheet but the last ends at a round station (a multiple of the 1-2-5 step of
 // a tenth of the capacity), and the next one starts `overlap` metres before
-// it. The first starts at `start`, the last ends at `end`.
+// it. The first starts at `start`, the last ends at `end`. No more than
+// `maxCount` ranges: one more says that more would be needed.
 struct ChainageRange {
     double from = 0;
     double to = 0;
 };
-std::vector<ChainageRange> sheetChainages(double start, double end, double capacity, double overlap);
+std::vector<ChainageRange> sheetChainages(double start, double end, double capacity, double overlap,
+                                          int maxCount = kMaxSheets);
 
 // The elevation ruler's step: the round elevation step that 10 mm of paper
 // (or the nearest round figure above it) holds at 1:vertical.
@@ -67,12 +67,12 @@ struct LineZone {
 };
 LineZone lineZone(const SheetLayout& layout);
 
-// The datum segments of one sheet: as few as fit the lines into the zone,
-// each datum a multiple of the ruler step with the lines centred in the zone
-// where they can be; a break falls on a multiple of `breakStep`. A stretch
-// too steep to fit even one break step is drawn clipped.
-std::vector<DatumSegment> datumSegments(const SheetSource& source, double from, double to, double zoneMetres,
-                                        double bottomMarginMetres, double step, double breakStep);
+// Where the lines of a sheet leave the drawing's zone even with datum steps.
+struct UnfittedStretch {
+    int sheet = 0;  // from 0
+    double from = 0;
+    double to = 0;
+};
 
 // Everything that fixes where a set's sheets draw what.
 struct SheetPlan {
@@ -80,8 +80,17 @@ struct SheetPlan {
     SheetScale scale;
     LineZone zone;
     double rulerStep = 2;     // m
+    double datumUnit = 2;     // m: a datum step moves the ruler by a multiple of this
     double stationStep = 100; // m: the round stations sheets end at and the grid marks
     std::vector<PlannedSheet> sheets;
+    // Why there are no sheets where the alignment would have some (a Chinese
+    // sentence); empty otherwise.
+    std::string refusal;
+    // Stretches too steep for the exaggeration, in order.
+    std::vector<UnfittedStretch> unfitted;
+    // The largest exaggeration below the settings' at which those fit; 0
+    // where none of the list does.
+    int fittingExaggeration = 0;
 
     double x(const PlannedSheet& sheet, double chainage) const
     {
@@ -93,8 +102,14 @@ struct SheetPlan {
     }
 };
 
-// The plan of a source's sheets; no sheets without an alignment or with
-// scales that are not positive.
-SheetPlan planSheets(const SheetSource& source, const SheetSettings& settings);
+// The plan of a source's sheets; no sheets without an alignment, and none
+// with a reason for scales that are not positive and finite or that would
+// take more than kMaxSheets sheets.
+SheetPlan planSheets(const IndexedSheetSource& source, const SheetSettings& settings);
+
+// What the sheet settings and the command line say of a plan whose lines do
+// not fit: where, and the exaggeration to take instead (a Chinese
+// sentence); empty when everything fits.
+std::string sheetFitMessage(const SheetPlan& plan, const SheetSettings& settings);
 
 }  // namespace talvenor

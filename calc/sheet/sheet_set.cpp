@@ -5,9 +5,11 @@
 namespace talvenor {
 
 SheetSet::SheetSet(const SheetSource& source, const SheetSettings& settings)
-    : source_(source), settings_(settings), plan_(planSheets(source, settings))
+    : source_(std::make_unique<IndexedSheetSource>(source)), settings_(settings), plan_(planSheets(*source_, settings))
 {
 }
+
+SheetSet::~SheetSet() = default;
 
 void SheetSet::draw(int index, DrawingSink& sink) const
 {
@@ -16,10 +18,10 @@ void SheetSet::draw(int index, DrawingSink& sink) const
     sink.beginSheet(index, count(), plan_.layout.paperWidth, plan_.layout.paperHeight);
     SheetCanvas canvas(plan_, std::size_t(index), sink);
     drawSheetGrid(canvas);
-    drawSheetBands(canvas, source_, settings_);
-    drawSheetLines(canvas, source_);
-    drawSheetCurves(canvas, source_, settings_);
-    drawSheetFeatures(canvas, source_);
+    drawSheetBands(canvas, *source_, settings_);
+    drawSheetLines(canvas, *source_);
+    drawSheetCurves(canvas, *source_, settings_);
+    drawSheetFeatures(canvas, *source_, settings_);
     drawSheetFrame(canvas, settings_, index, count());
     sink.endSheet();
 }

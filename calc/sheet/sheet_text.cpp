@@ -1,12 +1,16 @@
 #include "calc/sheet/sheet_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "calc/station_text.h"
 
 namespace talvenor {
 namespace {
 
 // The code point starting at s[i] and the number of bytes it takes; a byte
-// that does not start a well-formed sequence counts as one narrow character.
+// that does not start a well-formed sequence counts as a character of its own.
 char32_t decodeUtf8(std::string_view s, std::size_t i, std::size_t* length)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -38,16 +42,26 @@ char32_t decodeUtf8(std::string_view s, std::size_t i, std::size_t* length)
     return lead;
 }
 
-bool isWide(char32_t cp)
+constexpr double kWideAdvance = 1.05;
+
+// A character's advance in text heights: at least what the sheet's face
+// (FandolFang, narrowed to kSheetTextWidthFactor, its capitals as high as
+// the text) gives it.
+double advance(char32_t cp)
 {
-    return (cp >= 0x1100 && cp <= 0x115F)      // Hangul Jamo
-           || (cp >= 0x2E80 && cp <= 0xA4CF)   // CJK radicals to Yi, punctuation, kana, ideographs
-           || (cp >= 0xAC00 && cp <= 0xD7A3)   // Hangul syllables
-           || (cp >= 0xF900 && cp <= 0xFAFF)   // CJK compatibility ideographs
-           || (cp >= 0xFE30 && cp <= 0xFE4F)   // CJK compatibility forms
-           || (cp >= 0xFF00 && cp <= 0xFF60)   // full-width forms
-           || (cp >= 0xFFE0 && cp <= 0xFFE6)   // full-width signs
-           || (cp >= 0x20000 && cp <= 0x3FFFD);  // ideograph extensions
+    if (cp >= 0x80)
+        return kWideAdvance;  // ideographs, full-width forms and the rare other
+    const std::string_view thin = " !'(),-.:;I[]fijlrst|";
+    const std::string_view middling = "\"$*/0123456789?J\\`acegkoqvxyz{}";
+    const std::string_view widest = "#%&GMWm";
+    const char c = char(cp);
+    if (thin.find(c) != std::string_view::npos)
+        return 0.45;
+    if (middling.find(c) != std::string_view::npos)
+        return 0.55;
+    if (widest.find(c) != std::string_view::npos)
+        return kWideAdvance;
+    return 0.8;
 }
 
 }  // namespace
@@ -58,10 +72,67 @@ double sheetTextWidth(std::string_view utf8, double height)
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t length = 1;
         const char32_t cp = decodeUtf8(utf8, i, &length);
-        ems += isWide(cp) ? 1.0 : 0.7;
+        ems += advance(cp);
         i += length;
     }
     return ems * height;
+}
+
+SheetBox sheetTextBox(const SheetText& text)
+{
+    const double h = text.height;
+    // Across the text, from its baseline: FandolFang's ideographs reach 0.27
+    // of the capitals' height below the baseline and 1.17 of it above.
+    double low = 0;
+    double high = h;
+    for (unsigned char c : text.text) {
+        if (c >= 0x80) {
+            low = -0.27 * h;
+            high = 1.17 * h;
+            break;
+        }
+        if (std::string_view("gjpqy(),;[]{}|").find(char(c)) != std::string_view::npos)
+            low = -0.27 * h;
+    }
+    if (text.vAlign == TextVAlign::Middle) {
+        low -= h / 2;
+        high -= h / 2;
+    }
+    const double width = sheetTextWidth(text.text, h);
+    const double start = text.hAlign == TextHAlign::Left ? 0 : text.hAlign == TextHAlign::Center ? -width / 2 : -width;
+    const double angle = text.rotation * std::numbers::pi / 180;
+    const double c = std::cos(angle), s = std::sin(angle);
+    SheetBox box{1e300, 1e300, -1e300, -1e300};
+    for (double along : {start, start + width}) {
+        for (double across : {low, high}) {
+            const double x = text.at.x + along * c - across * s;
+            const double y = text.at.y + along * s + across * c;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::min(box.bottom, y);
+            box.top = std::max(box.top, y);
+        }
+    }
+    return box;
+}
+
+bool boxesOverlap(const SheetBox& a, const SheetBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+std::string sheetStationText(Fixed3 station, bool threeDecimals)
+{
+    std::string text = formatStation(station);
+    constexpr std::string_view kWholeMetre = ".000";
+    if (!threeDecimals && !station.isOverflow() && station.thousandths() % 1000 == 0 && text.ends_with(kWholeMetre))
+        text.resize(text.size() - kWholeMetre.size());
+    return text;
+}
+
+std::string sheetStationText(double station, bool threeDecimals)
+{
+    return sheetStationText(roundedDecimal(station), threeDecimals);
 }
 
 std::string elementText(std::string_view letter, Fixed3 value)

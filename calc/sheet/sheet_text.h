@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/sheet/drawing_sink.h"
+#include "calc/sheet/sheet_layout.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -18,6 +20,20 @@ inline constexpr double kTitleTextHeight = 5;     // the drawing's name
 // character is as wide as the text is high, any other 0.7 of the height;
 // both are what the narrowed faces take at most.
 double sheetTextWidth(std::string_view utf8, double height);
+
+// The paper a text's ink takes, as an upright box round it (turned as the
+// text is): sheetTextWidth along it, and across it from the baseline to the
+// text's height, reaching a little below and above where ideographs or
+// letters with descenders are in it, as the sheet's face draws them.
+SheetBox sheetTextBox(const SheetText& text);
+// Whether two boxes share more than an edge.
+bool boxesOverlap(const SheetBox& a, const SheetBox& b);
+
+// A station as designers write it on a sheet: K3+200 at a whole metre,
+// K3+217.500 elsewhere; with `threeDecimals` always three decimals
+// (K3+200.000). The figure is formatStation's.
+std::string sheetStationText(Fixed3 station, bool threeDecimals);
+std::string sheetStationText(double station, bool threeDecimals);
 
 // "T=150.000", "E=1.225": a curve element's letter and its figure.
 std::string elementText(std::string_view letter, Fixed3 value);

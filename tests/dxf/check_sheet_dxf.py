@@ -75,7 +75,7 @@ class SheetDxf(unittest.TestCase):
             self.assertEqual(len(self.texts_reading("第 %d 页  共 %d 页" % (k + 1, count))), 1)
         for expected in ["某某至某某公路改建工程", "横 1:2000  竖 1:200", "直线及平曲线", "里程桩号", "地面高程",
                          "设计高程", "填挖高度", "坡度(%)", "坡长(m)", "地质概况", "石门河中桥 4-20 m 空心板",
-                         "K4+220.000～K4+300.000 最低 156.200", "R=8000", "T=140.000", "E=1.225",
+                         "K4+220～K4+300 最低 156.200", "R=8000", "T=140.000", "E=1.225",
                          "L=280.000", "2.100%", "520.000", "最高点", "最低点", "卵石土，稍密"]:
             self.assertTrue(self.texts_reading(expected), expected)
 
@@ -96,10 +96,10 @@ class SheetDxf(unittest.TestCase):
 
     def test_stations_measure_true(self):
         # 200 m of road is 100 mm of paper at 1:2000.
-        self.assertTrue(close(self.station_x("K3+500.000")[0] - self.station_x("K3+300.000")[0], 100))
-        self.assertTrue(close(self.station_x("K3+200.000")[0], DATA_LEFT))
+        self.assertTrue(close(self.station_x("K3+500")[0] - self.station_x("K3+300")[0], 100))
+        self.assertTrue(close(self.station_x("K3+200")[0], DATA_LEFT))
         # The second sheet starts at K3+900: K4+000 is 50 mm into its chainages.
-        self.assertIn(True, [close(x, SHEET_PITCH + DATA_LEFT + 50) for x in self.station_x("K4+000.000")])
+        self.assertIn(True, [close(x, SHEET_PITCH + DATA_LEFT + 50) for x in self.station_x("K4+000")])
 
     def test_elevations_measure_true(self):
         # From K3+200 (152.400 m) to K3+500 (158.700 m) on the 2.1 % grade:

@@ -454,13 +454,12 @@ bool JobFileCommands::exportDxf(const SheetSet& sheets)
     const QString path = chooseExportPath(QStringLiteral("导出 DXF"), kDxfFilters, QStringLiteral("纵断面图"));
     if (path.isEmpty())
         return false;
+    // Written sheet by sheet into the new file, not whole in memory.
     QString error;
-    const QByteArray bytes = sheetsDxf(sheets, &error);
-    if (bytes.isEmpty()) {
-        reportSaveFailure(path, error);
-        return false;
-    }
-    return writeBytes(path, bytes);
+    if (writeSheetsDxf(sheets, path, &error))
+        return true;
+    reportSaveFailure(path, error);
+    return false;
 }
 
 }  // namespace talvenor

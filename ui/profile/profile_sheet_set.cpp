@@ -30,4 +30,17 @@ std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlign
     return std::shared_ptr<const SheetSet>(held, &held->sheets);
 }
 
+std::function<QString(const SheetSettings&)> sheetFitCheck(std::shared_ptr<const VerticalAlignment> alignment,
+                                                           GroundLine ground, RouteFeatures features,
+                                                           double stationInterval)
+{
+    if (!alignment)
+        return {};
+    return [alignment, ground = std::move(ground), features = std::move(features),
+            stationInterval](const SheetSettings& settings) {
+        const SheetSet sheets({alignment.get(), &ground, &features, stationInterval}, settings);
+        return QString::fromStdString(sheets.refusal().empty() ? sheets.fitMessage() : sheets.refusal());
+    };
+}
+
 }  // namespace talvenor

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 #include "calc/job.h"
@@ -12,5 +15,13 @@ namespace talvenor {
 std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
                                              RouteFeatures features, double stationInterval,
                                              const SheetSettings& settings);
+
+// The check the sheet settings make as they change (see
+// SheetSettingsDialog::setFitCheck): the same profile's sheets at the
+// settings chosen, and why there would be none or where their lines would
+// not fit; nothing without a profile.
+std::function<QString(const SheetSettings&)> sheetFitCheck(std::shared_ptr<const VerticalAlignment> alignment,
+                                                           GroundLine ground, RouteFeatures features,
+                                                           double stationInterval);
 
 }  // namespace talvenor

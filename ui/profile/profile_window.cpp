@@ -479,6 +479,9 @@ void ProfileWindow::editSheetSettings()
 {
     SheetSettingsDialog dialog(this);
     dialog.setSettings(sheetSettings(), tablesAfterSheets_);
+    const JobSolution& solution = *document_->solution();
+    dialog.setFitCheck(
+        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.settings.stationInterval));
     if (dialog.exec() == QDialog::Accepted)
         setSheetSettings(dialog.settings(), dialog.tablesAfter());
 }

@@ -77,9 +77,15 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
                           QStringLiteral("竖曲线栏"));
     fillCutSplit_ = named(new QCheckBox(QStringLiteral("填高、挖深分两栏(&F)"), this), "fillCutSplit",
                           QStringLiteral("填高挖深分栏"));
+    stationDecimals_ = named(new QCheckBox(QStringLiteral("整米桩号也写三位小数（K3+200.000）(&K)"), this),
+                             "stationDecimals", QStringLiteral("整米桩号写三位小数"));
+    dxfShxFonts_ = named(new QCheckBox(QStringLiteral("DXF 文字用 gbenor.shx 和 gbcbig.shx 字体(&G)"), this), "dxfShxFonts",
+                         QStringLiteral("DXF 文字用 SHX 字体"));
     bandsLayout->addWidget(horizontalBand_);
     bandsLayout->addWidget(curvesInBand_);
     bandsLayout->addWidget(fillCutSplit_);
+    bandsLayout->addWidget(stationDecimals_);
+    bandsLayout->addWidget(dxfShxFonts_);
 
     auto* geology = new QGroupBox(QStringLiteral("地质概况栏（不填则不绘此栏）"), this);
     auto* geologyLayout = new QVBoxLayout(geology);
@@ -91,6 +97,12 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
     problem_->setStyleSheet(QStringLiteral("color: #b00000"));
     problem_->setWordWrap(true);
     problem_->hide();
+    fit_ = new QLabel(this);
+    fit_->setObjectName(QStringLiteral("fit"));
+    fit_->setWordWrap(true);
+    fit_->hide();
+    for (QComboBox* box : {paper_, scale_, exaggeration_})
+        connect(box, &QComboBox::currentIndexChanged, this, &SheetSettingsDialog::checkFit);
 
     tablesAfter_ = named(new QCheckBox(QStringLiteral("打印和导出 PDF 时在图后附纵坡竖曲线表和逐桩设计高程表(&T)"), this),
                          "tablesAfter", QStringLiteral("图后附表"));
@@ -106,6 +118,7 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(bands);
     layout->addWidget(geology);
     layout->addWidget(tablesAfter_);
+    layout->addWidget(fit_);
     layout->addWidget(problem_);
     layout->addWidget(buttons);
     setSettings(SheetSettings{}, true);
@@ -123,9 +136,25 @@ void SheetSettingsDialog::setSettings(const SheetSettings& settings, bool tables
     horizontalBand_->setChecked(settings.horizontalBand);
     curvesInBand_->setChecked(settings.curvesInBand);
     fillCutSplit_->setChecked(settings.fillCutSplit);
+    stationDecimals_->setChecked(settings.stationDecimals);
+    dxfShxFonts_->setChecked(settings.dxfShxFonts);
     tablesAfter_->setChecked(tablesAfter);
     geology_->setNotes(settings.geology);
     problem_->hide();
+    checkFit();
+}
+
+void SheetSettingsDialog::setFitCheck(std::function<QString(const SheetSettings&)> check)
+{
+    fitCheck_ = std::move(check);
+    checkFit();
+}
+
+void SheetSettingsDialog::checkFit()
+{
+    const QString note = fitCheck_ ? fitCheck_(settings()) : QString();
+    fit_->setText(note);
+    fit_->setVisible(!note.isEmpty());
 }
 
 SheetSettings SheetSettingsDialog::settings() const
@@ -140,6 +169,8 @@ SheetSettings SheetSettingsDialog::settings() const
     settings.horizontalBand = horizontalBand_->isChecked();
     settings.curvesInBand = curvesInBand_->isChecked();
     settings.fillCutSplit = fillCutSplit_->isChecked();
+    settings.stationDecimals = stationDecimals_->isChecked();
+    settings.dxfShxFonts = dxfShxFonts_->isChecked();
     if (GeologyNotesEditor::Result geology = geology_->notes(); geology.problem.isEmpty())
         settings.geology = std::move(geology.notes);
     return settings;
@@ -175,6 +206,8 @@ void restoreSheetPreferences(QSettings& settings, SheetSettings* sheet, bool* ta
     sheet->horizontalBand = settings.value(QStringLiteral("sheetHorizontalBand"), defaults.horizontalBand).toBool();
     sheet->curvesInBand = settings.value(QStringLiteral("sheetCurvesInBand"), defaults.curvesInBand).toBool();
     sheet->fillCutSplit = settings.value(QStringLiteral("sheetFillCutSplit"), defaults.fillCutSplit).toBool();
+    sheet->stationDecimals = settings.value(QStringLiteral("sheetStationDecimals"), defaults.stationDecimals).toBool();
+    sheet->dxfShxFonts = settings.value(QStringLiteral("sheetDxfShxFonts"), defaults.dxfShxFonts).toBool();
     *tablesAfter = settings.value(QStringLiteral("sheetTablesAfter"), true).toBool();
 }
 
@@ -187,6 +220,8 @@ void saveSheetPreferences(QSettings& settings, const SheetSettings& sheet, bool 
     settings.setValue(QStringLiteral("sheetHorizontalBand"), sheet.horizontalBand);
     settings.setValue(QStringLiteral("sheetCurvesInBand"), sheet.curvesInBand);
     settings.setValue(QStringLiteral("sheetFillCutSplit"), sheet.fillCutSplit);
+    settings.setValue(QStringLiteral("sheetStationDecimals"), sheet.stationDecimals);
+    settings.setValue(QStringLiteral("sheetDxfShxFonts"), sheet.dxfShxFonts);
     settings.setValue(QStringLiteral("sheetTablesAfter"), tablesAfter);
 }
 

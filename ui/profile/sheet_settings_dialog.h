@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "calc/job.h"
 
 class QCheckBox;
@@ -26,6 +28,11 @@ public:
     explicit SheetSettingsDialog(QWidget* parent = nullptr);
 
     void setSettings(const SheetSettings& settings, bool tablesAfter);
+    // What the sheets come to at the settings as chosen, said under them as
+    // they change: where the lines would not fit the drawing (and the
+    // exaggeration that would do), or why there would be no sheets. The
+    // dialog still takes the settings.
+    void setFitCheck(std::function<QString(const SheetSettings&)> check);
     // The settings as chosen.
     SheetSettings settings() const;
     bool tablesAfter() const;
@@ -43,14 +50,20 @@ private:
     QCheckBox* horizontalBand_ = nullptr;
     QCheckBox* curvesInBand_ = nullptr;
     QCheckBox* fillCutSplit_ = nullptr;
+    QCheckBox* stationDecimals_ = nullptr;
+    QCheckBox* dxfShxFonts_ = nullptr;
     QCheckBox* tablesAfter_ = nullptr;
     GeologyNotesEditor* geology_ = nullptr;
     QLabel* problem_ = nullptr;
+    QLabel* fit_ = nullptr;
+    std::function<QString(const SheetSettings&)> fitCheck_;
+
+    void checkFit();
 };
 
 // The choices a user keeps from one profile to the next, in the settings'
-// current group: paper, scales, overlap, bands and the tables after the
-// sheets. The project name and drawing number belong to the project.
+// current group: paper, scales, overlap, bands, how stations and the DXF's
+// texts are written and the tables after the sheets. The project name and drawing number belong to the project.
 void restoreSheetPreferences(QSettings& settings, SheetSettings* sheet, bool* tablesAfter);
 void saveSheetPreferences(QSettings& settings, const SheetSettings& sheet, bool tablesAfter);
 
