@@ -12,6 +12,7 @@
 #include "calc/ground_coverage.h"
 #include "calc/limits.h"
 #include "calc/report_tables.h"
+#include "calc/setting_rules.h"
 #include "calc/station_table.h"
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
@@ -51,8 +52,8 @@ private:
     // Parses the command's options and positional arguments; throws UsageError.
     void parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals);
     double stationOption(const QString& name) const;
-    // A plain number; positive, or not negative when `zeroAllowed`.
-    std::optional<double> numberOption(const QString& name, bool zeroAllowed) const;
+    // A plain number that `rule` (calc/setting_rules.h) allows.
+    std::optional<double> numberOption(const QString& name, std::string (*rule)(double)) const;
     std::optional<double> stepOption() const;
     enum class TableTarget { Stdout, Csv, Xlsx };
     TableTarget tableTarget() const;
@@ -64,8 +65,9 @@ private:
     void problems(const QStringList& lines);
     // A note on standard error when the ground line lies wholly outside the stretch.
     void noteGroundOutside(const GroundLine& ground, double from, double to);
-    // Throws DataError, with `hint`, for a table of more rows than the limit.
-    void requireRows(std::size_t rows, const QString& hint);
+    // Throws DataError, with `hint`, for options that give no table
+    // (stationTableProblem): no rows, or more than the limit.
+    void requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint);
     int writeTable(const ReportRows& table, const QString& sheetName);
     int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
@@ -135,26 +137,21 @@ Tool::TableTarget Tool::tableTarget() const
                          .arg(parser_.value(QStringLiteral("output")))};
 }
 
-std::optional<double> Tool::numberOption(const QString& name, bool zeroAllowed) const
+std::optional<double> Tool::numberOption(const QString& name, std::string (*rule)(double)) const
 {
     if (!parser_.isSet(name))
         return std::nullopt;
     const QString text = parser_.value(name);
     const std::optional<double> value = parseNumber(text.toStdString());
-    if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
-        throw UsageError{QStringLiteral("--%1 的值“%2”应是%3 的数").arg(name, text, zeroAllowed ? "不小于 0" : "大于 0")};
+    const std::string allowed = rule(value.value_or(std::nan("")));
+    if (!value || !allowed.empty())
+        throw UsageError{QStringLiteral("--%1 的值“%2”%3").arg(name, text, QString::fromStdString(allowed))};
     return value;
 }
 
 std::optional<double> Tool::stepOption() const
 {
-    if (!parser_.isSet(QStringLiteral("step")))
-        return std::nullopt;
-    const QString text = parser_.value(QStringLiteral("step"));
-    const std::optional<double> step = parseNumber(text.toStdString());
-    if (!step || !(*step > 0))
-        throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
-    return step;
+    return numberOption(QStringLiteral("step"), stationIntervalRule);
 }
 
 void Tool::problems(const QStringList& lines)
@@ -204,10 +201,15 @@ void Tool::noteGroundOutside(const GroundLine& ground, double from, double to)
         problem(QString::fromStdString(note));
 }
 
-void Tool::requireRows(std::size_t rows, const QString& hint)
+void Tool::requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint)
 {
-    if (rows > kMaxStationTableRows)
-        throw DataError{{QString::fromStdString(tooManyStationRowsText()), hint}};
+    const std::string problem = stationTableProblem(alignment, options);
+    if (problem.empty())
+        return;
+    QStringList lines{QString::fromStdString(problem)};
+    if (stationTableRowCount(alignment, options) > kMaxStationTableRows)
+        lines << hint;
+    throw DataError{lines};
 }
 
 bool Tool::writeOutput(const QByteArray& bytes)
@@ -261,8 +263,7 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    requireRows(stationTableRowCount(job->alignment, options),
-                QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
+    requireTable(job->alignment, options, QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
 
     const GroundLine& ground = job->ground;
     noteGroundOutside(ground, from, to);
@@ -290,9 +291,8 @@ int Tool::check()
         const QString text = parser_.value(QStringLiteral("speed"));
         bool ok = false;
         speed = text.trimmed().toInt(&ok);
-        if (!ok || !limitsForSpeed(*speed))
-            throw UsageError{
-                QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
+        if (const std::string rule = designSpeedRule(ok ? *speed : 0); !rule.empty())
+            throw UsageError{QStringLiteral("设计速度“%1”%2").arg(text, QString::fromStdString(rule))};
     }
     if (!speed && alignmentFormatOf(positionals_[0]) != AlignmentFormat::LandXml)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
@@ -338,18 +338,21 @@ int Tool::earthwork()
           1);
     tableTarget();
     const std::optional<double> step = stepOption();
-    const std::optional<double> width = numberOption(QStringLiteral("width"), false);
-    const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), true);
-    const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), true);
+    const std::optional<double> width = numberOption(QStringLiteral("width"), roadbedWidthRule);
+    const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), sideSlopeRule);
+    const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), sideSlopeRule);
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
+    if (job->ground.empty() && !job->groundNotes.isEmpty())  // the file has one, which cannot be read
+        throw DataError{{QStringLiteral("earthwork 需要地面线：“%1”中的地面线无法读取（见上），可用 --ground 给出地面线文件")
+                             .arg(positionals_[0])}};
     if (job->ground.empty())
         throw UsageError{QStringLiteral("earthwork 需要地面线：用 --ground 给出地面线文件，或用含地面线的项目文件")};
 
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
-    requireRows(stationTableRowCount(job->alignment, options), QStringLiteral("请加大 --step"));
+    requireTable(job->alignment, options, QStringLiteral("请加大 --step"));
     noteGroundOutside(job->ground, job->alignment.startChainage(), job->alignment.endChainage());
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
@@ -413,7 +416,7 @@ int Tool::sheet()
     applySheetOptions(parser_, &settings);
     StationTableOptions bands;
     bands.interval = step.value_or(job->settings.stationInterval);
-    requireRows(stationTableRowCount(job->alignment, bands), QStringLiteral("请加大 --step"));
+    requireTable(job->alignment, bands, QStringLiteral("请加大 --step"));
 
     const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
     QString error;

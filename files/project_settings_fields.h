@@ -4,8 +4,19 @@
 
 namespace talvenor {
 
-// What a setting read from a project file must be.
-enum class SettingRange { Any, Positive, NotNegative, DesignSpeed };
+// What a setting read from a project file must be: the rule of
+// calc/setting_rules.h it is held to, as the command line and the window
+// hold the same setting.
+enum class SettingRange {
+    Any,
+    DesignSpeed,
+    StationInterval,
+    RoadbedWidth,
+    SideSlope,
+    SheetScale,
+    SheetExaggeration,
+    SheetOverlap,
+};
 
 // Every field of JobSettings with its label in the project file, in the
 // order the file lists them. `field(label, value, range)` is called for each;
@@ -16,25 +27,26 @@ void forEachSetting(Settings& settings, Field&& field)
 {
     auto& [designSpeed, stationInterval, earthwork, sheet] = settings;
     field("designSpeed", designSpeed, SettingRange::DesignSpeed);
-    field("stationInterval", stationInterval, SettingRange::Positive);
+    field("stationInterval", stationInterval, SettingRange::StationInterval);
 
     auto& [roadbedWidth, fillSlope, cutSlope] = earthwork;
-    field("earthwork.roadbedWidth", roadbedWidth, SettingRange::Positive);
-    field("earthwork.fillSlope", fillSlope, SettingRange::NotNegative);
-    field("earthwork.cutSlope", cutSlope, SettingRange::NotNegative);
+    field("earthwork.roadbedWidth", roadbedWidth, SettingRange::RoadbedWidth);
+    field("earthwork.fillSlope", fillSlope, SettingRange::SideSlope);
+    field("earthwork.cutSlope", cutSlope, SettingRange::SideSlope);
 
     auto& [paper, horizontalScale, exaggeration, overlap, projectName, drawingNumber, horizontalBand, curvesInBand,
            fillCutSplit, geology] = sheet;
-    field("sheet.paper", paper, SettingRange::Any);
-    field("sheet.horizontalScale", horizontalScale, SettingRange::Positive);
-    field("sheet.exaggeration", exaggeration, SettingRange::Positive);
-    field("sheet.overlap", overlap, SettingRange::NotNegative);
+    field("sheet.paper", paper, SettingRange::Any);  // one of kSheetPapers
+    field("sheet.horizontalScale", horizontalScale, SettingRange::SheetScale);
+    field("sheet.exaggeration", exaggeration, SettingRange::SheetExaggeration);
+    field("sheet.overlap", overlap, SettingRange::SheetOverlap);
     field("sheet.projectName", projectName, SettingRange::Any);
     field("sheet.drawingNumber", drawingNumber, SettingRange::Any);
     field("sheet.horizontalBand", horizontalBand, SettingRange::Any);
     field("sheet.curvesInBand", curvesInBand, SettingRange::Any);
     field("sheet.fillCutSplit", fillCutSplit, SettingRange::Any);
-    field("sheet.geology", geology, SettingRange::Any);  // a list: one nested Feature per note
+    // A list: one nested Feature per note, each held to geologyNoteRule, none overlapping.
+    field("sheet.geology", geology, SettingRange::Any);
 }
 
 // The fields of one note of the 地质概况 band, labelled within its Feature.

@@ -103,6 +103,19 @@ void TestCli::initTestCase()
                    "<ProfAlign name=\"p\"><PVI>0 100</PVI><PVI>600 112</PVI></ProfAlign>"
                    "</Profile></Alignment></Alignments></LandXML>\n");
     writeFileBytes(dir_.filePath("far_ground.csv"), "桩号,地面高程\n9000,100\n9500,101\n");
+    // Project files with a setting outside what the options allow.
+    Job job;
+    job.points = {{0, 100, 0}, {600, 112, 0}};
+    const QByteArray project = writeProjectFile(job, QStringLiteral("p"));
+    auto withSetting = [&](const QByteArray& label, const QByteArray& from, const QByteArray& to) {
+        QByteArray bytes = project;
+        const QByteArray was = "label=\"" + label + "\" value=\"" + from + "\"";
+        if (!bytes.contains(was))
+            qFatal("the project file lacks %s", was.constData());
+        return bytes.replace(was, "label=\"" + label + "\" value=\"" + to + "\"");
+    };
+    writeFileBytes(dir_.filePath("bad_scale.xml"), withSetting("sheet.horizontalScale", "2000", "0.001"));
+    writeFileBytes(dir_.filePath("bad_interval.xml"), withSetting("stationInterval", "20", "0.123456789012345"));
 }
 
 Run TestCli::run(QStringList arguments, const QString& outputFile, const QProcessEnvironment& environment)
@@ -202,10 +215,40 @@ void TestCli::exitStatus_data()
     QTest::newRow("earthwork without a ground line") << QStringList{"earthwork", level} << 2 << QString()
                                                      << QStringLiteral("earthwork 需要地面线");
     QTest::newRow("earthwork with a zero width") << QStringList{"earthwork", level, "--ground", levelGround, "--width", "0"}
-                                                 << 2 << QString() << QStringLiteral("--width 的值“0”应是大于 0 的数");
+                                                 << 2 << QString() << QStringLiteral("--width 的值“0”应为大于 0、不大于 100 的米数");
     QTest::newRow("earthwork with a negative slope")
         << QStringList{"earthwork", level, "--ground", levelGround, "--cut-slope", "-1"} << 2 << QString()
-        << QStringLiteral("--cut-slope 的值“-1”应是不小于 0 的数");
+        << QStringLiteral("--cut-slope 的值“-1”应为 0 至 20 之间的数");
+    QTest::newRow("earthwork with a slope flatter than any")
+        << QStringList{"earthwork", level, "--ground", levelGround, "--fill-slope", "1e300"} << 2 << QString()
+        << QStringLiteral("--fill-slope 的值“1e300”应为 0 至 20 之间的数");
+    // Steps and ranges that would give no rows, or rows that print alike.
+    const QString intervalRule = QStringLiteral("应为 0.001 至 10000000 之间的米数，小数不超过 6 位");
+    QTest::newRow("step below a millimetre") << QStringList{"table", example, "--step", "0.0004"} << 2 << QString()
+                                             << QStringLiteral("--step 的值“0.0004”") + intervalRule;
+    QTest::newRow("step of more decimals than a station holds")
+        << QStringList{"table", example, "--step", "0.123456789012345"} << 2 << QString()
+        << QStringLiteral("--step 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("earthwork step of more decimals than a station holds")
+        << QStringList{"earthwork", example, "--ground", ground, "--step", "0.123456789012345"} << 2 << QString()
+        << QStringLiteral("--step 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("sheet step below a millimetre")
+        << QStringList{"sheet", example, "--step", "0.0009", "-o", "{dir}/s.pdf"} << 2 << QString() << intervalRule;
+    QTest::newRow("a range with no station in it") << QStringList{"table", example, "--from", "3201", "--to", "3202"} << 1
+                                                   << QString()
+                                                   << QStringLiteral("桩号范围 K3+201.000 至 K3+202.000 内没有桩");
+    QTest::newRow("a range outside the profile")
+        << QStringList{"table", example, "--from", "K20+000", "--to", "K20+040"} << 1 << QString()
+        << QStringLiteral("桩号范围 K20+000.000 至 K20+040.000 在纵断面（K3+200.000 至 K8+350.000）之外");
+    QTest::newRow("a project's interval of more decimals than a station holds")
+        << QStringList{"table", "{dir}/bad_interval.xml"} << 1 << QString()
+        << QStringLiteral("设置 stationInterval 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("a project's scale off the list")
+        << QStringList{"sheet", "{dir}/bad_scale.xml", "-o", "{dir}/s.pdf"} << 1 << QString()
+        << QStringLiteral("设置 sheet.horizontalScale 的值“0.001”应为 500、1000、2000 或 5000");
+    QTest::newRow("earthwork of a file whose ground line cannot be read")
+        << QStringList{"earthwork", "{dir}/bad_ground.xml"} << 1 << QString()
+        << QStringLiteral("earthwork 需要地面线：“") + dir_.path() + QStringLiteral("/bad_ground.xml”中的地面线无法读取");
     QTest::newRow("earthwork with an option of table") << QStringList{"earthwork", level, "--from", "0"} << 2 << QString()
                                                        << QStringLiteral("from");
     QTest::newRow("ground for a CSV conversion")
@@ -213,7 +256,7 @@ void TestCli::exitStatus_data()
         << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
     // What the data cannot give is no wrong usage.
     QTest::newRow("step so small the table would not fit")
-        << QStringList{"table", example, "--step", "0.0001"} << 1 << QString()
+        << QStringList{"table", example, "--step", "0.001"} << 1 << QString()
         << QStringLiteral("桩距过小：表格将超过 1000000 行的上限\n请加大 --step");
     QTest::newRow("a link loop named as one") << QStringList{"curves", "{dir}/loop1.csv"} << 1 << QString()
                                               << QStringLiteral("符号链接形成了循环");
