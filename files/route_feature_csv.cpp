@@ -144,7 +144,8 @@ std::optional<RouteFeature> readLine(const CsvLineReader& lines, const Layout& l
     return f;
 }
 
-// A text on one line: the reader takes a line break for the end of a row.
+// A text on one line, so that every row of the file is one line for the
+// tools that read files by lines (this reader takes quoted line breaks too).
 void appendText(QByteArray& bytes, const std::string& text)
 {
     std::string line = text;
