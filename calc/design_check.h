@@ -62,7 +62,14 @@ const ProfileRules& profileRules();
 enum class FindingSeverity {
     BelowGeneral,  // meets the limit value but not the general value
     BreaksLimit,   // breaks the limit (or the maximum/minimum) value
+    NotChecked,    // a route feature, or a stretch of one, that the profile does not reach
 };
+// 低于一般值, 超出极限值, 未检查: the severity as the window and the command line name it.
+const char* findingSeverityText(FindingSeverity severity);
+// Whether a finding needs the designer's attention: a limit broken, or a
+// route feature not checked. The command line's check exits 3 for these;
+// findings below the general value only are advice.
+bool needsAttention(FindingSeverity severity);
 
 enum class FindingSubject {
     CrestRadius,
@@ -77,20 +84,23 @@ enum class FindingSubject {
     AverageGrade,    // 平均纵坡 of a long climb
     MinElevation,    // a route feature's 最低高程: the design line passes below it
     MaxElevation,    // a route feature's 最高高程: the design line passes above it
+    OutsideProfile,  // a route feature with limits, or part of one, before the profile's start or after its end
 };
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
     // The point (index) for curve findings, the grade's first point for grade
-    // findings, the point governing the worst station for a route feature.
+    // findings; -1 for a route feature's, which is at `station`.
     int point = -1;
-    int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
+    int feature = -1;     // the route feature (index) for its findings; -1 for the others
     // What the alignment has, as the message shows it (grades in percent; the
     // design elevation at the worst station).
     double value = 0;
     double required = 0;  // the value it breaks
-    double station = 0;   // elevation findings: the worst station, m
+    // A route feature's findings: the worst station, m, or the first station
+    // not checked.
+    double station = 0;
     std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
 };
 

@@ -305,29 +305,34 @@ int Tool::check()
 
     const std::vector<DesignFinding> findings =
         checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
-    int broken = 0;
+    qsizetype broken = 0, belowGeneral = 0, notChecked = 0;
+    for (const DesignFinding& f : findings) {
+        switch (f.severity) {
+        case FindingSeverity::BreaksLimit: ++broken; break;
+        case FindingSeverity::BelowGeneral: ++belowGeneral; break;
+        case FindingSeverity::NotChecked: ++notChecked; break;
+        }
+    }
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
     if (!job->features.empty())
         report += QStringLiteral("，并检查 %1 处控制点与构造物的高程").arg(job->features.size());
     report += QStringLiteral("：\n");
     ProblemList listed;
-    for (const DesignFinding& f : findings) {
+    for (const DesignFinding& f : findings)
         listed.add(QString::fromStdString(f.message));
-        if (f.severity == FindingSeverity::BreaksLimit)
-            ++broken;
-    }
     for (const QString& line : listed.take())
         report += line + QLatin1Char('\n');
-    if (findings.empty())
+    if (findings.empty()) {
         report += QStringLiteral("全部满足规范要求。\n");
-    else
-        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项。\n")
-                      .arg(findings.size())
-                      .arg(broken)
-                      .arg(qsizetype(findings.size()) - broken);
+    } else {
+        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项").arg(findings.size()).arg(broken).arg(belowGeneral);
+        if (notChecked > 0)
+            report += QStringLiteral("；%1 处控制点与构造物在纵断面之外，未检查").arg(notChecked);
+        report += QStringLiteral("。\n");
+    }
     if (!writeOutput(report.toUtf8()))
         return kToolFileOrAlignmentError;
-    return broken > 0 ? kToolLimitBroken : kToolOk;
+    return broken + notChecked > 0 ? kToolLimitBroken : kToolOk;
 }
 
 int Tool::earthwork()

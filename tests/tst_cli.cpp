@@ -82,6 +82,8 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("controls.csv"),
                    "桩号,最低高程,最高高程,名称,类型,终点桩号,说明\n"
                    "K3+900,165,,跨河大桥,桥梁,K4+020,3-40 m T 梁\nK5+000,,180,高压线,控制点,,\n");
+    // A crossing at K20+000 of a profile that ends at K8+350.
+    writeFileBytes(dir_.filePath("far_control.csv"), "桩号,最低高程,最高高程,名称\nK20+000,100,,远处路口\n");
     writeFileBytes(dir_.filePath("bad_controls.csv"), "桩号,最低高程,最高高程,名称\nK3+900,abc,,桥\n");
     // Hostile and broken files, small: the shapes of what reaches the bounds.
     QVERIFY(QFile::link(dir_.filePath("loop2.csv"), dir_.filePath("loop1.csv")));
@@ -206,6 +208,12 @@ void TestCli::exitStatus_data()
                                                                 "桥梁“跨河大桥”（K3+900.000 至 K4+020.000）：K4+020.000 处设计高程 159.120 m "
                                                                 "低于最低高程 165.000 m，差 5.880 m。\n共 1 项")
                                          << QString();
+    QTest::newRow("check with a control past the end")
+        << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/far_control.csv"} << 3
+        << QStringLiteral("设计速度 80 km/h，按 JTG D20-2017 检查，并检查 1 处控制点与构造物的高程：\n"
+                          "控制点“远处路口”（K20+000.000）在纵断面（K3+200.000 至 K8+350.000）之外，未检查其高程。\n"
+                          "共 1 项：突破极限值 0 项，低于一般值 0 项；1 处控制点与构造物在纵断面之外，未检查。\n")
+        << QString();
     QTest::newRow("controls file missing") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/none.csv"}
                                            << 1 << QString() << QStringLiteral("无法读取控制点与构造物");
     QTest::newRow("bad controls line") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/bad_controls.csv"}
