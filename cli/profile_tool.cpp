@@ -385,6 +385,9 @@ int Tool::convert()
     QString error;
     bool written = false;
     if (*format == AlignmentFormat::LandXml) {
+        // FILE's own ground line could not be read: the project file written would lack it.
+        if (const QString lost = partLostFrom(in, !job->groundNotes.isEmpty(), job->ground); !lost.isEmpty())
+            throw DataError{{QStringLiteral("未写入“%1”：%2；请修正原文件中的地面线，或用 --ground 给出地面线").arg(out, lost)}};
         const Job project{job->alignment.points(), job->ground, job->features, job->settings};
         written = saveJob(out, project, &error);
     } else {

@@ -52,6 +52,8 @@ private slots:
     void longListsStopAtTheBound();
     void filesThatMayNotBeReplaced_data();
     void filesThatMayNotBeReplaced();
+    void convertNeverDropsAPart_data();
+    void convertNeverDropsAPart();
     void workbookWithAFullDisk_data();
     void workbookWithAFullDisk();
 
@@ -117,6 +119,12 @@ void TestCli::initTestCase()
         return bytes.replace(was, "label=\"" + label + "\" value=\"" + to + "\"");
     };
     writeFileBytes(dir_.filePath("bad_scale.xml"), withSetting("sheet.horizontalScale", "2000", "0.001"));
+    // A project whose ground line has one chainage out of order.
+    job.ground = GroundLine({{0, 99}, {300, 101}, {600, 111}});
+    QByteArray reversed = writeProjectFile(job, QStringLiteral("p"));
+    if (!reversed.contains("0 99 300 101 600 111"))
+        qFatal("the project file's ground line is not written as expected");
+    writeFileBytes(dir_.filePath("reversed_ground.xml"), reversed.replace("0 99 300 101", "0 99 900 101"));
     writeFileBytes(dir_.filePath("bad_interval.xml"), withSetting("stationInterval", "20", "0.123456789012345"));
 }
 
@@ -616,6 +624,51 @@ void TestCli::workbookWithAFullDisk()
     QVERIFY(rows > 2000);
     QCOMPARE(sheet.rows, rows);
     QVERIFY(sheet.ended);
+}
+
+// A project file written by convert has every part its input had: where
+// the input's ground line cannot be read, nothing is written (and a file
+// there stays as it was), unless a ground line is named instead or the
+// output is a file of points alone.
+void TestCli::convertNeverDropsAPart_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("groundPoints");  // in what is written
+    QTest::newRow("over the project itself") << "reversed_ground.xml" << QStringList{} << 1 << -1;
+    QTest::newRow("to another project file") << "copy.xml" << QStringList{} << 1 << -1;
+    QTest::newRow("with a ground line named instead")
+        << "copy.xml" << QStringList{"--ground", "{dir}/level_ground.csv"} << 0 << 3;
+    QTest::newRow("to a file of points") << "points.csv" << QStringList{} << 0 << -1;
+}
+
+void TestCli::convertNeverDropsAPart()
+{
+    QFETCH(QString, out);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(int, groundPoints);
+    const QString in = dir_.filePath("reversed_ground.xml");
+    const QString target = dir_.filePath(out);
+    QFile::remove(dir_.filePath("copy.xml"));
+    QFile::remove(dir_.filePath("points.csv"));
+    const QByteArray before = fileBytes(in);
+    const Run result = run(QStringList{"convert", in, target} + options);
+    QVERIFY2(result.status == status, result.err.constData());
+    QCOMPARE(fileBytes(in), before);
+    if (status != 0) {
+        QVERIFY2(result.err.contains(("未写入“" + target + "”：“" + in + "”中的地面线无法读取，写出的项目文件将没有地面线").toUtf8()),
+                 result.err.constData());
+        QCOMPARE(QFileInfo::exists(target), target == in);
+        return;
+    }
+    QVERIFY(QFileInfo::exists(target));
+    if (groundPoints >= 0) {
+        const ProjectFileResult written = readProjectFile(fileBytes(target));
+        QCOMPARE(written.errors, QStringList());
+        QCOMPARE(int(written.project.ground.points().size()), groundPoints);
+    }
 }
 
 // The drainage check runs only with a ground line, given by --ground.

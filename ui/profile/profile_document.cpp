@@ -189,6 +189,7 @@ bool ProfileDocument::newProfile(const std::vector<AlignmentPoint>& points)
     features_.setFeatures({});
     savedSettings_ = settings_;
     path_.clear();
+    groundUnreadIn_.clear();
     projectFile_ = false;
     emit fileChanged();
     noteModification();
@@ -233,6 +234,7 @@ bool ProfileDocument::openPath(const QString& path)
     features_.setFeatures(std::move(loaded.project.features));
     points_.setPoints(loaded.project.points);
     path_ = QFileInfo(path).absoluteFilePath();
+    groundUnreadIn_ = loaded.groundErrors.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
     projectFile_ = loaded.hasSettings;
     emit fileChanged();
     noteModification();
@@ -305,6 +307,13 @@ bool ProfileDocument::saveTo(const QString& path)
     if (!points) {
         reportSaveFailure(path, points_.problemText());
         return false;
+    }
+    // A file whose ground line could not be read is not written over without it.
+    if (!groundUnreadIn_.isEmpty() && QFileInfo(path).canonicalFilePath() == groundUnreadIn_) {
+        if (const QString lost = partLostFrom(QFileInfo(path).fileName(), true, ground_); !lost.isEmpty()) {
+            reportSaveFailure(path, lost + QStringLiteral("。请先导入地面线，或另存为其他文件。"));
+            return false;
+        }
     }
     QString error;
     if (!saveJob(path, Job{*points, ground_, features_.features(), settings_}, &error)) {

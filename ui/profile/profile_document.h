@@ -155,6 +155,9 @@ private:
     JobSettings savedSettings_;
     bool modified_ = false;  // as last announced
     QString path_;
+    // The file the job was opened from when its ground line could not be
+    // read: 保存 does not write over it without a ground line.
+    QString groundUnreadIn_;
     bool projectFile_ = false;
     QString lastFolder_;
     JobReader readProject_;
