@@ -9,6 +9,7 @@
 
 #include "calc/sheet/sheet_set.h"
 #include "files/file_io.h"
+#include "files/pdf_check.h"
 #include "files/sheet_painter_sink.h"
 
 namespace talvenor {
@@ -67,6 +68,9 @@ bool writeSheetsPdf(const SheetSet& sheets, const QString& title, const QString&
         setError(error, QStringLiteral("没有可输出的图纸"));
         return false;
     }
+    // The PDF writer reports no failure of its own: the file is checked whole first.
+    if (!checkPdf(bytes, error))
+        return false;
     return writeFileAtomically(path, bytes, error);
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "files/alignment_csv.h"
+#include "files/pdf_check.h"
 #include "files/project_file.h"
 #include "support/scratch_files.h"
 #include "support/zip_archive.h"
@@ -56,6 +57,8 @@ private slots:
     void convertNeverDropsAPart();
     void workbookWithAFullDisk_data();
     void workbookWithAFullDisk();
+    void writersIntoAFillingFolder_data();
+    void writersIntoAFillingFolder();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -107,6 +110,11 @@ void TestCli::initTestCase()
                    "<ProfAlign name=\"p\"><PVI>0 100</PVI><PVI>600 112</PVI></ProfAlign>"
                    "</Profile></Alignment></Alignments></LandXML>\n");
     writeFileBytes(dir_.filePath("far_ground.csv"), "桩号,地面高程\n9000,100\n9500,101\n");
+    // A ground line of 2,000 points along the 5.15 km example.
+    QByteArray longGround = "桩号,地面高程\n";
+    for (int k = 0; k < 2000; ++k)
+        longGround += QByteArray::number(3200 + k * 2.5) + "," + QByteArray::number(150 + (k % 40) * 0.25) + "\n";
+    writeFileBytes(dir_.filePath("long_ground.csv"), longGround);
     // Project files with a setting outside what the options allow.
     Job job;
     job.points = {{0, 100, 0}, {600, 112, 0}};
@@ -669,6 +677,86 @@ void TestCli::convertNeverDropsAPart()
         QCOMPARE(written.errors, QStringList());
         QCOMPARE(int(written.project.ground.points().size()), groundPoints);
     }
+}
+
+// Every writer into a folder that fills up while it writes: an error (status
+// 1) naming the file, the old file as it was and nothing left behind; with
+// only the temporary folder full, a whole file.
+void TestCli::writersIntoAFillingFolder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("before");  // what writes the old file
+    QTest::addColumn<QStringList>("after");   // what then writes a larger one
+    QTest::addColumn<bool>("temporaryFolder");  // which is short of room: TMPDIR, else the destination's
+    QTest::addColumn<int>("leftKilobytes");
+    QTest::addColumn<int>("status");
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const QString ground = QStringLiteral("{examples}/ground_80kmh.csv");
+    QTest::newRow("table CSV, destination full")
+        << "t.csv" << QStringList{"table", example} << QStringList{"table", example, "--step", "1"} << false << 0 << 1;
+    QTest::newRow("table CSV, destination nearly full")
+        << "t.csv" << QStringList{"table", example} << QStringList{"table", example, "--step", "1"} << false << 40 << 1;
+    QTest::newRow("sheets PDF, destination nearly full")
+        << "s.pdf" << QStringList{"sheet", example} << QStringList{"sheet", example, "--ground", ground, "--scale", "500"}
+        << false << 40 << 1;
+    QTest::newRow("project file, destination full")
+        << "p.xml" << QStringList{"convert", example}
+        << QStringList{"convert", example, "--ground", "{dir}/long_ground.csv"} << false << 0 << 1;
+    QTest::newRow("earthwork workbook, destination nearly full")
+        << "e.xlsx" << QStringList{"earthwork", example, "--ground", ground}
+        << QStringList{"earthwork", example, "--ground", ground, "--step", "1"} << false << 40 << 1;
+    QTest::newRow("sheets PDF, temporary folder full")
+        << "s.pdf" << QStringList{"sheet", example} << QStringList{"sheet", example, "--ground", ground, "--scale", "500"}
+        << true << 0 << 0;
+}
+
+void TestCli::writersIntoAFillingFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, temporaryFolder);
+    QFETCH(int, leftKilobytes);
+    QFETCH(int, status);
+    SmallFileSystem small(512);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.why()));
+    QTemporaryDir roomy;
+    const QString target = (temporaryFolder ? roomy.path() : small.path()) + "/" + file;
+    // convert names its output as its second file; the others with -o.
+    auto to = [&](QStringList arguments) {
+        if (arguments.first() == "convert")
+            arguments.insert(2, target);
+        else
+            arguments << "-o" << target;
+        return arguments;
+    };
+    QCOMPARE(run(to(before)).status, 0);
+    const QByteArray old = fileBytes(target);
+    QVERIFY(!old.isEmpty());
+    QVERIFY(small.fill(leftKilobytes));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (temporaryFolder) {
+        environment.insert("TMPDIR", small.path());
+        // Qt makes its runtime folder in TMPDIR when there is none.
+        environment.insert("XDG_RUNTIME_DIR", roomy.path());
+    }
+    const Run result = run(to(after), {}, environment);
+    QVERIFY2(result.status == status, result.err.constData());
+    const QStringList left = QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList expected{"filler"};
+    if (!temporaryFolder)
+        expected << file;
+    expected.sort();
+    QCOMPARE(left, expected);
+    if (status != 0) {
+        QVERIFY2(result.err.startsWith(("无法写入“" + target + "”：").toUtf8()), result.err.constData());
+        QCOMPARE(fileBytes(target), old);
+        return;
+    }
+    QVERIFY(fileBytes(target).size() > old.size());
+    QString error;
+    QVERIFY2(file.endsWith(".pdf") ? checkPdf(fileBytes(target), &error) : true, qPrintable(error));
 }
 
 // The drainage check runs only with a ground line, given by --ground.
