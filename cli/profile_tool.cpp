@@ -9,6 +9,7 @@
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
 #include "calc/earthwork_report.h"
+#include "calc/exact_figures.h"
 #include "calc/ground_coverage.h"
 #include "calc/limits.h"
 #include "calc/report_tables.h"
@@ -358,14 +359,24 @@ int Tool::earthwork()
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
     requireTable(job->alignment, options, QStringLiteral("请加大 --step"));
-    noteGroundOutside(job->ground, job->alignment.startChainage(), job->alignment.endChainage());
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
     shape.fillSlope = fillSlope.value_or(shape.fillSlope);
     shape.cutSlope = cutSlope.value_or(shape.cutSlope);
 
-    const EarthworkEstimate estimate(buildStationTable(job->alignment, options, &job->ground), shape);
-    return writeTable(earthworkTableReport(estimate), QStringLiteral("土方估算表"));
+    const GroundLine& ground = job->ground;
+    const ProfileFigures figures(job->alignment, &ground);
+    const EarthworkEstimate estimate(figures, buildStationTable(job->alignment, options, &ground), shape);
+    // Zero totals for want of ground are no estimate; a part without ground is named.
+    if (!estimate.anyGround())
+        throw DataError{{QStringLiteral("地面线（%1 至 %2）与纵断面（%3 至 %4）没有共同的区段，无法估算土方")
+                             .arg(QString::fromStdString(formatStation(ground.points().front().chainage)),
+                                  QString::fromStdString(formatStation(ground.points().back().chainage)),
+                                  QString::fromStdString(formatStation(job->alignment.startChainage())),
+                                  QString::fromStdString(formatStation(job->alignment.endChainage())))}};
+    if (const std::string gaps = earthworkGapsText(estimate.gaps()); !gaps.empty())
+        problem(QStringLiteral("无地面线、未计入土方数量的区段：%1").arg(QString::fromStdString(gaps)));
+    return writeTable(earthworkTableRows(estimate), QStringLiteral("土方估算表"));
 }
 
 int Tool::convert()

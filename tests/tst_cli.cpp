@@ -82,6 +82,7 @@ void TestCli::initTestCase()
     // A level line at 100 over ground at 98, 99 and 101: fill, fill, cut.
     writeFileBytes(dir_.filePath("level.csv"), "0,100,0\n40,100,0\n");
     writeFileBytes(dir_.filePath("level_ground.csv"), "桩号,地面高程\n0,98\n20,99\n40,101\n");
+    writeFileBytes(dir_.filePath("part_ground.csv"), "桩号,地面高程\n0,98\n20,99\n");
     // For the 5.15 km example: a bridge whose deck the line passes below,
     // and a power line it stays under.
     writeFileBytes(dir_.filePath("controls.csv"),
@@ -273,6 +274,9 @@ void TestCli::exitStatus_data()
     QTest::newRow("earthwork of a file whose ground line cannot be read")
         << QStringList{"earthwork", "{dir}/bad_ground.xml"} << 1 << QString()
         << QStringLiteral("earthwork 需要地面线：“") + dir_.path() + QStringLiteral("/bad_ground.xml”中的地面线无法读取");
+    QTest::newRow("earthwork with a ground line wholly outside the profile")
+        << QStringList{"earthwork", example, "--ground", "{dir}/far_ground.csv"} << 1 << QString()
+        << QStringLiteral("地面线（K9+000.000 至 K9+500.000）与纵断面（K3+200.000 至 K8+350.000）没有共同的区段，无法估算土方");
     QTest::newRow("earthwork with an option of table") << QStringList{"earthwork", level, "--from", "0"} << 2 << QString()
                                                        << QStringLiteral("from");
     QTest::newRow("ground for a CSV conversion")
@@ -429,6 +433,13 @@ void TestCli::notesOnStandardError_data()
         << QStringList{"table", example, "--ground", "{dir}/far_ground.csv", "--step", "1000"}
         << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,")
         << QStringLiteral("地面线（K9+000.000 至 K9+500.000）全在纵断面（K3+200.000 至 K8+350.000）之外，地面高程一栏为空。\n");
+    // The stretch without ground is named, and left out of the totals.
+    QTest::newRow("earthwork where the ground line covers part of the profile")
+        << QStringList{"earthwork", "{dir}/level.csv", "--ground", "{dir}/part_ground.csv"}
+        << QStringLiteral("桩号,填高,挖深,填方面积,挖方面积,填方数量,挖方数量\r\nK0+000.000,2.000,,30.000,,,\r\n"
+                          "K0+020.000,1.000,,13.500,,435.000,0.000\r\nK0+040.000,,,,,,\r\n"
+                          "合计（不含无地面线区段）,,,,,435.000,0.000\r\n")
+        << QStringLiteral("无地面线、未计入土方数量的区段：K0+020.000 至 K0+040.000，共 20.000 m\n");
 }
 
 void TestCli::notesOnStandardError()
@@ -868,13 +879,14 @@ void TestCli::earthworkByHand_data()
                       "K0+040.000,,1.000,,10.500,60.000,52.500\r\n"
                       "合计,,,,,460.000,52.500\r\n"
                       "填方−挖方,,,,,407.500,\r\n");
-    // At 40 m only the ends: 2 and -1, the zero point 40 * 2 / 3 on:
-    // 30 / 2 * 80 / 3 = 400 of fill, 13 / 2 * 40 / 3 = 86.667 of cut.
+    // At 40 m the ground line's point at K0+020 is a station of the estimate
+    // all the same (the ground bends there): the rows of 20 m.
     QTest::newRow("a longer step") << QStringList{"--step", "40"}
                                    << QByteArray("K0+000.000,2.000,,30.000,,,\r\n"
-                                                 "K0+040.000,,1.000,,13.000,400.000,86.667\r\n"
-                                                 "合计,,,,,400.000,86.667\r\n"
-                                                 "填方−挖方,,,,,313.333,\r\n");
+                                                 "K0+020.000,1.000,,13.500,,435.000,0.000\r\n"
+                                                 "K0+040.000,,1.000,,13.000,67.500,65.000\r\n"
+                                                 "合计,,,,,502.500,65.000\r\n"
+                                                 "填方−挖方,,,,,437.500,\r\n");
 }
 
 void TestCli::earthworkByHand()
@@ -947,10 +959,11 @@ void TestCli::settingsFromTheProjectFile()
     QCOMPARE(table.out.count("\r\n"), 3);  // the header, K0+000 and K0+040
     QVERIFY(run({"check", "{dir}/settings.xml"}).out.startsWith("设计速度 60 km/h"));
     QVERIFY(run({"check", "{dir}/settings.xml", "--speed", "100"}).out.startsWith("设计速度 100 km/h"));
-    // B 10, 1:2, 1:0.5 at 40 m: 28 / 2 * 80 / 3 = 373.333 of fill,
-    // 10.5 / 2 * 40 / 3 = 70 of cut.
+    // B 10, 1:2, 1:0.5 at 40 m, with the ground line's point at K0+020:
+    // (28 + 12) / 2 * 20 = 400 and 12 / 2 * 10 = 60 of fill, 10.5 / 2 * 10 =
+    // 52.5 of cut.
     const Run earthwork = run({"earthwork", "{dir}/settings.xml"});
-    QVERIFY2(earthwork.out.contains("\r\n合计,,,,,373.333,70.000\r\n"), earthwork.out.constData());
+    QVERIFY2(earthwork.out.contains("\r\n合计,,,,,460.000,52.500\r\n"), earthwork.out.constData());
 
     // A plain LandXML file has no settings: check needs --speed.
     QCOMPARE(run({"convert", "{dir}/mild.csv", "{dir}/mild.xml"}).status, 0);

@@ -19,7 +19,6 @@ namespace {
 const QString kBadInputStyle = QStringLiteral("background-color: rgb(255, 210, 210);");
 
 QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-QString figure(double value) { return QString::fromStdString(formatFixed3(value)); }
 
 QLineEdit* shapeField(QWidget* parent, const QString& objectName, const QString& accessibleName)
 {
@@ -125,12 +124,13 @@ void EarthworkTab::readShape(bool typed)
 
 void EarthworkTab::stationRowsRebuilt()
 {
-    model_->setEstimate(EarthworkEstimate(stations_.rows(), shape_));
+    const ProfileFigures* figures = stations_.figures();
+    model_->setEstimate(figures ? EarthworkEstimate(*figures, stations_.rows(), shape_) : EarthworkEstimate());
 }
 
-void EarthworkTab::applyStationSplice(const StationRowsSplice& splice)
+void EarthworkTab::applyStationSplice(const StationRowsSplice& splice, const ProfileFigures& figures)
 {
-    model_->applyStationSplice(splice);
+    model_->applyStationSplice(splice, figures);
 }
 
 QString EarthworkTab::totalsText() const
@@ -138,9 +138,10 @@ QString EarthworkTab::totalsText() const
     if (!stations_.withGround() || stations_.rows().empty())
         return QStringLiteral("土方估算：没有地面线");
     const EarthworkEstimate& e = model_->estimate();
-    const double balance = e.balance();
+    const Fixed3 balance = e.balanceFigure();
     return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
-        .arg(figure(e.fillTotal()), figure(e.cutTotal()), balance > 0 ? QStringLiteral("+") : QString(), figure(balance));
+        .arg(QString::fromStdString(e.fillTotalFigure().text()), QString::fromStdString(e.cutTotalFigure().text()),
+             balance > Fixed3() ? QStringLiteral("+") : QString(), QString::fromStdString(balance.text()));
 }
 
 }  // namespace talvenor

@@ -37,7 +37,8 @@ public:
 
     // The station table was built anew, or a stretch of it changed.
     void stationRowsRebuilt();
-    void applyStationSplice(const StationRowsSplice& splice);
+    // A splice of the station table, of the alignment `figures` works out.
+    void applyStationSplice(const StationRowsSplice& splice, const ProfileFigures& figures);
 
     // The totals as the status line shows them.
     QString totalsText() const;

@@ -14,18 +14,22 @@ void EarthworkTableModel::setEstimate(EarthworkEstimate estimate)
     emit totalsChanged();
 }
 
-void EarthworkTableModel::applyStationSplice(const StationRowsSplice& splice)
+void EarthworkTableModel::applyStationSplice(const StationRowsSplice& splice, const ProfileFigures& figures)
 {
-    const int first = splice.first;
-    const int removed = splice.removeCount;
-    const int inserted = static_cast<int>(splice.rows.size());
-    if (removed == 0 && inserted == 0)
+    if (splice.removeCount == 0 && splice.rows.empty())
         return;
+    // The estimate's rows are the station table's and the ground points
+    // between them: it tells which of its rows the splice replaces.
+    PreparedEarthworkSplice prepared = estimate_.prepareStationSplice(
+        figures, std::size_t(splice.first), std::size_t(splice.removeCount), splice.rows);
+    const int first = static_cast<int>(prepared.first);
+    const int removed = static_cast<int>(prepared.removed);
+    const int inserted = static_cast<int>(prepared.rows.size());
     if (inserted > removed)
         beginInsertRows({}, first + removed, first + inserted - 1);
     else if (removed > inserted)
         beginRemoveRows({}, first + inserted, first + removed - 1);
-    estimate_.applyStationSplice(splice);
+    estimate_.commit(figures, std::move(prepared));
     if (inserted > removed)
         endInsertRows();
     else if (removed > inserted)

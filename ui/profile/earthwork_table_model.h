@@ -7,7 +7,8 @@
 
 namespace talvenor {
 
-// The 土方估算 tab's table: a row per station of the station table, then
+// The 土方估算 tab's table: a row per station of the estimate (the station
+// table's and the ground line's points between them), then
 // 合计 and 填方−挖方. It keeps the estimate and follows the station table:
 // built anew when the table is, spliced when a stretch of it changes (a
 // drag), so the totals stay current at every step.
@@ -18,7 +19,7 @@ public:
 
     const EarthworkEstimate& estimate() const { return estimate_; }
     void setEstimate(EarthworkEstimate estimate);
-    void applyStationSplice(const StationRowsSplice& splice);
+    void applyStationSplice(const StationRowsSplice& splice, const ProfileFigures& figures);
     // The row of the first total (合计).
     int totalsRow() const { return static_cast<int>(estimate_.rows().size()); }
 

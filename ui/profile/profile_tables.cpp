@@ -230,9 +230,10 @@ void ProfileTables::refreshStationTable(const VerticalAlignment* before)
         break;
     case StationTableUpdate::Kind::Splice:
         if (update.splice.removeCount > 0 || !update.splice.rows.empty()) {
-            earthwork_->applyStationSplice(update.splice);
+            const std::shared_ptr<const ProfileFigures> spliced = figures();
+            earthwork_->applyStationSplice(update.splice, *spliced);
             stationModel_->spliceRows(update.splice.first, update.splice.removeCount, std::move(update.splice.rows),
-                                      figures());
+                                      spliced);
         }
         setSteadyText(*stationStatus_, QString::fromStdString(update.status));
         break;

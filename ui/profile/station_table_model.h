@@ -29,6 +29,8 @@ public:
                     std::shared_ptr<const ProfileFigures> figures);
     const std::vector<StationRow>& rows() const { return rows_; }
     bool withGround() const { return figures_ && figures_->hasGround(); }
+    // What the rows' figures are worked out from; none without rows.
+    const ProfileFigures* figures() const { return figures_.get(); }
     // The whole table, for an export or a print.
     ReportTable table() const;
 
