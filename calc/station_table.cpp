@@ -195,11 +195,12 @@ std::size_t rowCount(const StationGrid& grid)
     return rows;
 }
 
-// The shortest decimal that reads back as the double, as it was typed.
+// The shortest decimal that reads back as the double, as it was typed, in
+// plain notation (0.0001, not 1e-04).
 std::string shortestText(double value)
 {
-    char buffer[40];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
 }
 
 }  // namespace

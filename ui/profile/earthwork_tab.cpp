@@ -8,6 +8,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "calc/setting_rules.h"
 #include "calc/station_text.h"
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/station_table_model.h"
@@ -29,13 +32,15 @@ QLineEdit* shapeField(QWidget* parent, const QString& objectName, const QString&
     return edit;
 }
 
-// The value of a field, or why it is not taken.
-std::optional<double> readField(QLineEdit* edit, bool positive)
+// The value of a field that its rule (calc/setting_rules.h) allows, or
+// nothing with the rule in the field's tip.
+std::optional<double> readField(QLineEdit* edit, std::string (*rule)(double))
 {
     const auto value = parseNumber(edit->text().toStdString());
-    const bool ok = value && (positive ? *value > 0 : *value >= 0);
+    const std::string allowed = rule(value.value_or(std::nan("")));
+    const bool ok = value && allowed.empty();
     edit->setStyleSheet(ok ? QString() : kBadInputStyle);
-    edit->setToolTip(ok ? QString() : positive ? QStringLiteral("应为正数") : QStringLiteral("应为 0 或正数"));
+    edit->setToolTip(ok ? QString() : QString::fromStdString(allowed));
     return ok ? value : std::nullopt;
 }
 
@@ -103,9 +108,9 @@ void EarthworkTab::readShape(bool typed)
 {
     if (showing_)
         return;
-    const auto width = readField(width_, true);
-    const auto fill = readField(fillSlope_, false);
-    const auto cut = readField(cutSlope_, false);
+    const auto width = readField(width_, roadbedWidthRule);
+    const auto fill = readField(fillSlope_, sideSlopeRule);
+    const auto cut = readField(cutSlope_, sideSlopeRule);
     EarthworkTemplate shape = shape_;
     if (width)
         shape.roadbedWidth = *width;
