@@ -23,6 +23,8 @@ using exact::whole;
 // less the ground there (none without ground).
 template <class Num>
 struct Side {
+    StationOrigin origin;
+    double chainage = 0;
     Num x;
     std::optional<Num> h;
 };
@@ -31,7 +33,7 @@ template <class Num>
 Side<Num> sideAt(const ProfileNumbers<Num>& n, const StationOrigin& origin, double chainage)
 {
     const auto p = n.at(origin, chainage);
-    Side<Num> side{p.station, std::nullopt};
+    Side<Num> side{origin, chainage, p.station, std::nullopt};
     if (const std::optional<Num> ground = n.groundAt(origin, chainage))
         side.h = Num(p.elevation - *ground);
     return side;
@@ -120,6 +122,50 @@ Root<Num> zeroPoint(const Num& ha, const Num& hb, const Num& length, const Num& 
     return Num(whole<Num>(2) * ha) / denominator;
 }
 
+// The digits of a station that is a decimal: its own, or its double's.
+std::optional<StationOrigin> decimalOf(const StationOrigin& origin, double chainage)
+{
+    if (origin.kind == StationOrigin::Kind::Decimal)
+        return origin;
+    if (origin.kind == StationOrigin::Kind::Chainage)
+        return decimalOrigin(chainage);
+    return std::nullopt;
+}
+
+// The distance between two stations. Two decimals of long chainages a few
+// centimetres apart differ exactly in integers, where their doubles'
+// difference would carry the doubles' distance from them (a unit in the
+// last place of the chainage, most of the distance at 0.05 m apart).
+template <class Num>
+Num lengthBetween(const Side<Num>& a, const Side<Num>& b)
+{
+    if constexpr (std::is_same_v<Num, Bounded>) {
+        const std::optional<StationOrigin> da = decimalOf(a.origin, a.chainage);
+        const std::optional<StationOrigin> db = decimalOf(b.origin, b.chainage);
+        if (da && db) {
+            __extension__ typedef __int128 Wide;
+            const int low = std::min(da->exponent, db->exponent);
+            const int gapA = da->exponent - low, gapB = db->exponent - low;
+            if (gapA <= 19 && gapB <= 19 && low >= -22 && low <= 22) {
+                auto scaled = [](std::int64_t mantissa, int gap) {
+                    Wide value = mantissa;
+                    for (int k = 0; k < gap; ++k)
+                        value *= 10;
+                    return value;
+                };
+                const Wide units = scaled(db->mantissa, gapB) - scaled(da->mantissa, gapA);
+                // Two roundings: the integer to a double, then the power of ten.
+                double power = 1;
+                for (int k = 0; k < (low < 0 ? -low : low); ++k)
+                    power *= 10;
+                const double v = low < 0 ? double(units) / power : double(units) * power;
+                return {v, 2 * exact::detail::rounding(v) * exact::detail::kInflate};
+            }
+        }
+    }
+    return Num(b.x - a.x);
+}
+
 template <class Num>
 struct Volumes {
     Root<Num> fill, cut;
@@ -131,7 +177,7 @@ template <class Num>
 Volumes<Num> volumesBetween(const ProfileNumbers<Num>& n, const Side<Num>& a, const Side<Num>& b, double middle,
                             const Shape<Num>& shape)
 {
-    const Num length = Num(b.x - a.x);
+    const Num length = lengthBetween(a, b);
     const Num half = Num(whole<Num>(1) / whole<Num>(2));
     const int sa = sign(*a.h);
     const int sb = sign(*b.h);
@@ -243,8 +289,10 @@ void groundPointsBetween(const GroundLine* ground, const EarthworkRow& a, double
     }
 }
 
-constexpr double kUnitsPerCubicMetre = 0x1p40;
-constexpr double kMostUnits = 0x1p100;
+// Units fine enough that a sum of millions of volumes rounds by far less
+// than a figure's half-thousandth, values up to 2^56 m³ each.
+constexpr double kUnitsPerCubicMetre = 0x1p48;
+constexpr double kMostUnits = 0x1p104;
 
 }  // namespace
 
@@ -300,7 +348,17 @@ std::vector<EarthworkRow> EarthworkEstimate::rowsOf(const ProfileFigures& figure
 {
     const GroundLine* ground = fast(figures).ground();
     std::vector<EarthworkRow> rows;
-    rows.reserve(stations.size() + (ground ? 16 : 0));
+    // Room for the stations and the ground line's points among them.
+    std::size_t groundPoints = 0;
+    if (ground && !stations.empty()) {
+        const double from = before ? before->chainage : stations.front().chainage;
+        const double to = after ? after->chainage : stations.back().chainage;
+        const auto& g = ground->points();
+        const auto byChainage = [](const GroundPoint& p, double c) { return p.chainage < c; };
+        groundPoints = std::size_t(std::lower_bound(g.begin(), g.end(), to, byChainage)
+                                   - std::lower_bound(g.begin(), g.end(), from, byChainage));
+    }
+    rows.reserve(stations.size() + groundPoints);
     // The fast numbers of the row before, for the volumes of the next.
     std::optional<Side<Bounded>> previousSide;
     if (before)
@@ -340,20 +398,33 @@ std::vector<EarthworkRow> EarthworkEstimate::rowsOf(const ProfileFigures& figure
 
 void EarthworkEstimate::decideTotals(const ProfileFigures& figures)
 {
-    // Where the sums' bounds reach a rounding boundary, every volume is
-    // worked out exactly and added up.
+    // Where the sums' bounds reach a rounding boundary (a total exactly
+    // half-way, as round figures give), every volume is worked out exactly
+    // and added up, each station's numbers once.
     auto exactSum = [&](int fillSign, int cutSign) {
-        std::vector<Surd> terms;
-        for (std::size_t k = 1; k < rows_.size(); ++k) {
-            if (!rows_[k].fillVolume)
+        const ProfileNumbers<mpq_class>& n = slow(figures);
+        const Shape<mpq_class> shape(shape_);
+        exact::SurdSum sum;
+        std::optional<Side<mpq_class>> previous;
+        for (std::size_t k = 0; k < rows_.size(); ++k) {
+            const EarthworkRow& row = rows_[k];
+            const bool needed = row.fillVolume || (k + 1 < rows_.size() && rows_[k + 1].fillVolume);
+            if (!needed) {
+                previous.reset();
                 continue;
-            const Volumes<mpq_class> v = exactVolumes(figures, rows_[k - 1], rows_[k], shape_);
-            if (fillSign != 0)
-                terms.push_back(v.fill * mpq_class(fillSign));
-            if (cutSign != 0)
-                terms.push_back(v.cut * mpq_class(cutSign));
+            }
+            Side<mpq_class> side = sideAt(n, row.origin, row.chainage);
+            if (row.fillVolume && previous) {
+                const Volumes<mpq_class> v =
+                    volumesBetween(n, *previous, side, (rows_[k - 1].chainage + row.chainage) / 2, shape);
+                if (fillSign != 0)
+                    sum.add(v.fill * mpq_class(fillSign));
+                if (cutSign != 0)
+                    sum.add(v.cut * mpq_class(cutSign));
+            }
+            previous = std::move(side);
         }
-        return exact::roundedSum(terms);
+        return sum.rounded();
     };
     auto decide = [&](const VolumeSum& sum, int fillSign, int cutSign) {
         if (sum.overflowed())

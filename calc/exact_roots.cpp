@@ -120,19 +120,31 @@ Fixed3 rounded(const Surd& s)
 
 Fixed3 roundedSum(const std::vector<Surd>& terms)
 {
+    SurdSum sum;
+    for (const Surd& t : terms)
+        sum.add(t);
+    return sum.rounded();
+}
+
+void SurdSum::add(const Surd& term)
+{
+    rational_ += term.a;
+    if (sgn(term.b) != 0)
+        roots_[term.d] += term.b;
+}
+
+Fixed3 SurdSum::rounded() const
+{
     // The rational parts and the roots of each radicand added up exactly.
-    mpq_class rational = 0;
+    const mpq_class& rational = rational_;
     std::map<mpq_class, mpq_class> roots;  // radicand -> coefficient
-    for (const Surd& t : terms) {
-        rational += t.a;
-        if (sgn(t.b) != 0)
-            roots[t.d] += t.b;
-    }
-    std::erase_if(roots, [](const auto& root) { return sgn(root.second) == 0; });
+    for (const auto& [radicand, coefficient] : roots_)
+        if (sgn(coefficient) != 0)
+            roots[radicand] += coefficient;
     if (roots.empty())
-        return rounded(rational);
+        return exact::rounded(rational);
     if (roots.size() == 1)
-        return rounded(Surd(rational, roots.begin()->second, roots.begin()->first));
+        return exact::rounded(Surd(rational, roots.begin()->second, roots.begin()->first));
 
     // Roots of several radicands: 1000 × the sum in ever finer floating
     // point, each operation within a relative 2^(2 - precision), until it

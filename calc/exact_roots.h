@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -45,6 +46,16 @@ Fixed3 rounded(const Surd& s);
 // rounding is clear (a sum of roots never lies on a half-thousandth unless
 // it is rational).
 Fixed3 roundedSum(const std::vector<Surd>& terms);
+// The same added up as the terms come, keeping one coefficient a radicand.
+class SurdSum {
+public:
+    void add(const Surd& term);
+    Fixed3 rounded() const;
+
+private:
+    mpq_class rational_ = 0;
+    std::map<mpq_class, mpq_class> roots_;  // radicand -> coefficient
+};
 // The double nearest a surd, with a bound on its distance from it.
 Bounded approximately(const Surd& s);
 

@@ -6,11 +6,14 @@
 #include "calc/earthwork.h"
 #include "calc/earthwork_report.h"
 #include "calc/exact_figures.h"
+#include "calc/exact_roots.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 #include "support/alignments.h"
 
 using namespace talvenor;
+
+Q_DECLARE_METATYPE(std::vector<talvenor::exact::Surd>)
 
 namespace {
 
@@ -76,6 +79,8 @@ private slots:
     void tiesAsTheStationTable();
     void everyStationAsTheStationTable();
     void spliceKeepsTheWholeTable();
+    void rootsRoundExactly_data();
+    void rootsRoundExactly();
 };
 
 void TestEarthwork::pairOfStations_data()
@@ -101,6 +106,10 @@ void TestEarthwork::pairOfStations_data()
     QTest::newRow("cut") << -1.0 << -3.0 << 10.0 << 10.0 << 2.0 << 0.5 << 0.0 << (10.5 + 34.5) / 2 * 10;
     QTest::newRow("fill to the ground line") << 2.0 << 0.0 << 20.0 << 12.0 << 1.5 << 1.0 << 30.0 / 2 * 20 << 0.0;
     QTest::newRow("from the ground line into cut") << 0.0 << -1.0 << 20.0 << 12.0 << 1.5 << 1.0 << 0.0 << 13.0 / 2 * 20;
+    // B 10, upright sides, fill 0.00005 over 1 m: 0.0005 m³ exactly, half-way,
+    // so 0.001 in the row and in the totals (decided exactly: the doubles'
+    // sum cannot tell which side of 0.0005 it lies).
+    QTest::newRow("a total half-way") << 0.00005 << 0.00005 << 1.0 << 10.0 << 0.0 << 0.0 << 0.0005 << 0.0;
 }
 
 // A level design line at 100 over a straight ground line: two stations.
@@ -375,6 +384,36 @@ void TestEarthwork::spliceKeepsTheWholeTable()
         QVERIFY2(std::fabs(running.fillTotal() - whole.fillTotal()) < 1e-6,
                  qPrintable(QString::number(running.fillTotal() - whole.fillTotal(), 'g', 17)));
     }
+}
+
+// The zero point's roots, rounded and added up exactly. References from
+// mpmath at 40 digits: √1000001 - 1000 = 0.000499999875000062...,
+// √2 + √3 - 3.146 = 0.000264369941972342..., √8 - √2 = √2 = 1.414213562373...
+void TestEarthwork::rootsRoundExactly_data()
+{
+    using exact::Surd;
+    QTest::addColumn<std::vector<Surd>>("terms");
+    QTest::addColumn<QString>("sum");
+    const mpq_class three(3146, 1000);
+    QTest::newRow("just below half a thousandth") << std::vector<Surd>{Surd(-1000, 1, 1000001)} << "0.000";
+    QTest::newRow("just below 1.5 thousandths") << std::vector<Surd>{Surd(mpq_class(-999999, 1000), 1, 1000001)}
+                                                << "0.001";
+    QTest::newRow("just above minus half a thousandth") << std::vector<Surd>{Surd(1000, -1, 1000001)} << "0.000";
+    QTest::newRow("half a thousandth exactly") << std::vector<Surd>{Surd(mpq_class(1, 2000))} << "0.001";
+    QTest::newRow("minus half a thousandth exactly") << std::vector<Surd>{Surd(mpq_class(-1, 2000))} << "-0.001";
+    QTest::newRow("a square's root is rational") << std::vector<Surd>{Surd(0, 1, mpq_class(9, 4))} << "1.500";
+    QTest::newRow("roots of two radicands") << std::vector<Surd>{Surd(0, 1, 2), Surd(0, 1, 3), Surd(-three)}
+                                            << "0.000";
+    QTest::newRow("roots that cancel in part") << std::vector<Surd>{Surd(0, 1, 8), Surd(0, -1, 2)} << "1.414";
+}
+
+void TestEarthwork::rootsRoundExactly()
+{
+    QFETCH(std::vector<exact::Surd>, terms);
+    QFETCH(QString, sum);
+    QCOMPARE(QString::fromStdString(exact::roundedSum(terms).text()), sum);
+    if (terms.size() == 1)
+        QCOMPARE(QString::fromStdString(exact::rounded(terms.front()).text()), sum);
 }
 
 QTEST_GUILESS_MAIN(TestEarthwork)
