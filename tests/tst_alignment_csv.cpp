@@ -174,8 +174,8 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     QCOMPARE(read.errors, QStringList());
     QCOMPARE(read.points, points);
 
-    // Remarks add the 备注 column; a line break in one becomes a blank;
-    // digits alone are quoted, beside a radius that is whole digits too.
+    // Remarks add the 备注 column; one of two lines is quoted, line break and
+    // all; digits alone are quoted, beside a radius that is whole digits too.
     Points remarked = points;
     remarked[1].remark = "涵洞,\"1-2×2\"\r\n盖板";
     remarked[2].radius = 600;
@@ -184,8 +184,8 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     QVERIFY(withRemarks.startsWith("\xEF\xBB\xBF桩号,高程,半径,备注\r\n0.30000000000000004,0.0000001,0,\r\n"));
     const AlignmentCsvResult again = readAlignmentCsv(withRemarks);
     QCOMPARE(again.errors, QStringList());
-    remarked[1].remark = "涵洞,\"1-2×2\"  盖板";
     QCOMPARE(again.points, remarked);
+    QVERIFY(withRemarks.contains(",\"涵洞,\"\"1-2×2\"\"\r\n盖板\"\r\n"));
     QVERIFY(withRemarks.contains(",600,\"250\"\r\n"));
 }
 

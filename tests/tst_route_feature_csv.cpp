@@ -173,12 +173,14 @@ void TestRouteFeatureCsv::writesWhatReadsBackExactly()
     QCOMPARE(empty.errors, QStringList());
     QVERIFY(empty.features.empty());
 
-    // A row is one line: a line break in a text is written as a blank.
+    // A text of several lines is written in quotes, line breaks and all, and
+    // reads back as it was.
     const RouteFeatures twoLines{feature(T::Other, 10, std::nullopt, std::nullopt, "甲\n乙", std::nullopt, "一\r\n二")};
-    const RouteFeatureCsvResult folded = readRouteFeatureCsv(writeRouteFeatureCsv(twoLines));
-    QCOMPARE(folded.errors, QStringList());
-    QCOMPARE(folded.features.front().name, std::string("甲 乙"));
-    QCOMPARE(folded.features.front().note, std::string("一  二"));
+    const QByteArray written = writeRouteFeatureCsv(twoLines);
+    QVERIFY(written.contains("\"甲\n乙\""));
+    const RouteFeatureCsvResult back2 = readRouteFeatureCsv(written);
+    QCOMPARE(back2.errors, QStringList());
+    QVERIFY(back2.features == twoLines);
 }
 
 QTEST_GUILESS_MAIN(TestRouteFeatureCsv)
