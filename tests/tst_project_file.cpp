@@ -405,12 +405,9 @@ void TestProjectFile::savesAndLoadsByPath()
     QVERIFY2(saveRouteFeatures(dir.filePath("features.csv"), project.features, &error), qPrintable(error));
     const LoadedRouteFeatures csv = loadRouteFeatures(dir.filePath("features.csv"));
     QCOMPARE(csv.errors, QStringList());
-    // A row of CSV is one line, its fields trimmed: the texts lose their
-    // line breaks and the blanks at their ends.
-    RouteFeatures oneLine = project.features;
-    oneLine[0].name = "跨河大桥 \"左幅\"\t<K3+900> &";
-    oneLine[1].note = "1-4×2 m 盖板涵 第二行";
-    QVERIFY(csv.features == oneLine);
+    // Texts of several lines are quoted, line breaks and all: they read back
+    // as they were.
+    QVERIFY(csv.features == project.features);
     const LoadedRouteFeatures fromProject = loadRouteFeatures(dir.filePath("job.xml"));
     QCOMPARE(fromProject.errors, QStringList());
     QVERIFY(fromProject.features == project.features);

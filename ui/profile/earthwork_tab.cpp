@@ -144,9 +144,10 @@ QString EarthworkTab::totalsText() const
         return QStringLiteral("土方估算：没有地面线");
     const EarthworkEstimate& e = model_->estimate();
     const Fixed3 balance = e.balanceFigure();
-    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
+    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³%5")
         .arg(QString::fromStdString(e.fillTotalFigure().text()), QString::fromStdString(e.cutTotalFigure().text()),
-             balance > Fixed3() ? QStringLiteral("+") : QString(), QString::fromStdString(balance.text()));
+             balance > Fixed3() ? QStringLiteral("+") : QString(), QString::fromStdString(balance.text()),
+             e.hasGaps() ? QStringLiteral("（不含无地面线区段）") : QString());
 }
 
 }  // namespace talvenor
