@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "calc/design_check.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
@@ -76,6 +78,44 @@ void BM_BuildAlignment10k(benchmark::State& bench)
         benchmark::DoNotOptimize(VerticalAlignment::build(points));
 }
 BENCHMARK(BM_BuildAlignment10k)->Unit(benchmark::kMillisecond);
+
+// The design check of 100,000 points (5,000 km at 50 m) with a ground line
+// of 2,000,000 points (one every 2.5 m) standing a metre or two above it:
+// grades gentle enough for the drainage check on every one, in cut all
+// along. The check reads each ground point a bounded number of times.
+void BM_CheckWithGroundLine(benchmark::State& bench)
+{
+    constexpr std::size_t kPoints = 100'000;
+    constexpr double kSpacing = 50;
+    constexpr std::size_t kGroundPoints = 2'000'000;
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> grade(-0.002, 0.002);
+    std::vector<AlignmentPoint> points;
+    points.reserve(kPoints);
+    double z = 500;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+        points.push_back({double(k) * kSpacing, z, k > 0 && k + 1 < kPoints ? 10000.0 : 0.0});
+        z += grade(random) * kSpacing;
+    }
+    const VerticalAlignment a = build(std::move(points));
+    const double step = (a.endChainage() - a.startChainage()) / double(kGroundPoints - 1);
+    std::uniform_real_distribution<double> above(1, 2);
+    std::vector<GroundPoint> ground;
+    ground.reserve(kGroundPoints);
+    AlignmentSweep sweep(a);
+    for (std::size_t k = 0; k < kGroundPoints; ++k) {
+        const double chainage = std::min(a.startChainage() + double(k) * step, a.endChainage());
+        ground.push_back({chainage, sweep.evaluate(chainage).jGc + above(random)});
+    }
+    const GroundLine line(std::move(ground));
+    std::size_t findings = 0;
+    for (auto _ : bench) {
+        findings = checkDesign(a, 80, &line).size();
+        benchmark::DoNotOptimize(findings);
+    }
+    bench.counters["findings"] = double(findings);
+}
+BENCHMARK(BM_CheckWithGroundLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
+#include "calc/exact_figures.h"
 #include "calc/point_readout.h"
 #include "calc/profile_edits.h"
 #include "calc/station_rows_update.h"
@@ -73,7 +74,7 @@ void BM_DragStep(benchmark::State& state)
     const GroundLine ground = groundUnder(shown);
     const RouteFeatures features = controls();
     std::vector<StationRow> rows = buildStationTable(shown, options, &ground);
-    EarthworkEstimate earthwork(rows, EarthworkTemplate{});
+    EarthworkEstimate earthwork(ProfileFigures(shown, &ground), rows, EarthworkTemplate{});
     const SnapSettings snap{true, 1, 0.0001};
 
     const std::size_t dragged = kPoints / 2;
@@ -97,7 +98,7 @@ void BM_DragStep(benchmark::State& state)
         const auto at = rows.begin() + splice->first;
         rows.erase(at, at + splice->removeCount);
         rows.insert(rows.begin() + splice->first, splice->rows.begin(), splice->rows.end());
-        earthwork.applyStationSplice(*splice);
+        earthwork.applyStationSplice(ProfileFigures(moved, &ground), *splice);
         findings = checkDesign(moved, 80, features).size();
         const PointReadout readout = pointReadout(moved, dragged, &ground);
         benchmark::DoNotOptimize(readout);
@@ -118,7 +119,7 @@ void BM_WholeEarthwork(benchmark::State& state)
     const GroundLine ground = groundUnder(a);
     const std::vector<StationRow> rows = buildStationTable(a, StationTableOptions{{}, {}, 1}, &ground);
     for (auto _ : state) {
-        EarthworkEstimate estimate(rows, EarthworkTemplate{});
+        EarthworkEstimate estimate(ProfileFigures(a, &ground), rows, EarthworkTemplate{});
         benchmark::DoNotOptimize(estimate.balance());
     }
     state.counters["stations"] = double(rows.size());

@@ -63,6 +63,22 @@ const DesignSpeedLimits* limitsForSpeed(int speedKmh)
 
 const ProfileRules& profileRules() { return kRules; }
 
+const char* findingSeverityText(FindingSeverity severity)
+{
+    switch (severity) {
+    case FindingSeverity::BelowGeneral: return "低于一般值";
+    case FindingSeverity::BreaksLimit: return "超出极限值";
+    case FindingSeverity::NotChecked: return "未检查";
+    case FindingSeverity::Note: return "提示";
+    }
+    return "";
+}
+
+bool needsAttention(FindingSeverity severity)
+{
+    return severity == FindingSeverity::BreaksLimit || severity == FindingSeverity::NotChecked;
+}
+
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const GroundLine* ground)
 {
     const DesignSpeedLimits* limits = limitsForSpeed(speedKmh);

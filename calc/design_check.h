@@ -63,7 +63,14 @@ enum class FindingSeverity {
     BelowGeneral,  // meets the limit value but not the general value (or what the standard recommends)
     BreaksLimit,   // breaks the limit (or the maximum/minimum) value
     Note,          // breaks nothing: what the designer should know (a long straight, no superelevation needed)
+    NotChecked,    // a route feature, or a stretch of one, that the profile does not reach
 };
+// 低于一般值, 超出极限值, 未检查: the severity as the window and the command line name it.
+const char* findingSeverityText(FindingSeverity severity);
+// Whether a finding needs the designer's attention: a limit broken, or a
+// route feature not checked. The command line's check exits 3 for these;
+// findings below the general value only are advice.
+bool needsAttention(FindingSeverity severity);
 
 enum class FindingSubject {
     CrestRadius,
@@ -88,6 +95,7 @@ enum class FindingSubject {
     ReverseTangent,        // the straight between two curves turning opposite ways
     LongTangent,           // a straight longer than 20V (noted)
     CurveCombination,      // 平包竖: a vertical curve not within the horizontal curve it meets (noted)
+    OutsideProfile,  // a route feature with limits, or part of one, before the profile's start or after its end
 };
 
 // Whether a finding is of the plan chapter, its `point` an intersection point.
@@ -97,16 +105,18 @@ struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;
     FindingSeverity severity = FindingSeverity::BelowGeneral;
     // The point (index) for curve findings, the grade's first point for grade
-    // findings, the point governing the worst station for a route feature;
-    // for the plan's findings the intersection point (index into the plan's
-    // points: the first of the two curves for a straight between them).
+    // findings; -1 for a route feature's, which is at `station`; for the
+    // plan's findings the intersection point (index into the plan's points:
+    // the first of the two curves for a straight between them).
     int point = -1;
-    int feature = -1;     // the route feature (index) for elevation findings; -1 for the others
+    int feature = -1;     // the route feature (index) for its findings; -1 for the others
     // What the alignment has, as the message shows it (grades in percent; the
     // design elevation at the worst station).
     double value = 0;
     double required = 0;  // the value it breaks
-    double station = 0;   // elevation findings: the worst station; plan findings: where it starts (ZH, the straight), m
+    // A route feature's findings: the worst station, m, or the first station
+    // not checked; the plan's: where it starts (ZH, the straight), m.
+    double station = 0;
     std::string message;  // UTF-8 Chinese: names the point, grade or feature, the value, the required value and the severity
     friend bool operator==(const DesignFinding&, const DesignFinding&) = default;
 };

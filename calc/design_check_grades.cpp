@@ -162,9 +162,13 @@ void Checker::checkDrainage(const GradeRun& run)
     candidates.push_back({startCurve.hasCurve() ? StationOrigin{StationOrigin::Kind::CurveEnd, 0, firstPoint, 0}
                                                 : StationOrigin{},
                           from});
-    for (const GroundPoint& g : ground_->points())
-        if (g.chainage > from && g.chainage < to)
-            candidates.push_back({StationOrigin{}, g.chainage});
+    // The ground points strictly between, found by search: the grades'
+    // stretches do not overlap, so the whole check reads each point once.
+    const std::vector<GroundPoint>& g = ground_->points();
+    for (auto at = std::upper_bound(g.begin(), g.end(), from,
+                                    [](double c, const GroundPoint& p) { return c < p.chainage; });
+         at != g.end() && at->chainage < to; ++at)
+        candidates.push_back({StationOrigin{}, at->chainage});
     candidates.push_back({endCurve.hasCurve() ? StationOrigin{StationOrigin::Kind::CurveStart, 0, lastPoint, 0}
                                               : StationOrigin{},
                           to});

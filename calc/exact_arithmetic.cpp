@@ -1,5 +1,6 @@
 #include "calc/exact_arithmetic.h"
 
+#include <array>
 #include <charconv>
 
 namespace talvenor::exact {
@@ -7,9 +8,29 @@ namespace {
 
 mpz_class powerOfTen(unsigned long exponent)
 {
+    // The powers a decimal of a double needs are made once.
+    static const std::array<mpz_class, 40> kSmall = [] {
+        std::array<mpz_class, 40> powers;
+        for (unsigned long k = 0; k < powers.size(); ++k)
+            mpz_ui_pow_ui(powers[k].get_mpz_t(), 10, k);
+        return powers;
+    }();
+    if (exponent < kSmall.size())
+        return kSmall[exponent];
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10, exponent);
     return power;
+}
+
+mpz_class wholeOf(std::int64_t value)
+{
+    if constexpr (sizeof(long) >= sizeof(std::int64_t)) {
+        mpz_class z;
+        mpz_set_si(z.get_mpz_t(), static_cast<long>(value));
+        return z;
+    } else {
+        return mpz_class(std::to_string(value), 10);
+    }
 }
 
 mpq_class scaled(const mpz_class& mantissa, long exponent)
@@ -27,32 +48,29 @@ mpq_class decimalValue(double x)
 {
     if (x == 0 || !std::isfinite(x))
         return 0;  // not finite: never an input of a built alignment
-    // d.ddd...e[+-]x with the fewest digits that read back as x.
+    // d.ddd...e[+-]x with the fewest digits that read back as x: at most 17.
     char buffer[40];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific).ptr;
-    std::string digits;
     const char* p = buffer;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
+    const bool negative = *p == '-';
+    if (negative)
         ++p;
+    std::int64_t digits = 0;
+    long count = 0;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        digits = digits * 10 + (*p - '0');
+        ++count;
     }
-    for (; p != end && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += *p;
     long exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
-    exponent -= static_cast<long>(digits.size() - 1);
-    mpz_class mantissa(digits, 10);
-    if (negative)
-        mantissa = -mantissa;
-    return scaled(mantissa, exponent);
+    return scaled(wholeOf(negative ? -digits : digits), exponent - (count - 1));
 }
 
 mpq_class decimalValue(std::int64_t mantissa, int exponent)
 {
-    // mpz_class has no constructor from a 64-bit integer on every platform.
-    return scaled(mpz_class(std::to_string(mantissa), 10), exponent);
+    return scaled(wholeOf(mantissa), exponent);
 }
 
 Fixed3 rounded(Bounded x)

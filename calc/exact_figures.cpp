@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "calc/profile_numbers.h"
+#include "calc/profile_figures_numbers.h"
 
 namespace talvenor {
 
@@ -10,32 +10,6 @@ using exact::Bounded;
 using exact::rounded;
 using exact::sign;
 using exact::whole;
-
-struct ProfileFigures::Numbers {
-    Numbers(const VerticalAlignment& alignment, const GroundLine* ground)
-        : hasGround(ground && !ground->empty()), fast(alignment, ground), exact(alignment, ground)
-    {
-    }
-    Numbers(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground)
-        : kept(std::move(alignment)), keptGround(std::move(ground)), hasGround(!keptGround.empty()),
-          fast(*kept, &keptGround), exact(*kept, &keptGround)
-    {
-    }
-    template <class Num>
-    const exact::ProfileNumbers<Num>& of() const
-    {
-        if constexpr (std::is_same_v<Num, Bounded>)
-            return fast;
-        else
-            return exact;
-    }
-    std::shared_ptr<const VerticalAlignment> kept;
-    GroundLine keptGround;
-    bool hasGround = false;
-    exact::ProfileNumbers<Bounded> fast;
-    exact::ProfileNumbers<mpq_class> exact;
-    mutable std::vector<std::optional<CurveFigures>> curves;
-};
 
 ProfileFigures::ProfileFigures(const VerticalAlignment& alignment, const GroundLine* ground)
     : numbers_(std::make_unique<Numbers>(alignment, ground))

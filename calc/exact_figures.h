@@ -77,10 +77,14 @@ public:
     // be decided again.
     void takeCurvesFrom(const ProfileFigures& earlier);
 
+    // The numbers the figures are worked out from (calc/profile_figures_numbers.h),
+    // for the engine's own exact work beside the tables.
+    struct Numbers;
+    const Numbers& numbers() const { return *numbers_; }
+
 private:
     CurveFigures workOutCurve(std::size_t point) const;
 
-    struct Numbers;
     std::unique_ptr<Numbers> numbers_;
 };
 

@@ -85,10 +85,12 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
 void solveEarthwork(JobSolution& s, const JobSolution* previous)
 {
     const bool sameShape = previous && previous->settings.earthwork == s.settings.earthwork;
+    s.earthworkRowsChange = {};
     switch (s.stationRowsChange.kind) {
     case StationRowsChange::Kind::Same:
-        if (sameShape) {
+        if (sameShape && previous->figures == s.figures) {
             s.earthwork = previous->earthwork;
+            s.earthworkRowsChange.kind = StationRowsChange::Kind::Same;
             return;
         }
         break;
@@ -97,15 +99,19 @@ void solveEarthwork(JobSolution& s, const JobSolution* previous)
             auto estimate = std::make_shared<EarthworkEstimate>(*previous->earthwork);
             const auto first = std::size_t(s.stationRowsChange.first);
             const auto inserted = std::size_t(s.stationRowsChange.inserted);
-            const std::vector<StationRow> rows = s.stationRows.vector(first, first + inserted);
-            estimate->applyStationSplice(first, std::size_t(s.stationRowsChange.removed), rows);
+            const EarthworkSplice splice = estimate->applyStationSplice(
+                *s.figures, first, std::size_t(s.stationRowsChange.removed), s.stationRows.vector(first, first + inserted));
+            s.earthworkRowsChange = {StationRowsChange::Kind::Splice, int(splice.first), int(splice.removed),
+                                     int(splice.inserted)};
             s.earthwork = std::move(estimate);
             return;
         }
         break;
     case StationRowsChange::Kind::Rebuild: break;
     }
-    s.earthwork = std::make_shared<const EarthworkEstimate>(s.stationRows.vector(), s.settings.earthwork);
+    s.earthwork = s.figures ? std::make_shared<const EarthworkEstimate>(*s.figures, s.stationRows.vector(),
+                                                                        s.settings.earthwork)
+                            : std::make_shared<const EarthworkEstimate>();
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ struct JobSolution {
 
     // The design check of `shown` at the job's speed, route features included.
     std::vector<DesignFinding> findings;
-    // The earthwork estimate of the station table.
+    // The earthwork estimate of the station table (its rows are the
+    // stations and the ground line's points between them), and how its rows
+    // came from the solution before it.
     std::shared_ptr<const EarthworkEstimate> earthwork;
+    StationRowsChange earthworkRowsChange;
 
     bool current() const { return alignment != nullptr; }
     // The points have a problem and an older profile is shown.

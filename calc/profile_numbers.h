@@ -25,6 +25,7 @@ public:
     }
 
     const VerticalAlignment& alignment() const { return a_; }
+    const GroundLine* ground() const { return ground_; }  // none, or one with points
     std::size_t size() const { return points_.size(); }
 
     const Num& chainage(std::size_t k) const { return point(k).chainage; }

@@ -44,15 +44,15 @@ ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, 
 {
     const AlignmentPoint& p = alignment.points()[point];
     const PointCurve& c = alignment.curves()[point];
-    // The curve's own figures (columns 3 and 5 to 11) are empty without a curve.
-    const bool curveColumn = column == 3 || (column >= 5 && column <= 11);
+    // The curve's own figures (columns 5 to 11) are empty without a curve.
+    const bool curveColumn = column >= 5 && column <= 11;
     if (curveColumn && !c.hasCurve())
         return std::monostate{};
     switch (column) {
     case 0: return std::to_string(point + 1);
     case 1: return formatStation(p.chainage);
     case 2: return roundedDecimal(p.elevation);
-    case 3: return std::string(curveKindText(c.kind));
+    case 3: return std::string(pointKindText(alignment, point));
     case 4: return p.radius > 0 ? ReportCell(roundedDecimal(p.radius)) : ReportCell(std::monostate{});
     case 5: return f.tangentLength;
     case 6: return f.externalDistance;
@@ -147,6 +147,16 @@ const char* curveKindText(CurveKind kind)
     default:
         return "";
     }
+}
+
+const char* pointKindText(const VerticalAlignment& alignment, std::size_t point)
+{
+    if (point == 0)
+        return "起点";
+    if (point + 1 == alignment.points().size())
+        return "终点";
+    const PointCurve& curve = alignment.curves()[point];
+    return curve.hasCurve() ? curveKindText(curve.kind) : "无竖曲线";
 }
 
 const std::vector<std::string>& curveTableHeader()

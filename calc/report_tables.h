@@ -48,7 +48,8 @@ ReportTable stationTableReport(const VerticalAlignment& alignment, const std::ve
 
 // 纵坡、竖曲线表: one row per point: 序号, 桩号, 高程, 类型, 半径R, 切线长T,
 // 外距E, 曲线长L, 起点桩号, 起点高程, 终点桩号, 终点高程, 坡度(入)(%), 坡度(出)(%),
-// 坡长, 直坡段长. E is positive; 类型 says which way the curve bends.
+// 坡长, 直坡段长. E is positive; 类型 is pointKindText (which way the curve
+// bends, or the start, the end or no curve).
 ReportTable curveTableReport(const VerticalAlignment& alignment);
 // The curve table's header, and one of its cells (point `point`, column
 // `column` of the header), for a view that formats only the cells it shows.
@@ -58,6 +59,10 @@ ReportCell curveTableCell(const ProfileFigures& figures, std::size_t point, std:
 // The word for a curve's kind wherever a whole profile is shown: 凸形 for a
 // crest, 凹形 for a sag, "" for no curve.
 const char* curveKindText(CurveKind kind);
+
+// A point's kind in the curve table and the points table: 起点, 终点, the
+// kind of its curve, or 无竖曲线.
+const char* pointKindText(const VerticalAlignment& alignment, std::size_t point);
 
 // A cell as text: a figure's text, a text as it is, empty as "".
 std::string cellText(const ReportCell& cell);

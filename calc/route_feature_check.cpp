@@ -67,13 +67,12 @@ std::string featureName(const RouteFeature& f, double from, double to)
     return text + "）";
 }
 
-DesignFinding finding(const VerticalAlignment& alignment, const RouteFeature& f, std::size_t index, bool minimum,
-                      const Station& at, double limit, double from, double to)
+DesignFinding finding(const RouteFeature& f, std::size_t index, bool minimum, const Station& at, double limit,
+                      double from, double to)
 {
     DesignFinding d;
     d.subject = minimum ? FindingSubject::MinElevation : FindingSubject::MaxElevation;
     d.severity = FindingSeverity::BreaksLimit;
-    d.point = static_cast<int>(alignment.governingPoint(at.chainage));
     d.feature = static_cast<int>(index);
     d.value = at.elevation;
     d.required = limit;
@@ -82,6 +81,47 @@ DesignFinding finding(const VerticalAlignment& alignment, const RouteFeature& f,
     d.message = featureName(f, from, to) + "：" + where + "设计高程 " + formatFixed3(at.elevation) + " m "
         + (minimum ? "低于最低高程 " : "高于最高高程 ") + formatFixed3(limit) + " m，"
         + (minimum ? "差 " : "超出 ") + formatFixed3(std::fabs(at.elevation - limit)) + " m。";
+    return d;
+}
+
+struct Stretch {
+    double from = 0;
+    double to = 0;
+};
+
+// The stretches of [from, to] that the profile does not reach: before its
+// start and after its end. (A route with 长链 would add its gaps here.)
+std::vector<Stretch> stretchesOutside(const VerticalAlignment& alignment, double from, double to)
+{
+    const double start = alignment.startChainage();
+    const double end = alignment.endChainage();
+    std::vector<Stretch> outside;
+    if (from < start)
+        outside.push_back({from, std::min(to, start)});
+    if (to > end)
+        outside.push_back({std::max(from, end), to});
+    return outside;
+}
+
+DesignFinding notChecked(const VerticalAlignment& alignment, const RouteFeature& f, std::size_t index, double from,
+                         double to, const std::vector<Stretch>& outside)
+{
+    DesignFinding d;
+    d.subject = FindingSubject::OutsideProfile;
+    d.severity = FindingSeverity::NotChecked;
+    d.feature = static_cast<int>(index);
+    d.station = outside.front().from;
+    const std::string profile =
+        "纵断面（" + formatStation(alignment.startChainage()) + " 至 " + formatStation(alignment.endChainage()) + "）";
+    const bool whole = outside.size() == 1 && outside.front().from == from && outside.front().to == to;
+    if (whole) {
+        d.message = featureName(f, from, to) + "在" + profile + "之外，未检查其高程。";
+        return d;
+    }
+    std::string stretches;
+    for (const Stretch& s : outside)
+        stretches += (stretches.empty() ? "" : "、") + formatStation(s.from) + " 至 " + formatStation(s.to);
+    d.message = featureName(f, from, to) + "：" + stretches + " 在" + profile + "之外，这一段未检查。";
     return d;
 }
 
@@ -102,15 +142,18 @@ std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment
             continue;
         const double from = std::min(f.station, f.endStation.value_or(f.station));
         const double to = std::max(f.station, f.endStation.value_or(f.station));
+        const std::vector<Stretch> outside = stretchesOutside(alignment, from, to);
+        if (!outside.empty())
+            findings.push_back(notChecked(alignment, f, index, from, to, outside));
         const double checkedFrom = std::max(from, alignment.startChainage());
         const double checkedTo = std::min(to, alignment.endChainage());
         if (!(checkedFrom <= checkedTo))
             continue;
         const auto [low, high] = extremes(alignment, checkedFrom, checkedTo);
         if (f.minElevation && low.elevation < *f.minElevation - kElevationTolerance)
-            findings.push_back(finding(alignment, f, index, true, low, *f.minElevation, from, to));
+            findings.push_back(finding(f, index, true, low, *f.minElevation, from, to));
         if (f.maxElevation && high.elevation > *f.maxElevation + kElevationTolerance)
-            findings.push_back(finding(alignment, f, index, false, high, *f.maxElevation, from, to));
+            findings.push_back(finding(f, index, false, high, *f.maxElevation, from, to));
     }
     return findings;
 }

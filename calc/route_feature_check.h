@@ -13,8 +13,11 @@ namespace talvenor {
 // the limit and the shortfall: at the feature's station, or over a span (a
 // bridge from its station to its end station) at the worst station of it.
 // Only the part of a feature within the profile is checked; a design line a
-// micrometre or less past a limit meets it. In the order of the features'
-// stations.
+// micrometre or less past a limit meets it. A feature with a limit that lies
+// wholly or partly outside the profile (before its start, after its end)
+// gets a NotChecked finding naming the stretch not checked. The findings
+// name no point: they are at their feature's station. In the order of the
+// features' stations.
 std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features);
 
 }  // namespace talvenor

@@ -7,6 +7,7 @@
 
 #include "calc/exact_arithmetic.h"
 #include "calc/exact_figures.h"
+#include "calc/setting_rules.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -194,6 +195,14 @@ std::size_t rowCount(const StationGrid& grid)
     return rows;
 }
 
+// The shortest decimal that reads back as the double, as it was typed, in
+// plain notation (0.0001, not 1e-04).
+std::string shortestText(double value)
+{
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+}
+
 }  // namespace
 
 StationOrigin decimalOrigin(double chainage)
@@ -299,6 +308,28 @@ std::size_t stationTableRowCount(const VerticalAlignment& alignment, const Stati
     if (grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
         return static_cast<std::size_t>(grid->multiples());
     return rowCount(*grid);
+}
+
+std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options)
+{
+    if (const std::string rule = stationIntervalRule(options.interval); !rule.empty())
+        return "桩距 " + shortestText(options.interval) + " m 不可用：" + rule;
+    const double start = alignment.startChainage();
+    const double end = alignment.endChainage();
+    const double from = options.from.value_or(start);
+    const double to = options.to.value_or(end);
+    const std::string range = formatStation(from) + " 至 " + formatStation(to);
+    if (!(from <= to))
+        return "起始桩号 " + formatStation(from) + " 大于终止桩号 " + formatStation(to);
+    if (to < start || from > end)
+        return "桩号范围 " + range + " 在纵断面（" + formatStation(start) + " 至 " + formatStation(end) + "）之外";
+    const std::size_t rows = stationTableRowCount(alignment, options);
+    if (rows == 0)
+        return "桩号范围 " + range + " 内没有桩：其中既没有桩距 " + shortestText(options.interval)
+            + " m 的整倍数，也没有特征桩";
+    if (rows > kMaxStationTableRows)
+        return tooManyStationRowsText();
+    return {};
 }
 
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,

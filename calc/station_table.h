@@ -99,6 +99,13 @@ struct StationRow {
 // multiples' alone.
 std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options);
 
+// Why no table is built with these options, or empty when one is (UTF-8
+// Chinese): an interval its rule refuses (stationIntervalRule), a range that
+// runs backwards or lies wholly outside the profile, a range with no station
+// in it, or a table beyond kMaxStationTableRows rows. The one rule of the
+// command line, the project file and the window: a table is never empty.
+std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options);
+
 // The stations from `from` to `to`: every multiple of the interval in that
 // range and every feature station in it, in order, none twice (a multiple or
 // feature station that prints as another feature station is one row with both

@@ -44,9 +44,16 @@ StationTableUpdate StationTableRefresh::update(const std::vector<StationRow>& sh
     if (sameTable && before->startChainage() == alignment->startChainage()
         && before->endChainage() == alignment->endChainage())
         splice = spliced();
-    if ((splice ? splicedCount(*splice) : stationTableRowCount(*alignment, options)) > kMaxStationTableRows) {
+    if (splice && splicedCount(*splice) > kMaxStationTableRows) {
         update.status = tooManyStationRowsText();
         return update;
+    }
+    // The one rule of every station table: no empty table, none too long.
+    if (!splice) {
+        if (std::string problem = stationTableProblem(*alignment, options); !problem.empty()) {
+            update.status = std::move(problem);
+            return update;
+        }
     }
     if (!splice && sameTable)
         splice = spliced();

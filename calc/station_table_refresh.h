@@ -28,8 +28,9 @@ struct StationTableUpdate {
 // The station table's refresh policy, apart from any window: which options
 // the shown table was built with, and from that whether a change computes
 // the whole table again, only the stretch an edited point reaches, or
-// nothing (options that give no table or one over kMaxStationTableRows rows
-// leave the table as it was).
+// nothing (options that stationTableProblem refuses, such as a range with
+// no station or a table over kMaxStationTableRows rows, leave the table as
+// it was, the status saying why).
 class StationTableRefresh {
 public:
     // The update for showing `alignment` (none: nothing) with `options` and

@@ -9,11 +9,13 @@
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
 #include "calc/earthwork_report.h"
+#include "calc/exact_figures.h"
 #include "calc/ground_coverage.h"
 #include "calc/limits.h"
 #include "calc/plan/plan_check.h"
 #include "calc/plan/plan_tables.h"
 #include "calc/report_tables.h"
+#include "calc/setting_rules.h"
 #include "calc/station_table.h"
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
@@ -57,8 +59,8 @@ private:
     // Parses the command's options and positional arguments; throws UsageError.
     void parse(const QStringList& arguments, const QList<QCommandLineOption>& options, int positionals);
     double stationOption(const QString& name) const;
-    // A plain number; positive, or not negative when `zeroAllowed`.
-    std::optional<double> numberOption(const QString& name, bool zeroAllowed) const;
+    // A plain number that `rule` (calc/setting_rules.h) allows.
+    std::optional<double> numberOption(const QString& name, std::string (*rule)(double)) const;
     std::optional<double> stepOption() const;
     enum class TableTarget { Stdout, Csv, Xlsx };
     TableTarget tableTarget() const;
@@ -70,8 +72,9 @@ private:
     void problems(const QStringList& lines);
     // A note on standard error when the ground line lies wholly outside the stretch.
     void noteGroundOutside(const GroundLine& ground, double from, double to);
-    // Throws DataError, with `hint`, for a table of more rows than the limit.
-    void requireRows(std::size_t rows, const QString& hint);
+    // Throws DataError, with `hint`, for options that give no table
+    // (stationTableProblem): no rows, or more than the limit.
+    void requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint);
     int writeTable(const ReportRows& table, const QString& sheetName);
     int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
@@ -148,26 +151,21 @@ Tool::TableTarget Tool::tableTarget() const
                          .arg(parser_.value(QStringLiteral("output")))};
 }
 
-std::optional<double> Tool::numberOption(const QString& name, bool zeroAllowed) const
+std::optional<double> Tool::numberOption(const QString& name, std::string (*rule)(double)) const
 {
     if (!parser_.isSet(name))
         return std::nullopt;
     const QString text = parser_.value(name);
     const std::optional<double> value = parseNumber(text.toStdString());
-    if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
-        throw UsageError{QStringLiteral("--%1 的值“%2”应是%3 的数").arg(name, text, zeroAllowed ? "不小于 0" : "大于 0")};
+    const std::string allowed = rule(value.value_or(std::nan("")));
+    if (!value || !allowed.empty())
+        throw UsageError{QStringLiteral("--%1 的值“%2”%3").arg(name, text, QString::fromStdString(allowed))};
     return value;
 }
 
 std::optional<double> Tool::stepOption() const
 {
-    if (!parser_.isSet(QStringLiteral("step")))
-        return std::nullopt;
-    const QString text = parser_.value(QStringLiteral("step"));
-    const std::optional<double> step = parseNumber(text.toStdString());
-    if (!step || !(*step > 0))
-        throw UsageError{QStringLiteral("--step 的值“%1”应是大于 0 的米数").arg(text)};
-    return step;
+    return numberOption(QStringLiteral("step"), stationIntervalRule);
 }
 
 void Tool::problems(const QStringList& lines)
@@ -217,10 +215,15 @@ void Tool::noteGroundOutside(const GroundLine& ground, double from, double to)
         problem(QString::fromStdString(note));
 }
 
-void Tool::requireRows(std::size_t rows, const QString& hint)
+void Tool::requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint)
 {
-    if (rows > kMaxStationTableRows)
-        throw DataError{{QString::fromStdString(tooManyStationRowsText()), hint}};
+    const std::string problem = stationTableProblem(alignment, options);
+    if (problem.empty())
+        return;
+    QStringList lines{QString::fromStdString(problem)};
+    if (stationTableRowCount(alignment, options) > kMaxStationTableRows)
+        lines << hint;
+    throw DataError{lines};
 }
 
 bool Tool::writeOutput(const QByteArray& bytes)
@@ -274,8 +277,7 @@ int Tool::table()
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
                              .arg(QString::fromStdString(formatStation(from)),
                                   QString::fromStdString(formatStation(to)))};
-    requireRows(stationTableRowCount(job->alignment, options),
-                QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
+    requireTable(job->alignment, options, QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
 
     const GroundLine& ground = job->ground;
     noteGroundOutside(ground, from, to);
@@ -307,9 +309,8 @@ int Tool::check()
         const QString text = parser_.value(QStringLiteral("speed"));
         bool ok = false;
         speed = text.trimmed().toInt(&ok);
-        if (!ok || !limitsForSpeed(*speed))
-            throw UsageError{
-                QStringLiteral("设计速度“%1”不在规范之列：应为 120、100、80、60、40、30 或 20").arg(text)};
+        if (const std::string rule = designSpeedRule(ok ? *speed : 0); !rule.empty())
+            throw UsageError{QStringLiteral("设计速度“%1”%2").arg(text, QString::fromStdString(rule))};
     }
     if (!speed && alignmentFormatOf(positionals_[0]) != AlignmentFormat::LandXml)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）")};
@@ -333,8 +334,15 @@ int Tool::check()
              {checkPlan(*plan, kmh), checkCurveCombination(*plan, verticalCurveSpans(job->alignment))})
             findings.insert(findings.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
-    int broken = 0;
-    int notes = 0;
+    qsizetype broken = 0, belowGeneral = 0, notChecked = 0, notes = 0;
+    for (const DesignFinding& f : findings) {
+        switch (f.severity) {
+        case FindingSeverity::BreaksLimit: ++broken; break;
+        case FindingSeverity::BelowGeneral: ++belowGeneral; break;
+        case FindingSeverity::NotChecked: ++notChecked; break;
+        case FindingSeverity::Note: ++notes; break;
+        }
+    }
     QString report = QStringLiteral("设计速度 %1 km/h，按 JTG D20-2017 检查").arg(kmh);
     if (plan)
         report += QStringLiteral("纵断面和平面线形");
@@ -342,25 +350,23 @@ int Tool::check()
         report += QStringLiteral("，并检查 %1 处控制点与构造物的高程").arg(job->features.size());
     report += QStringLiteral("：\n");
     ProblemList listed;
-    for (const DesignFinding& f : findings) {
+    for (const DesignFinding& f : findings)
         listed.add(QString::fromStdString(f.message));
-        broken += f.severity == FindingSeverity::BreaksLimit;
-        notes += f.severity == FindingSeverity::Note;
-    }
     for (const QString& line : listed.take())
         report += line + QLatin1Char('\n');
     if (findings.empty()) {
         report += QStringLiteral("全部满足规范要求。\n");
     } else {
-        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项")
-                      .arg(findings.size())
-                      .arg(broken)
-                      .arg(qsizetype(findings.size()) - broken - notes);
-        report += notes > 0 ? QStringLiteral("，提示 %1 项。\n").arg(notes) : QStringLiteral("。\n");
+        report += QStringLiteral("共 %1 项：突破极限值 %2 项，低于一般值 %3 项").arg(findings.size()).arg(broken).arg(belowGeneral);
+        if (notes > 0)
+            report += QStringLiteral("，提示 %1 项").arg(notes);
+        if (notChecked > 0)
+            report += QStringLiteral("；%1 处控制点与构造物在纵断面之外，未检查").arg(notChecked);
+        report += QStringLiteral("。\n");
     }
     if (!writeOutput(report.toUtf8()))
         return kToolFileOrAlignmentError;
-    return broken > 0 ? kToolLimitBroken : kToolOk;
+    return broken + notChecked > 0 ? kToolLimitBroken : kToolOk;
 }
 
 int Tool::earthwork()
@@ -371,26 +377,39 @@ int Tool::earthwork()
           1);
     tableTarget();
     const std::optional<double> step = stepOption();
-    const std::optional<double> width = numberOption(QStringLiteral("width"), false);
-    const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), true);
-    const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), true);
+    const std::optional<double> width = numberOption(QStringLiteral("width"), roadbedWidthRule);
+    const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), sideSlopeRule);
+    const std::optional<double> cutSlope = numberOption(QStringLiteral("cut-slope"), sideSlopeRule);
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
+    if (job->ground.empty() && !job->groundNotes.isEmpty())  // the file has one, which cannot be read
+        throw DataError{{QStringLiteral("earthwork 需要地面线：“%1”中的地面线无法读取（见上），可用 --ground 给出地面线文件")
+                             .arg(positionals_[0])}};
     if (job->ground.empty())
         throw UsageError{QStringLiteral("earthwork 需要地面线：用 --ground 给出地面线文件，或用含地面线的项目文件")};
 
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
-    requireRows(stationTableRowCount(job->alignment, options), QStringLiteral("请加大 --step"));
-    noteGroundOutside(job->ground, job->alignment.startChainage(), job->alignment.endChainage());
+    requireTable(job->alignment, options, QStringLiteral("请加大 --step"));
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
     shape.fillSlope = fillSlope.value_or(shape.fillSlope);
     shape.cutSlope = cutSlope.value_or(shape.cutSlope);
 
-    const EarthworkEstimate estimate(buildStationTable(job->alignment, options, &job->ground), shape);
-    return writeTable(earthworkTableReport(estimate), QStringLiteral("土方估算表"));
+    const GroundLine& ground = job->ground;
+    const ProfileFigures figures(job->alignment, &ground);
+    const EarthworkEstimate estimate(figures, buildStationTable(job->alignment, options, &ground), shape);
+    // Zero totals for want of ground are no estimate; a part without ground is named.
+    if (!estimate.anyGround())
+        throw DataError{{QStringLiteral("地面线（%1 至 %2）与纵断面（%3 至 %4）没有共同的区段，无法估算土方")
+                             .arg(QString::fromStdString(formatStation(ground.points().front().chainage)),
+                                  QString::fromStdString(formatStation(ground.points().back().chainage)),
+                                  QString::fromStdString(formatStation(job->alignment.startChainage())),
+                                  QString::fromStdString(formatStation(job->alignment.endChainage())))}};
+    if (const std::string gaps = earthworkGapsText(estimate.gaps()); !gaps.empty())
+        problem(QStringLiteral("无地面线、未计入土方数量的区段：%1").arg(QString::fromStdString(gaps)));
+    return writeTable(earthworkTableRows(estimate), QStringLiteral("土方估算表"));
 }
 
 int Tool::convert()
@@ -410,6 +429,9 @@ int Tool::convert()
     QString error;
     bool written = false;
     if (*format == AlignmentFormat::LandXml) {
+        // FILE's own ground line could not be read: the project file written would lack it.
+        if (const QString lost = partLostFrom(in, !job->groundNotes.isEmpty(), job->ground); !lost.isEmpty())
+            throw DataError{{QStringLiteral("未写入“%1”：%2；请修正原文件中的地面线，或用 --ground 给出地面线").arg(out, lost)}};
         const Job project{job->alignment.points(), job->ground, job->features, job->settings};
         written = saveJob(out, project, &error);
     } else {
@@ -446,7 +468,7 @@ int Tool::sheet()
     applySheetOptions(parser_, &settings);
     StationTableOptions bands;
     bands.interval = step.value_or(job->settings.stationInterval);
-    requireRows(stationTableRowCount(job->alignment, bands), QStringLiteral("请加大 --step"));
+    requireTable(job->alignment, bands, QStringLiteral("请加大 --step"));
 
     const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
     if (!sheets.refusal().empty()) {
@@ -512,7 +534,8 @@ int Tool::coords()
         throw UsageError{QStringLiteral("桩号范围应在平面线形的起点 %1 与终点 %2 之间")
                              .arg(QString::fromStdString(formatStation(plan->startStation())),
                                   QString::fromStdString(formatStation(plan->endStation())))};
-    requireRows(coordinateTableRowCount(*plan, options), QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
+    if (coordinateTableRowCount(*plan, options) > kMaxStationTableRows)
+        throw DataError{{QString::fromStdString(tooManyStationRowsText()), QStringLiteral("请加大 --step，或用 --from、--to 缩短范围")}};
     const std::vector<CoordinateRow> rows = buildCoordinateTable(*plan, options);
     return writeTable(coordinateTableRows(rows), QStringLiteral("逐桩坐标表"));
 }
@@ -547,9 +570,9 @@ int Tool::optimize()
         throw UsageError{QStringLiteral("方案只能写成 .xml 项目文件或 .csv、.txt 变坡点文件，不能写成“%1”").arg(out)};
     GradeLineRequest request;
     request.speedKmh = speedOption();
-    request.shape.roadbedWidth = numberOption(QStringLiteral("width"), false).value_or(request.shape.roadbedWidth);
-    request.shape.fillSlope = numberOption(QStringLiteral("fill-slope"), true).value_or(request.shape.fillSlope);
-    request.shape.cutSlope = numberOption(QStringLiteral("cut-slope"), true).value_or(request.shape.cutSlope);
+    request.shape.roadbedWidth = numberOption(QStringLiteral("width"), roadbedWidthRule).value_or(request.shape.roadbedWidth);
+    request.shape.fillSlope = numberOption(QStringLiteral("fill-slope"), sideSlopeRule).value_or(request.shape.fillSlope);
+    request.shape.cutSlope = numberOption(QStringLiteral("cut-slope"), sideSlopeRule).value_or(request.shape.cutSlope);
     request.stationInterval = stepOption().value_or(request.stationInterval);
     request.generalValues = !parser_.isSet(QStringLiteral("limit-values"));
     if (parser_.isSet(QStringLiteral("from")))

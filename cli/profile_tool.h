@@ -11,7 +11,7 @@ enum ProfileToolStatus {
     kToolOk = 0,
     kToolFileOrAlignmentError = 1,  // a file cannot be read or written, or the alignment is invalid
     kToolUsageError = 2,
-    kToolLimitBroken = 3,  // check: a finding breaks a limit value
+    kToolLimitBroken = 3,  // check: a finding needs the designer's attention (needsAttention)
 };
 
 // Runs talvenor-profile on its arguments (without the program name): tables

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
-#include "calc/sheet/sheet_plan.h"
+#include <algorithm>
+
+#include "calc/setting_rules.h"
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_dxf.h"
 #include "files/sheet_pdf.h"
@@ -30,28 +32,27 @@ QString applySheetOptions(const QCommandLineParser& parser, SheetSettings* setti
         const QString figure = text.startsWith(QStringLiteral("1:")) ? text.mid(2) : text;
         bool ok = false;
         const int scale = figure.toInt(&ok);
-        if (!ok || !isSheetScale(scale))
-            return QStringLiteral("横向比例“%1”不可用：应为 500、1000、2000 或 5000").arg(text);
+        if (!ok || !sheetScaleRule(scale).empty())
+            return QStringLiteral("横向比例“%1”不可用：%2").arg(text, QString::fromStdString(sheetScaleRule(0)));
         settings->horizontalScale = scale;
     }
     if (parser.isSet(QStringLiteral("exaggeration"))) {
         const QString text = parser.value(QStringLiteral("exaggeration")).trimmed();
         bool ok = false;
         const int factor = text.toInt(&ok);
-        if (!ok || !isSheetExaggeration(factor))
-            return QStringLiteral("竖向放大倍数“%1”不可用：应为 1、2、5、10、20 或 50").arg(text);
+        if (!ok || !sheetExaggerationRule(factor).empty())
+            return QStringLiteral("竖向放大倍数“%1”不可用：%2").arg(text, QString::fromStdString(sheetExaggerationRule(0)));
         settings->exaggeration = factor;
     }
     if (parser.isSet(QStringLiteral("paper"))) {
         const QString text = parser.value(QStringLiteral("paper")).trimmed().toUpper();
-        if (text == QLatin1StringView("A4"))
-            settings->paper = SheetPaper::A4;
-        else if (text == QLatin1StringView("A3"))
-            settings->paper = SheetPaper::A3;
-        else if (text == QLatin1StringView("A1"))
-            settings->paper = SheetPaper::A1;
-        else
-            return QStringLiteral("图幅“%1”不可用：应为 A4、A3 或 A1").arg(parser.value(QStringLiteral("paper")));
+        const auto paper = std::find_if(kSheetPapers.begin(), kSheetPapers.end(), [&](const auto& p) {
+            return text == QLatin1StringView(p.second.data(), qsizetype(p.second.size()));
+        });
+        if (paper == kSheetPapers.end())
+            return QStringLiteral("图幅“%1”不可用：%2")
+                .arg(parser.value(QStringLiteral("paper")), QString::fromStdString(sheetPaperRule()));
+        settings->paper = paper->first;
     }
     if (parser.isSet(QStringLiteral("title")))
         settings->projectName = parser.value(QStringLiteral("title")).toStdString();

@@ -12,15 +12,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// A text on one line: the reader takes a line break for the end of a row.
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
 QString quoted(std::string_view field)
 {
     return QStringLiteral("“%1”").arg(QString::fromUtf8(field.data(), qsizetype(field.size())));
@@ -189,9 +180,9 @@ QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points)
         bytes += plainDecimal(p.radius);
         if (remarks) {
             bytes += ',';
-            // Digits alone in quotes, never to be taken for part of the radius.
-            const std::string remark = oneLine(p.remark);
-            appendCsvField(bytes, remark, isDigits(remark, 1, remark.size()));
+            // Digits alone in quotes, never to be taken for part of the radius;
+            // a remark of several lines in quotes, as spreadsheets write it.
+            appendCsvField(bytes, p.remark, isDigits(p.remark, 1, p.remark.size()));
         }
         bytes += "\r\n";
     }

@@ -115,31 +115,76 @@ char separatorOf(std::string_view line)
     return semicolon ? ';' : ',';
 }
 
+// Where the record that starts at `pos` ends: at the first line break
+// outside quotes. A quote opens a quoted field only where a field starts
+// (after blanks at the line's start or after a separator of any kind), as
+// spreadsheets write them, so that 12" in a field is a character; within
+// quotes "" is a quote and line breaks belong to the field. Nothing when a
+// quote is left open to the end of the text.
+std::optional<size_t> recordEnd(std::string_view text, size_t pos)
+{
+    bool inQuotes = false;
+    bool fieldStart = true;
+    for (size_t k = pos; k < text.size(); ++k) {
+        const char c = text[k];
+        if (inQuotes) {
+            if (c == '"') {
+                if (k + 1 < text.size() && text[k + 1] == '"')
+                    ++k;
+                else
+                    inQuotes = false;
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            return k;
+        if (c == '"' && fieldStart) {
+            inQuotes = true;
+            fieldStart = false;
+        } else if (c == ',' || c == ';' || c == '\t') {
+            fieldStart = true;
+        } else if (c != ' ') {
+            fieldStart = false;
+        }
+    }
+    if (inQuotes)
+        return std::nullopt;
+    return text.size();
+}
+
+// The line breaks in a text, CR LF as one.
+int lineBreaks(std::string_view text)
+{
+    int breaks = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')))
+            ++breaks;
+    }
+    return breaks;
+}
+
 }  // namespace
 
 bool CsvLineReader::next()
 {
     while (pos_ < text_.size()) {
-        const size_t end = text_.find_first_of("\r\n", pos_);
-        const size_t lineEnd = end == std::string_view::npos ? text_.size() : end;
-        const std::string_view line = text_.substr(pos_, lineEnd - pos_);
-        pos_ = lineEnd;
+        // A record of several lines when a quoted field holds line breaks; a
+        // quote left open to the end of the text leaves its own line alone,
+        // so that one message names it and the lines after it are read.
+        const size_t end = recordEnd(text_, pos_).value_or(std::min(text_.find_first_of("\r\n", pos_), text_.size()));
+        const std::string_view record = text_.substr(pos_, end - pos_);
+        lineNumber_ = nextLine_;
+        nextLine_ += 1 + lineBreaks(record);
+        pos_ = end;
         if (pos_ < text_.size()) {
             if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')
                 ++pos_;
             ++pos_;
         }
-        ++lineNumber_;
-        bool blank = true;
-        for (char c : line)
-            if (!isBlank(c)) {
-                blank = false;
-                break;
-            }
-        if (blank)
+        if (std::all_of(record.begin(), record.end(), isBlank))
             continue;
-        line_ = line;
-        split(line);
+        line_ = record;
+        split(record);
         return true;
     }
     return false;
@@ -155,7 +200,7 @@ void CsvLineReader::split(std::string_view line)
     const bool tabIsBlank = separator != '\t';
     size_t k = 0;
     while (true) {
-        while (k < line.size() && line[k] == ' ')
+        while (k < line.size() && (line[k] == ' ' || (tabIsBlank && line[k] == '\t')))
             ++k;
         if (k < line.size() && line[k] == '"') {
             // A quoted field, then whatever stands between it and the separator.

@@ -36,19 +36,25 @@ std::optional<QByteArray> csvTextAsUtf8(QByteArrayView bytes, qint64 maxBytes, Q
 // takes a line's separator from what stands outside quotes.
 void appendCsvField(QByteArray& bytes, std::string_view text, bool alwaysQuoted = false);
 
-// Walks the non-blank lines of UTF-8 text and splits each into fields. A
-// line's separator is a tab if it has one outside quotes (a paste from a
-// spreadsheet), else a semicolon if it has one, else a comma. Blanks around
-// fields are dropped; a field in double quotes may hold separators and ""
-// for a quote. Lines end at LF, CR LF or CR and are numbered from 1.
+// Walks the non-blank records of UTF-8 text and splits each into fields. A
+// record is a line, or several where a field in double quotes holds line
+// breaks (as spreadsheets write a cell of several lines); a quote opens a
+// quoted field only at the field's start. A record's separator is a tab if
+// it has one outside quotes (a paste from a spreadsheet), else a semicolon
+// if it has one, else a comma. Blanks around fields are dropped; a field in
+// double quotes may hold separators, line breaks and "" for a quote. Lines
+// end at LF, CR LF or CR and are numbered from 1; a record goes by the
+// number of its first line. A quote left open to the end of the text makes
+// its own line a record whose quote is left open, and the lines after it
+// are read as they are.
 class CsvLineReader {
 public:
     explicit CsvLineReader(QByteArrayView utf8) : text_(utf8.data(), size_t(utf8.size())) {}
 
-    // Moves to the next non-blank line; false at the end of the text.
+    // Moves to the next non-blank record; false at the end of the text.
     bool next();
-    int lineNumber() const { return lineNumber_; }
-    // The fields of the current line; empty when it has a quote left open.
+    int lineNumber() const { return lineNumber_; }  // the current record's first line
+    // The fields of the current record; empty when it has a quote left open.
     const std::vector<std::string_view>& fields() const { return fields_; }
     bool quoteLeftOpen() const { return quoteLeftOpen_; }
     // Whether field k of the current line stood in double quotes.
@@ -66,6 +72,7 @@ private:
     std::string_view text_;
     size_t pos_ = 0;
     int lineNumber_ = 0;
+    int nextLine_ = 1;  // the line the next record starts on
     std::string_view line_;
     std::vector<std::string_view> fields_;
     std::vector<bool> quoted_;

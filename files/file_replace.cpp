@@ -225,6 +225,13 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
             }
             written += n;
         }
+        // What the file holds is what was written: its size, as the file
+        // system keeps it, before it replaces anything.
+        struct stat held {};
+        if (::fstat(file.descriptor, &held) != 0 || held.st_size != bytes.size()) {
+            *reason = QStringLiteral("写入失败：文件只写入了 %1 字节，应为 %2 字节").arg(qint64(held.st_size)).arg(bytes.size());
+            return false;
+        }
         return true;
     }, error);
 }

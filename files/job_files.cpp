@@ -54,6 +54,13 @@ bool saveJob(const QString& path, const Job& project, QString* error)
     return writeFileAtomically(path, writeProjectFile(project, QFileInfo(path).completeBaseName()), error);
 }
 
+QString partLostFrom(const QString& source, bool groundUnread, const GroundLine& ground)
+{
+    if (!groundUnread || !ground.empty())
+        return {};
+    return QStringLiteral("“%1”中的地面线无法读取，写出的项目文件将没有地面线").arg(source);
+}
+
 LoadedRouteFeatures loadRouteFeatures(const QString& path)
 {
     LoadedRouteFeatures loaded;

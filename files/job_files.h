@@ -23,6 +23,13 @@ LoadedJob loadJob(const QString& path);
 // Writes the project file atomically. `error` gets a Chinese reason.
 bool saveJob(const QString& path, const Job& project, QString* error);
 
+// Why a project file written now would lack a part of the file the job was
+// read from: that file's ground line could not be read (groundErrors) and
+// the job has taken none since. Empty when nothing would be lost. Writing
+// over the source, or converting it, is refused for this reason rather than
+// dropping the part; the reason names the source.
+QString partLostFrom(const QString& source, bool groundUnread, const GroundLine& ground);
+
 // Route features from a route feature CSV (.csv, .txt) or from a project
 // file (.xml).
 struct LoadedRouteFeatures {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/job.h"
+#include "calc/setting_rules.h"
 
 namespace talvenor {
 
@@ -31,11 +32,8 @@ inline const QString kMinElevation = QStringLiteral("minElevation");
 inline const QString kMaxElevation = QStringLiteral("maxElevation");
 inline const QString kNote = QStringLiteral("note");
 
-inline constexpr std::array<std::pair<SheetPaper, std::string_view>, 3> kPaperNames = {{
-    {SheetPaper::A4, "A4"},
-    {SheetPaper::A3, "A3"},
-    {SheetPaper::A1, "A1"},
-}};
+// The papers by the names the file writes.
+inline constexpr const auto& kPaperNames = kSheetPapers;
 
 }  // namespace project_file
 }  // namespace talvenor

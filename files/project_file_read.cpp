@@ -8,6 +8,7 @@
 #include "calc/design_check.h"
 #include "calc/route_feature_rules.h"
 #include "calc/limits.h"
+#include "calc/setting_rules.h"
 #include "files/landxml.h"
 #include "files/problem_list.h"
 #include "files/project_file_labels.h"
@@ -279,8 +280,13 @@ public:
                 for (const FeatureContent& item : at->children) {
                     GeologyNote note;
                     read(item, note, [](auto& n, auto&& field) { forEachGeologyField(n, field); });
+                    if (const std::string rule = geologyNoteRule(note); !rule.empty())
+                        noteProblem(item, value.size(), QString::fromStdString(rule));
                     value.push_back(std::move(note));
                 }
+                if (const auto overlap = overlappingGeologyNotes(value))
+                    noteProblem(at->children[overlap->second], overlap->second,
+                                QStringLiteral("与第 %1 条的桩号范围重叠").arg(overlap->first + 1));
             } else {
                 const auto at = content.properties.find(QString::fromLatin1(label));
                 if (at != content.properties.end())
@@ -294,22 +300,38 @@ private:
     {
         errors_ << QStringLiteral("第 %1 行 <Property>：设置 %2 的值“%3”%4").arg(p.line).arg(label, p.value, what);
     }
+    void noteProblem(const FeatureContent& note, std::size_t index, const QString& what)
+    {
+        errors_ << QStringLiteral("第 %1 行 <Feature>：第 %2 条地质概况：%3").arg(note.line).arg(index + 1).arg(what);
+    }
+
+    // The rule of calc/setting_rules.h the setting is held to: what is
+    // allowed, or empty when the value is.
+    static std::string ruleFor(double value, SettingRange range)
+    {
+        switch (range) {
+        case SettingRange::Any: return {};
+        case SettingRange::DesignSpeed: return designSpeedRule(static_cast<int>(value));
+        case SettingRange::StationInterval: return stationIntervalRule(value);
+        case SettingRange::RoadbedWidth: return roadbedWidthRule(value);
+        case SettingRange::SideSlope: return sideSlopeRule(value);
+        case SettingRange::SheetScale: return sheetScaleRule(value);
+        case SettingRange::SheetExaggeration: return sheetExaggerationRule(static_cast<int>(value));
+        case SettingRange::SheetOverlap: return sheetOverlapRule(value);
+        case SettingRange::SnapChainageStep: return snapChainageStepRule(value);
+        case SettingRange::SnapGradeStep: return snapGradeStepRule(value);
+        case SettingRange::TableStation: return tableStationRule(value);
+        }
+        return {};
+    }
 
     bool inRange(const QString& label, const PropertyValue& p, double value, SettingRange range)
     {
-        if (range == SettingRange::Positive && !(value > 0)) {
-            problem(label, p, QStringLiteral("须大于 0"));
-            return false;
-        }
-        if (range == SettingRange::NotNegative && !(value >= 0)) {
-            problem(label, p, QStringLiteral("不能为负"));
-            return false;
-        }
-        if (range == SettingRange::DesignSpeed && !limitsForSpeed(static_cast<int>(value))) {
-            problem(label, p, QStringLiteral("不是规范中的设计速度（120、100、80、60、40、30、20）"));
-            return false;
-        }
-        return true;
+        const std::string rule = ruleFor(value, range);
+        if (rule.empty())
+            return true;
+        problem(label, p, QString::fromStdString(rule));
+        return false;
     }
 
     void take(const QString& label, const PropertyValue& p, int& value, SettingRange range)
@@ -331,10 +353,11 @@ private:
     }
     void take(const QString& label, const PropertyValue& p, std::optional<double>& value, SettingRange range)
     {
-        double read = 0;
-        take(label, p, read, range);
-        if (finiteNumber(p.value) && inRange(label, p, read, range))
-            value = read;
+        const std::optional<double> read = finiteNumber(p.value);
+        if (!read)
+            problem(label, p, QStringLiteral("不是数字"));
+        else if (inRange(label, p, *read, range))
+            value = *read;
     }
     void take(const QString& label, const PropertyValue& p, bool& value, SettingRange)
     {
@@ -355,7 +378,7 @@ private:
                 return;
             }
         }
-        problem(label, p, QStringLiteral("应为 A4、A3 或 A1"));
+        problem(label, p, QString::fromStdString(sheetPaperRule()));
     }
 
     QStringList& errors_;

@@ -4,8 +4,22 @@
 
 namespace talvenor {
 
-// What a setting read from a project file must be.
-enum class SettingRange { Any, Positive, NotNegative, DesignSpeed };
+// What a setting read from a project file must be: the rule of
+// calc/setting_rules.h it is held to, as the command line and the window
+// hold the same setting.
+enum class SettingRange {
+    Any,
+    DesignSpeed,
+    StationInterval,
+    RoadbedWidth,
+    SideSlope,
+    SheetScale,
+    SheetExaggeration,
+    SheetOverlap,
+    SnapChainageStep,
+    SnapGradeStep,
+    TableStation,
+};
 
 // Every field of JobSettings with its label in the project file, in the
 // order the file lists them. `field(label, value, range)` is called for each;
@@ -16,36 +30,37 @@ void forEachSetting(Settings& settings, Field&& field)
 {
     auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable] = settings;
     field("designSpeed", designSpeed, SettingRange::DesignSpeed);
-    field("stationInterval", stationInterval, SettingRange::Positive);
+    field("stationInterval", stationInterval, SettingRange::StationInterval);
 
     auto& [roadbedWidth, fillSlope, cutSlope] = earthwork;
-    field("earthwork.roadbedWidth", roadbedWidth, SettingRange::Positive);
-    field("earthwork.fillSlope", fillSlope, SettingRange::NotNegative);
-    field("earthwork.cutSlope", cutSlope, SettingRange::NotNegative);
+    field("earthwork.roadbedWidth", roadbedWidth, SettingRange::RoadbedWidth);
+    field("earthwork.fillSlope", fillSlope, SettingRange::SideSlope);
+    field("earthwork.cutSlope", cutSlope, SettingRange::SideSlope);
 
     auto& [paper, horizontalScale, exaggeration, overlap, projectName, drawingNumber, horizontalBand, curvesInBand,
            fillCutSplit, geology, stationDecimals, dxfShxFonts] = sheet;
-    field("sheet.paper", paper, SettingRange::Any);
-    field("sheet.horizontalScale", horizontalScale, SettingRange::Positive);
-    field("sheet.exaggeration", exaggeration, SettingRange::Positive);
-    field("sheet.overlap", overlap, SettingRange::NotNegative);
+    field("sheet.paper", paper, SettingRange::Any);  // one of kSheetPapers
+    field("sheet.horizontalScale", horizontalScale, SettingRange::SheetScale);
+    field("sheet.exaggeration", exaggeration, SettingRange::SheetExaggeration);
+    field("sheet.overlap", overlap, SettingRange::SheetOverlap);
     field("sheet.projectName", projectName, SettingRange::Any);
     field("sheet.drawingNumber", drawingNumber, SettingRange::Any);
     field("sheet.horizontalBand", horizontalBand, SettingRange::Any);
     field("sheet.curvesInBand", curvesInBand, SettingRange::Any);
     field("sheet.fillCutSplit", fillCutSplit, SettingRange::Any);
-    field("sheet.geology", geology, SettingRange::Any);  // a list: one nested Feature per note
+    // A list: one nested Feature per note, each held to geologyNoteRule, none overlapping.
+    field("sheet.geology", geology, SettingRange::Any);
     field("sheet.stationDecimals", stationDecimals, SettingRange::Any);
     field("sheet.dxfShxFonts", dxfShxFonts, SettingRange::Any);
 
     auto& [snapEnabled, chainageStep, gradeStep] = snap;
     field("snap.enabled", snapEnabled, SettingRange::Any);
-    field("snap.chainageStep", chainageStep, SettingRange::Positive);
-    field("snap.gradeStep", gradeStep, SettingRange::Positive);
+    field("snap.chainageStep", chainageStep, SettingRange::SnapChainageStep);
+    field("snap.gradeStep", gradeStep, SettingRange::SnapGradeStep);
 
     auto& [from, to, continuousColumn] = stationTable;
-    field("stationTable.from", from, SettingRange::Any);  // left out when the table starts at the profile's start
-    field("stationTable.to", to, SettingRange::Any);
+    field("stationTable.from", from, SettingRange::TableStation);  // left out when the table starts at the profile's start
+    field("stationTable.to", to, SettingRange::TableStation);
     field("stationTable.continuousColumn", continuousColumn, SettingRange::Any);
 }
 

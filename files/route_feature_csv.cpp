@@ -144,15 +144,9 @@ std::optional<RouteFeature> readLine(const CsvLineReader& lines, const Layout& l
     return f;
 }
 
-// A text on one line: the reader takes a line break for the end of a row.
-void appendText(QByteArray& bytes, const std::string& text)
-{
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    appendCsvField(bytes, line);
-}
+// A text as it is: in quotes where it has a separator, a quote or a line
+// break, as spreadsheets write a cell of several lines.
+void appendText(QByteArray& bytes, const std::string& text) { appendCsvField(bytes, text); }
 
 void appendNumber(QByteArray& bytes, const std::optional<double>& value)
 {

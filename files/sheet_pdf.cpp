@@ -9,6 +9,7 @@
 
 #include "calc/sheet/sheet_set.h"
 #include "files/file_io.h"
+#include "files/pdf_check.h"
 #include "files/sheet_painter_sink.h"
 
 namespace talvenor {
@@ -68,6 +69,9 @@ bool writeSheetsPdf(const SheetSet& sheets, const QString& title, const QString&
                                                  : QString::fromStdString(sheets.refusal()));
         return false;
     }
+    // The PDF writer reports no failure of its own: the file is checked whole first.
+    if (!checkPdf(bytes, error))
+        return false;
     return writeFileAtomically(path, bytes, error);
 }
 

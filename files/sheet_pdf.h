@@ -24,8 +24,9 @@ int paintSheets(QPagedPaintDevice& device, const SheetSet& sheets);
 // QGuiApplication for the faces. Empty when nothing could be painted.
 QByteArray sheetsPdf(const SheetSet& sheets, const QString& title);
 
-// Writes the sheets' PDF to a file, replacing it only once wholly written;
-// false with a Chinese reason in `error` otherwise.
+// Writes the sheets' PDF to a file, replacing it only once wholly written
+// and checked whole (checkPdf); false with a Chinese reason in `error`
+// otherwise.
 bool writeSheetsPdf(const SheetSet& sheets, const QString& title, const QString& path, QString* error);
 
 }  // namespace talvenor

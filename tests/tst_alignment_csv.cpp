@@ -64,6 +64,19 @@ void TestAlignmentCsv::readsPoints_data()
     QTest::newRow("remarks of three digits: in quotes, or beside a radius of 0")
         << QByteArray("0,100,0,000\n5030.5,427.68,2000,\"100\"\n6000,390,0\n") << numbered;
 
+    // A spreadsheet writes a cell of two lines in quotes, line break and all.
+    Points twoLines = three;
+    twoLines[1].remark = "跨线桥\n净空 5.5 m";
+    twoLines[2].remark = "接 \"K6\"\r\n段";
+    QTest::newRow("remarks of two lines in quotes")
+        << QByteArray("桩号,高程,半径,备注\r\n0,100,0,\r\n5030.5,427.68,2000,\"跨线桥\n净空 5.5 m\"\r\n"
+                      "6000,390,0, \"接 \"\"K6\"\"\r\n段\"\r\n")
+        << twoLines;
+    Points inches = three;
+    inches[2].remark = "管径 12\"";
+    QTest::newRow("a quote inside an unquoted field is a character")
+        << QByteArray("0,100,0\n5030.5,427.68,2000\n6000,390,0,管径 12\"\n") << inches;
+
     Points tabbed = three;
     tabbed[1].remark = "跨线桥";
     QTest::newRow("a quoted remark with tabs at its ends on a tab-separated line: the tabs dropped")
@@ -103,6 +116,11 @@ void TestAlignmentCsv::refusesWithTheLine_data()
         << QByteArray("0\t100\t0\n500\t110\t8\t000\n") << QStringLiteral("第 2 行：半径“8,000”");
     QTest::newRow("badly grouped radius") << QByteArray("0,100,\"8,00\"\n") << QStringLiteral("第 1 行：半径“8,00”不是数字");
     QTest::newRow("quote left open") << QByteArray("0,100,0\n\"5,1,0\n") << QStringLiteral("第 2 行：引号没有闭合");
+    // One message at the quote's own line; the lines after it read as they are.
+    QTest::newRow("quote left open before other lines")
+        << QByteArray("0,100,0\n5,1,0,\"备注\n10,abc,0\n") << QStringLiteral("第 2 行：引号没有闭合\n第 3 行：高程“abc”不是数字");
+    QTest::newRow("lines numbered on after a field of two lines")
+        << QByteArray("0,100,0,\"起点\r\n说明\"\r\n10,abc,0\r\n") << QStringLiteral("第 3 行：高程“abc”不是数字");
     QTest::newRow("not finite") << QByteArray("0,inf,0\n1,nan,0\n") << QStringLiteral("第 1 行：高程“inf”不是数字");
     QTest::newRow("garbage header line is data") << QByteArray("abc,1,2\n0,1,0\n") << QStringLiteral("第 1 行：桩号“abc”");
     QTest::newRow("header only") << QByteArray("桩号,高程,半径\r\n") << QStringLiteral("文件中没有变坡点数据");
@@ -118,7 +136,8 @@ void TestAlignmentCsv::refusesWithTheLine()
     QFETCH(QString, error);
     const AlignmentCsvResult read = readAlignmentCsv(bytes);
     QVERIFY(read.points.empty());
-    QVERIFY2(!read.errors.isEmpty() && read.errors.first().startsWith(error), qPrintable(read.errors.join('|')));
+    // The first error, or the first ones joined by line breaks.
+    QVERIFY2(!read.errors.isEmpty() && read.errors.join(QLatin1Char('\n')).startsWith(error), qPrintable(read.errors.join('|')));
 }
 
 void TestAlignmentCsv::listsEveryBadLineUpToABound()
@@ -155,8 +174,8 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     QCOMPARE(read.errors, QStringList());
     QCOMPARE(read.points, points);
 
-    // Remarks add the 备注 column; a line break in one becomes a blank;
-    // digits alone are quoted, beside a radius that is whole digits too.
+    // Remarks add the 备注 column; one of two lines is quoted, line break and
+    // all; digits alone are quoted, beside a radius that is whole digits too.
     Points remarked = points;
     remarked[1].remark = "涵洞,\"1-2×2\"\r\n盖板";
     remarked[2].radius = 600;
@@ -165,8 +184,8 @@ void TestAlignmentCsv::writesWhatReadsBackExactly()
     QVERIFY(withRemarks.startsWith("\xEF\xBB\xBF桩号,高程,半径,备注\r\n0.30000000000000004,0.0000001,0,\r\n"));
     const AlignmentCsvResult again = readAlignmentCsv(withRemarks);
     QCOMPARE(again.errors, QStringList());
-    remarked[1].remark = "涵洞,\"1-2×2\"  盖板";
     QCOMPARE(again.points, remarked);
+    QVERIFY(withRemarks.contains(",\"涵洞,\"\"1-2×2\"\"\r\n盖板\"\r\n"));
     QVERIFY(withRemarks.contains(",600,\"250\"\r\n"));
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "files/alignment_csv.h"
+#include "files/pdf_check.h"
 #include "files/project_file.h"
 #include "support/scratch_files.h"
 #include "support/zip_archive.h"
@@ -54,6 +55,8 @@ private slots:
     void longListsStopAtTheBound();
     void filesThatMayNotBeReplaced_data();
     void filesThatMayNotBeReplaced();
+    void convertNeverDropsAPart_data();
+    void convertNeverDropsAPart();
     void workbookWithAFullDisk_data();
     void workbookWithAFullDisk();
     void planCommands_data();
@@ -62,6 +65,8 @@ private slots:
     void optimizedProposalPassesTheCheck();
     void sheetDxfWithAFullDisk_data();
     void sheetDxfWithAFullDisk();
+    void writersIntoAFillingFolder_data();
+    void writersIntoAFillingFolder();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -85,11 +90,14 @@ void TestCli::initTestCase()
     // A level line at 100 over ground at 98, 99 and 101: fill, fill, cut.
     writeFileBytes(dir_.filePath("level.csv"), "0,100,0\n40,100,0\n");
     writeFileBytes(dir_.filePath("level_ground.csv"), "桩号,地面高程\n0,98\n20,99\n40,101\n");
+    writeFileBytes(dir_.filePath("part_ground.csv"), "桩号,地面高程\n0,98\n20,99\n");
     // For the 5.15 km example: a bridge whose deck the line passes below,
     // and a power line it stays under.
     writeFileBytes(dir_.filePath("controls.csv"),
                    "桩号,最低高程,最高高程,名称,类型,终点桩号,说明\n"
                    "K3+900,165,,跨河大桥,桥梁,K4+020,3-40 m T 梁\nK5+000,,180,高压线,控制点,,\n");
+    // A crossing at K20+000 of a profile that ends at K8+350.
+    writeFileBytes(dir_.filePath("far_control.csv"), "桩号,最低高程,最高高程,名称\nK20+000,100,,远处路口\n");
     writeFileBytes(dir_.filePath("bad_controls.csv"), "桩号,最低高程,最高高程,名称\nK3+900,abc,,桥\n");
     // Hostile and broken files, small: the shapes of what reaches the bounds.
     QVERIFY(QFile::link(dir_.filePath("loop2.csv"), dir_.filePath("loop1.csv")));
@@ -116,6 +124,30 @@ void TestCli::initTestCase()
     writeFileBytes(dir_.filePath("bad_costs.csv"), "挖方,abc\n");
     writeFileBytes(dir_.filePath("out_of_reach.csv"),
                    "桩号,最低高程,最高高程,名称\nK4+000,185,,上跨桥\nK4+100,,160,高压线\n");
+    // A ground line of 2,000 points along the 5.15 km example.
+    QByteArray longGround = "桩号,地面高程\n";
+    for (int k = 0; k < 2000; ++k)
+        longGround += QByteArray::number(3200 + k * 2.5) + "," + QByteArray::number(150 + (k % 40) * 0.25) + "\n";
+    writeFileBytes(dir_.filePath("long_ground.csv"), longGround);
+    // Project files with a setting outside what the options allow.
+    Job job;
+    job.points = {{0, 100, 0}, {600, 112, 0}};
+    const QByteArray project = writeProjectFile(job, QStringLiteral("p"));
+    auto withSetting = [&](const QByteArray& label, const QByteArray& from, const QByteArray& to) {
+        QByteArray bytes = project;
+        const QByteArray was = "label=\"" + label + "\" value=\"" + from + "\"";
+        if (!bytes.contains(was))
+            qFatal("the project file lacks %s", was.constData());
+        return bytes.replace(was, "label=\"" + label + "\" value=\"" + to + "\"");
+    };
+    writeFileBytes(dir_.filePath("bad_scale.xml"), withSetting("sheet.horizontalScale", "2000", "0.001"));
+    // A project whose ground line has one chainage out of order.
+    job.ground = GroundLine({{0, 99}, {300, 101}, {600, 111}});
+    QByteArray reversed = writeProjectFile(job, QStringLiteral("p"));
+    if (!reversed.contains("0 99 300 101 600 111"))
+        qFatal("the project file's ground line is not written as expected");
+    writeFileBytes(dir_.filePath("reversed_ground.xml"), reversed.replace("0 99 300 101", "0 99 900 101"));
+    writeFileBytes(dir_.filePath("bad_interval.xml"), withSetting("stationInterval", "20", "0.123456789012345"));
 }
 
 Run TestCli::run(QStringList arguments, const QString& outputFile, const QProcessEnvironment& environment)
@@ -206,6 +238,12 @@ void TestCli::exitStatus_data()
                                                                 "桥梁“跨河大桥”（K3+900.000 至 K4+020.000）：K4+020.000 处设计高程 159.120 m "
                                                                 "低于最低高程 165.000 m，差 5.880 m。\n共 1 项")
                                          << QString();
+    QTest::newRow("check with a control past the end")
+        << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/far_control.csv"} << 3
+        << QStringLiteral("设计速度 80 km/h，按 JTG D20-2017 检查，并检查 1 处控制点与构造物的高程：\n"
+                          "控制点“远处路口”（K20+000.000）在纵断面（K3+200.000 至 K8+350.000）之外，未检查其高程。\n"
+                          "共 1 项：突破极限值 0 项，低于一般值 0 项；1 处控制点与构造物在纵断面之外，未检查。\n")
+        << QString();
     QTest::newRow("controls file missing") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/none.csv"}
                                            << 1 << QString() << QStringLiteral("无法读取控制点与构造物");
     QTest::newRow("bad controls line") << QStringList{"check", example, "--speed", "80", "--controls", "{dir}/bad_controls.csv"}
@@ -215,10 +253,43 @@ void TestCli::exitStatus_data()
     QTest::newRow("earthwork without a ground line") << QStringList{"earthwork", level} << 2 << QString()
                                                      << QStringLiteral("earthwork 需要地面线");
     QTest::newRow("earthwork with a zero width") << QStringList{"earthwork", level, "--ground", levelGround, "--width", "0"}
-                                                 << 2 << QString() << QStringLiteral("--width 的值“0”应是大于 0 的数");
+                                                 << 2 << QString() << QStringLiteral("--width 的值“0”应为大于 0、不大于 100 的米数");
     QTest::newRow("earthwork with a negative slope")
         << QStringList{"earthwork", level, "--ground", levelGround, "--cut-slope", "-1"} << 2 << QString()
-        << QStringLiteral("--cut-slope 的值“-1”应是不小于 0 的数");
+        << QStringLiteral("--cut-slope 的值“-1”应为 0 至 20 之间的数");
+    QTest::newRow("earthwork with a slope flatter than any")
+        << QStringList{"earthwork", level, "--ground", levelGround, "--fill-slope", "1e300"} << 2 << QString()
+        << QStringLiteral("--fill-slope 的值“1e300”应为 0 至 20 之间的数");
+    // Steps and ranges that would give no rows, or rows that print alike.
+    const QString intervalRule = QStringLiteral("应为 0.001 至 10000000 之间的米数，小数不超过 6 位");
+    QTest::newRow("step below a millimetre") << QStringList{"table", example, "--step", "0.0004"} << 2 << QString()
+                                             << QStringLiteral("--step 的值“0.0004”") + intervalRule;
+    QTest::newRow("step of more decimals than a station holds")
+        << QStringList{"table", example, "--step", "0.123456789012345"} << 2 << QString()
+        << QStringLiteral("--step 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("earthwork step of more decimals than a station holds")
+        << QStringList{"earthwork", example, "--ground", ground, "--step", "0.123456789012345"} << 2 << QString()
+        << QStringLiteral("--step 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("sheet step below a millimetre")
+        << QStringList{"sheet", example, "--step", "0.0009", "-o", "{dir}/s.pdf"} << 2 << QString() << intervalRule;
+    QTest::newRow("a range with no station in it") << QStringList{"table", example, "--from", "3201", "--to", "3202"} << 1
+                                                   << QString()
+                                                   << QStringLiteral("桩号范围 K3+201.000 至 K3+202.000 内没有桩");
+    QTest::newRow("a range outside the profile")
+        << QStringList{"table", example, "--from", "K20+000", "--to", "K20+040"} << 1 << QString()
+        << QStringLiteral("桩号范围 K20+000.000 至 K20+040.000 在纵断面（K3+200.000 至 K8+350.000）之外");
+    QTest::newRow("a project's interval of more decimals than a station holds")
+        << QStringList{"table", "{dir}/bad_interval.xml"} << 1 << QString()
+        << QStringLiteral("设置 stationInterval 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("a project's scale off the list")
+        << QStringList{"sheet", "{dir}/bad_scale.xml", "-o", "{dir}/s.pdf"} << 1 << QString()
+        << QStringLiteral("设置 sheet.horizontalScale 的值“0.001”应为 500、1000、2000 或 5000");
+    QTest::newRow("earthwork of a file whose ground line cannot be read")
+        << QStringList{"earthwork", "{dir}/bad_ground.xml"} << 1 << QString()
+        << QStringLiteral("earthwork 需要地面线：“") + dir_.path() + QStringLiteral("/bad_ground.xml”中的地面线无法读取");
+    QTest::newRow("earthwork with a ground line wholly outside the profile")
+        << QStringList{"earthwork", example, "--ground", "{dir}/far_ground.csv"} << 1 << QString()
+        << QStringLiteral("地面线（K9+000.000 至 K9+500.000）与纵断面（K3+200.000 至 K8+350.000）没有共同的区段，无法估算土方");
     QTest::newRow("earthwork with an option of table") << QStringList{"earthwork", level, "--from", "0"} << 2 << QString()
                                                        << QStringLiteral("from");
     QTest::newRow("ground for a CSV conversion")
@@ -226,7 +297,7 @@ void TestCli::exitStatus_data()
         << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
     // What the data cannot give is no wrong usage.
     QTest::newRow("step so small the table would not fit")
-        << QStringList{"table", example, "--step", "0.0001"} << 1 << QString()
+        << QStringList{"table", example, "--step", "0.001"} << 1 << QString()
         << QStringLiteral("桩距过小：表格将超过 1000000 行的上限\n请加大 --step");
     QTest::newRow("a link loop named as one") << QStringList{"curves", "{dir}/loop1.csv"} << 1 << QString()
                                               << QStringLiteral("符号链接形成了循环");
@@ -389,6 +460,13 @@ void TestCli::notesOnStandardError_data()
         << QStringList{"table", example, "--ground", "{dir}/far_ground.csv", "--step", "1000"}
         << QStringLiteral("桩号,里程(m),纵坡(%),切线高程,竖距,设计高程,地面高程,填高,挖深,")
         << QStringLiteral("地面线（K9+000.000 至 K9+500.000）全在纵断面（K3+200.000 至 K8+350.000）之外，地面高程一栏为空。\n");
+    // The stretch without ground is named, and left out of the totals.
+    QTest::newRow("earthwork where the ground line covers part of the profile")
+        << QStringList{"earthwork", "{dir}/level.csv", "--ground", "{dir}/part_ground.csv"}
+        << QStringLiteral("桩号,填高,挖深,填方面积,挖方面积,填方数量,挖方数量\r\nK0+000.000,2.000,,30.000,,,\r\n"
+                          "K0+020.000,1.000,,13.500,,435.000,0.000\r\nK0+040.000,,,,,,\r\n"
+                          "合计（不含无地面线区段）,,,,,435.000,0.000\r\n")
+        << QStringLiteral("无地面线、未计入土方数量的区段：K0+020.000 至 K0+040.000，共 20.000 m\n");
 }
 
 void TestCli::notesOnStandardError()
@@ -644,6 +722,131 @@ void TestCli::sheetDxfWithAFullDisk()
     QVERIFY(written.endsWith("  0\nEOF\n"));
 }
 
+// A project file written by convert has every part its input had: where
+// the input's ground line cannot be read, nothing is written (and a file
+// there stays as it was), unless a ground line is named instead or the
+// output is a file of points alone.
+void TestCli::convertNeverDropsAPart_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("groundPoints");  // in what is written
+    QTest::newRow("over the project itself") << "reversed_ground.xml" << QStringList{} << 1 << -1;
+    QTest::newRow("to another project file") << "copy.xml" << QStringList{} << 1 << -1;
+    QTest::newRow("with a ground line named instead")
+        << "copy.xml" << QStringList{"--ground", "{dir}/level_ground.csv"} << 0 << 3;
+    QTest::newRow("to a file of points") << "points.csv" << QStringList{} << 0 << -1;
+}
+
+void TestCli::convertNeverDropsAPart()
+{
+    QFETCH(QString, out);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(int, groundPoints);
+    const QString in = dir_.filePath("reversed_ground.xml");
+    const QString target = dir_.filePath(out);
+    QFile::remove(dir_.filePath("copy.xml"));
+    QFile::remove(dir_.filePath("points.csv"));
+    const QByteArray before = fileBytes(in);
+    const Run result = run(QStringList{"convert", in, target} + options);
+    QVERIFY2(result.status == status, result.err.constData());
+    QCOMPARE(fileBytes(in), before);
+    if (status != 0) {
+        QVERIFY2(result.err.contains(("未写入“" + target + "”：“" + in + "”中的地面线无法读取，写出的项目文件将没有地面线").toUtf8()),
+                 result.err.constData());
+        QCOMPARE(QFileInfo::exists(target), target == in);
+        return;
+    }
+    QVERIFY(QFileInfo::exists(target));
+    if (groundPoints >= 0) {
+        const ProjectFileResult written = readProjectFile(fileBytes(target));
+        QCOMPARE(written.errors, QStringList());
+        QCOMPARE(int(written.project.ground.points().size()), groundPoints);
+    }
+}
+
+// Every writer into a folder that fills up while it writes: an error (status
+// 1) naming the file, the old file as it was and nothing left behind; with
+// only the temporary folder full, a whole file.
+void TestCli::writersIntoAFillingFolder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("before");  // what writes the old file
+    QTest::addColumn<QStringList>("after");   // what then writes a larger one
+    QTest::addColumn<bool>("temporaryFolder");  // which is short of room: TMPDIR, else the destination's
+    QTest::addColumn<int>("leftKilobytes");
+    QTest::addColumn<int>("status");
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const QString ground = QStringLiteral("{examples}/ground_80kmh.csv");
+    QTest::newRow("table CSV, destination full")
+        << "t.csv" << QStringList{"table", example} << QStringList{"table", example, "--step", "1"} << false << 0 << 1;
+    QTest::newRow("table CSV, destination nearly full")
+        << "t.csv" << QStringList{"table", example} << QStringList{"table", example, "--step", "1"} << false << 40 << 1;
+    QTest::newRow("sheets PDF, destination nearly full")
+        << "s.pdf" << QStringList{"sheet", example} << QStringList{"sheet", example, "--ground", ground, "--scale", "500"}
+        << false << 40 << 1;
+    QTest::newRow("project file, destination full")
+        << "p.xml" << QStringList{"convert", example}
+        << QStringList{"convert", example, "--ground", "{dir}/long_ground.csv"} << false << 0 << 1;
+    QTest::newRow("earthwork workbook, destination nearly full")
+        << "e.xlsx" << QStringList{"earthwork", example, "--ground", ground}
+        << QStringList{"earthwork", example, "--ground", ground, "--step", "1"} << false << 40 << 1;
+    QTest::newRow("sheets PDF, temporary folder full")
+        << "s.pdf" << QStringList{"sheet", example} << QStringList{"sheet", example, "--ground", ground, "--scale", "500"}
+        << true << 0 << 0;
+}
+
+void TestCli::writersIntoAFillingFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, temporaryFolder);
+    QFETCH(int, leftKilobytes);
+    QFETCH(int, status);
+    SmallFileSystem small(512);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.why()));
+    QTemporaryDir roomy;
+    const QString target = (temporaryFolder ? roomy.path() : small.path()) + "/" + file;
+    // convert names its output as its second file; the others with -o.
+    auto to = [&](QStringList arguments) {
+        if (arguments.first() == "convert")
+            arguments.insert(2, target);
+        else
+            arguments << "-o" << target;
+        return arguments;
+    };
+    QCOMPARE(run(to(before)).status, 0);
+    const QByteArray old = fileBytes(target);
+    QVERIFY(!old.isEmpty());
+    QVERIFY(small.fill(leftKilobytes));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (temporaryFolder) {
+        environment.insert("TMPDIR", small.path());
+        // Qt makes its runtime folder in TMPDIR when there is none.
+        environment.insert("XDG_RUNTIME_DIR", roomy.path());
+    }
+    const Run result = run(to(after), {}, environment);
+    QVERIFY2(result.status == status, result.err.constData());
+    const QStringList left = QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList expected{"filler"};
+    if (!temporaryFolder)
+        expected << file;
+    expected.sort();
+    QCOMPARE(left, expected);
+    if (status != 0) {
+        QVERIFY2(result.err.startsWith(("无法写入“" + target + "”：").toUtf8()), result.err.constData());
+        QCOMPARE(fileBytes(target), old);
+        return;
+    }
+    QVERIFY(fileBytes(target).size() > old.size());
+    QString error;
+    QVERIFY2(file.endsWith(".pdf") ? checkPdf(fileBytes(target), &error) : true, qPrintable(error));
+}
+
 // The drainage check runs only with a ground line, given by --ground.
 void TestCli::checkReadsTheGroundLine()
 {
@@ -754,13 +957,14 @@ void TestCli::earthworkByHand_data()
                       "K0+040.000,,1.000,,10.500,60.000,52.500\r\n"
                       "合计,,,,,460.000,52.500\r\n"
                       "填方−挖方,,,,,407.500,\r\n");
-    // At 40 m only the ends: 2 and -1, the zero point 40 * 2 / 3 on:
-    // 30 / 2 * 80 / 3 = 400 of fill, 13 / 2 * 40 / 3 = 86.667 of cut.
+    // At 40 m the ground line's point at K0+020 is a station of the estimate
+    // all the same (the ground bends there): the rows of 20 m.
     QTest::newRow("a longer step") << QStringList{"--step", "40"}
                                    << QByteArray("K0+000.000,2.000,,30.000,,,\r\n"
-                                                 "K0+040.000,,1.000,,13.000,400.000,86.667\r\n"
-                                                 "合计,,,,,400.000,86.667\r\n"
-                                                 "填方−挖方,,,,,313.333,\r\n");
+                                                 "K0+020.000,1.000,,13.500,,435.000,0.000\r\n"
+                                                 "K0+040.000,,1.000,,13.000,67.500,65.000\r\n"
+                                                 "合计,,,,,502.500,65.000\r\n"
+                                                 "填方−挖方,,,,,437.500,\r\n");
 }
 
 void TestCli::earthworkByHand()
@@ -833,10 +1037,11 @@ void TestCli::settingsFromTheProjectFile()
     QCOMPARE(table.out.count("\r\n"), 3);  // the header, K0+000 and K0+040
     QVERIFY(run({"check", "{dir}/settings.xml"}).out.startsWith("设计速度 60 km/h"));
     QVERIFY(run({"check", "{dir}/settings.xml", "--speed", "100"}).out.startsWith("设计速度 100 km/h"));
-    // B 10, 1:2, 1:0.5 at 40 m: 28 / 2 * 80 / 3 = 373.333 of fill,
-    // 10.5 / 2 * 40 / 3 = 70 of cut.
+    // B 10, 1:2, 1:0.5 at 40 m, with the ground line's point at K0+020:
+    // (28 + 12) / 2 * 20 = 400 and 12 / 2 * 10 = 60 of fill, 10.5 / 2 * 10 =
+    // 52.5 of cut.
     const Run earthwork = run({"earthwork", "{dir}/settings.xml"});
-    QVERIFY2(earthwork.out.contains("\r\n合计,,,,,373.333,70.000\r\n"), earthwork.out.constData());
+    QVERIFY2(earthwork.out.contains("\r\n合计,,,,,460.000,52.500\r\n"), earthwork.out.constData());
 
     // A plain LandXML file has no settings: check needs --speed.
     QCOMPARE(run({"convert", "{dir}/mild.csv", "{dir}/mild.xml"}).status, 0);

@@ -42,6 +42,8 @@ const char* subjectName(FindingSubject s)
         return "minElevation";
     case FindingSubject::MaxElevation:
         return "maxElevation";
+    case FindingSubject::OutsideProfile:
+        return "outsideProfile";
     default:  // the plan's (tst_plan_check)
         return "plan";
     }

@@ -67,6 +67,7 @@ const char* severityName(FindingSeverity s)
     case FindingSeverity::BreaksLimit: return "breaks";
     case FindingSeverity::BelowGeneral: return "below";
     case FindingSeverity::Note: return "note";
+    case FindingSeverity::NotChecked: return "not checked";
     }
     return "?";
 }

@@ -8,6 +8,7 @@
 #include "calc/report_tables.h"
 #include "files/landxml.h"
 #include "files/job_files.h"
+#include "files/project_file.h"
 #include "support/alignments.h"
 #include "ui/background_tasks.h"
 #include "ui/profile/job_document.h"
@@ -143,6 +144,7 @@ private slots:
     void groundLinesTheProfileCannotUse_data();
     void groundLinesTheProfileCannotUse();
     void projectFileKeepsTheWholeJob();
+    void saveNeverDropsAnUnreadGroundLine();
     void saveOfAJobOpenedFromAnotherFileAsksForAProject_data();
     void saveOfAJobOpenedFromAnotherFileAsksForAProject();
     void pointsExportLeavesTheJobAsItIs();
@@ -617,6 +619,49 @@ void TestProfileCommands::projectFileKeepsTheWholeJob()
     QVERIFY(doc_->isProjectFile());
     QVERIFY(!doc_->isModified());
     QCOMPARE(doc_->undoStack().count(), 0);
+}
+
+// 保存 never writes a project file back without the ground line it had but
+// that could not be read: it is refused until a ground line is imported; 另存为
+// another file leaves the original as it was.
+void TestProfileCommands::saveNeverDropsAnUnreadGroundLine()
+{
+    talvenor::Job job;
+    job.points = kCrest;
+    job.ground = talvenor::GroundLine({{750, 94}, {1000, 99}, {1250, 96}});
+    QByteArray bytes = talvenor::writeProjectFile(job, QStringLiteral("job"));
+    QVERIFY(bytes.contains("750 94 1000 99"));
+    bytes.replace("750 94 1000 99", "750 94 700 99");  // a chainage out of order
+    const QString path = folder_->filePath("job.xml");
+    writeFileBytes(path, bytes);
+    QVERIFY(doc_->openPath(path));
+    QVERIFY(doc_->isProjectFile());
+    QVERIFY(doc_->ground().empty());
+    QCOMPARE(messages_.notes.size(), 1);
+    edit();
+
+    QVERIFY(!doc_->save());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].contains(QStringLiteral("“job.xml”中的地面线无法读取，写出的项目文件将没有地面线。请先导入地面线，或另存为其他文件。")),
+             qPrintable(messages_.shown[0]));
+    QCOMPARE(fileBytes(path), bytes);
+    QVERIFY(doc_->isModified());
+
+    const QString other = folder_->filePath("other.xml");
+    dialog_.answers << FakeFileDialog::Answer{other, {}};
+    QVERIFY(doc_->saveAs());
+    QCOMPARE(fileBytes(path), bytes);
+    // Back to the original by 另存为: still refused.
+    dialog_.answers << FakeFileDialog::Answer{path, {}};
+    QVERIFY(!doc_->saveAs());
+    QCOMPARE(fileBytes(path), bytes);
+
+    const QString ground = folder_->filePath("ground.csv");
+    writeFileBytes(ground, "750,94\n1250,96\n");
+    dialog_.answers << FakeFileDialog::Answer{ground, {}} << FakeFileDialog::Answer{path, {}};
+    QVERIFY(doc_->importGround());
+    QVERIFY(doc_->saveAs());
+    QCOMPARE(talvenor::readProjectFile(fileBytes(path)).project.ground.points().size(), std::size_t(2));
 }
 
 void TestProfileCommands::saveOfAJobOpenedFromAnotherFileAsksForAProject_data()

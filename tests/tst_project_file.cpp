@@ -269,12 +269,48 @@ void TestProjectFile::refusesBadExtrasWithTheLine_data()
     QTest::newRow("speed not in the standard") << QByteArray("label=\"designSpeed\" value=\"60\"")
                                                << QByteArray("label=\"designSpeed\" value=\"90\"")
                                                << QStringLiteral("设置 designSpeed 的值“90”不是规范中的设计速度");
+    // Every setting is held to the rule the command line and the window hold it to.
+    const QString intervalRule = QStringLiteral("应为 0.001 至 10000000 之间的米数，小数不超过 6 位");
     QTest::newRow("interval zero") << QByteArray("label=\"stationInterval\" value=\"12.5\"")
                                    << QByteArray("label=\"stationInterval\" value=\"0\"")
-                                   << QStringLiteral("设置 stationInterval 的值“0”须大于 0");
+                                   << QStringLiteral("设置 stationInterval 的值“0”") + intervalRule;
+    QTest::newRow("interval below a millimetre") << QByteArray("label=\"stationInterval\" value=\"12.5\"")
+                                                 << QByteArray("label=\"stationInterval\" value=\"0.0004\"")
+                                                 << QStringLiteral("设置 stationInterval 的值“0.0004”") + intervalRule;
+    QTest::newRow("interval of more decimals than a station holds")
+        << QByteArray("label=\"stationInterval\" value=\"12.5\"")
+        << QByteArray("label=\"stationInterval\" value=\"0.123456789012345\"")
+        << QStringLiteral("设置 stationInterval 的值“0.123456789012345”") + intervalRule;
+    QTest::newRow("interval beyond the chainages") << QByteArray("label=\"stationInterval\" value=\"12.5\"")
+                                                   << QByteArray("label=\"stationInterval\" value=\"1e300\"")
+                                                   << intervalRule;
     QTest::newRow("a negative slope") << QByteArray("label=\"earthwork.cutSlope\" value=\"0.75\"")
                                       << QByteArray("label=\"earthwork.cutSlope\" value=\"-1\"")
-                                      << QStringLiteral("设置 earthwork.cutSlope 的值“-1”不能为负");
+                                      << QStringLiteral("设置 earthwork.cutSlope 的值“-1”应为 0 至 20 之间的数");
+    QTest::newRow("a slope flatter than any") << QByteArray("label=\"earthwork.fillSlope\" value=\"1.75\"")
+                                              << QByteArray("label=\"earthwork.fillSlope\" value=\"25\"")
+                                              << QStringLiteral("设置 earthwork.fillSlope 的值“25”应为 0 至 20 之间的数");
+    QTest::newRow("a roadbed wider than any") << QByteArray("label=\"earthwork.roadbedWidth\" value=\"24.5\"")
+                                              << QByteArray("label=\"earthwork.roadbedWidth\" value=\"1e300\"")
+                                              << QStringLiteral("设置 earthwork.roadbedWidth 的值“1e300”应为大于 0、不大于 100 的米数");
+    QTest::newRow("a roadbed of no width") << QByteArray("label=\"earthwork.roadbedWidth\" value=\"24.5\"")
+                                           << QByteArray("label=\"earthwork.roadbedWidth\" value=\"0\"")
+                                           << QStringLiteral("应为大于 0、不大于 100 的米数");
+    QTest::newRow("a scale off the list") << QByteArray("label=\"sheet.horizontalScale\" value=\"1000\"")
+                                          << QByteArray("label=\"sheet.horizontalScale\" value=\"0.001\"")
+                                          << QStringLiteral("设置 sheet.horizontalScale 的值“0.001”应为 500、1000、2000 或 5000");
+    QTest::newRow("an exaggeration off the list") << QByteArray("label=\"sheet.exaggeration\" value=\"5\"")
+                                                  << QByteArray("label=\"sheet.exaggeration\" value=\"7\"")
+                                                  << QStringLiteral("设置 sheet.exaggeration 的值“7”应为 1、2、5、10、20 或 50");
+    QTest::newRow("an overlap longer than the dialog's") << QByteArray("label=\"sheet.overlap\" value=\"50\"")
+                                                         << QByteArray("label=\"sheet.overlap\" value=\"600\"")
+                                                         << QStringLiteral("设置 sheet.overlap 的值“600”应为 0 至 500 之间的米数");
+    QTest::newRow("a geology note backwards") << QByteArray("label=\"to\" value=\"3800\"")
+                                              << QByteArray("label=\"to\" value=\"3100\"")
+                                              << QStringLiteral("<Feature>：第 1 条地质概况：终点桩号须大于起点桩号");
+    QTest::newRow("geology notes overlapping") << QByteArray("label=\"from\" value=\"3800\"")
+                                               << QByteArray("label=\"from\" value=\"3700\"")
+                                               << QStringLiteral("<Feature>：第 2 条地质概况：与第 1 条的桩号范围重叠");
     QTest::newRow("not a whole number") << QByteArray("label=\"sheet.exaggeration\" value=\"5\"")
                                         << QByteArray("label=\"sheet.exaggeration\" value=\"5.5\"")
                                         << QStringLiteral("设置 sheet.exaggeration 的值“5.5”不是整数");
@@ -369,12 +405,9 @@ void TestProjectFile::savesAndLoadsByPath()
     QVERIFY2(saveRouteFeatures(dir.filePath("features.csv"), project.features, &error), qPrintable(error));
     const LoadedRouteFeatures csv = loadRouteFeatures(dir.filePath("features.csv"));
     QCOMPARE(csv.errors, QStringList());
-    // A row of CSV is one line, its fields trimmed: the texts lose their
-    // line breaks and the blanks at their ends.
-    RouteFeatures oneLine = project.features;
-    oneLine[0].name = "跨河大桥 \"左幅\"\t<K3+900> &";
-    oneLine[1].note = "1-4×2 m 盖板涵 第二行";
-    QVERIFY(csv.features == oneLine);
+    // Texts of several lines are quoted, line breaks and all: they read back
+    // as they were.
+    QVERIFY(csv.features == project.features);
     const LoadedRouteFeatures fromProject = loadRouteFeatures(dir.filePath("job.xml"));
     QCOMPARE(fromProject.errors, QStringList());
     QVERIFY(fromProject.features == project.features);

@@ -31,16 +31,20 @@ RouteFeature at(RouteFeatureType type, double station, std::optional<double> end
     return f;
 }
 
-// "max #1 K0+420.000 10.800 10.500 point 2": limit, feature number, worst
-// station, design elevation, limit, governing point number.
+// "max #1 K0+420.000 10.800 10.500": limit, feature number, worst station,
+// design elevation, limit; "outside #2 K0+800.000": a feature not checked
+// from that station on. Every one names its feature, none a point.
 QString describe(const DesignFinding& f)
 {
-    return QStringLiteral("%1 #%2 %3 %4 %5 point %6")
+    if (f.point != -1)
+        return QStringLiteral("a point named: %1").arg(f.point);
+    if (f.severity == FindingSeverity::NotChecked)
+        return QStringLiteral("outside #%1 %2").arg(f.feature + 1).arg(QString::fromStdString(formatStation(f.station)));
+    return QStringLiteral("%1 #%2 %3 %4 %5")
         .arg(f.subject == FindingSubject::MinElevation ? "min" : "max")
         .arg(f.feature + 1)
         .arg(QString::fromStdString(formatStation(f.station)), QString::fromStdString(formatFixed3(f.value)),
-             QString::fromStdString(formatFixed3(f.required)))
-        .arg(f.point + 1);
+             QString::fromStdString(formatFixed3(f.required)));
 }
 
 }  // namespace
@@ -51,6 +55,7 @@ private slots:
     void findings_data();
     void findings();
     void messagesNameTheFeature();
+    void featuresOutsideTheProfileNamed();
     void comeWithTheOtherFindings();
     void worstStationsOnLongProfiles();
 };
@@ -66,27 +71,35 @@ void TestRouteFeatureCheck::findings_data()
     QTest::newRow("minimum met") << 4000.0 << RouteFeatures{at(T::Culvert, 200, none, 5.5, none)} << QStringList{};
     QTest::newRow("minimum broken at a station")
         << 4000.0 << RouteFeatures{at(T::Culvert, 200, none, 6.5, none)}
-        << QStringList{"min #1 K0+200.000 6.000 6.500 point 1"};
+        << QStringList{"min #1 K0+200.000 6.000 6.500"};
     QTest::newRow("maximum broken on the curve")
         << 4000.0 << RouteFeatures{at(T::Crossing, 400, none, none, 10.0)}
-        << QStringList{"max #1 K0+400.000 10.750 10.000 point 2"};
+        << QStringList{"max #1 K0+400.000 10.750 10.000"};
     QTest::newRow("a span's worst station is the curve's high point")
         << 4000.0 << RouteFeatures{at(T::Bridge, 350, 600.0, none, 10.5)}
-        << QStringList{"max #1 K0+420.000 10.800 10.500 point 2"};
+        << QStringList{"max #1 K0+420.000 10.800 10.500"};
     QTest::newRow("a span's worst station is its end")
         << 4000.0 << RouteFeatures{at(T::Bridge, 100, 700.0, 5.0, none)}
-        << QStringList{"min #1 K0+100.000 3.000 5.000 point 1"};
+        << QStringList{"min #1 K0+100.000 3.000 5.000"};
     QTest::newRow("a span breaking both limits")
         << 4000.0 << RouteFeatures{at(T::Bridge, 100, 700.0, 5.0, 10.5)}
-        << QStringList{"min #1 K0+100.000 3.000 5.000 point 1", "max #1 K0+420.000 10.800 10.500 point 2"};
+        << QStringList{"min #1 K0+100.000 3.000 5.000", "max #1 K0+420.000 10.800 10.500"};
     QTest::newRow("a span's worst station at a plain grade break")
         << 0.0 << RouteFeatures{at(T::Bridge, 350, 450.0, none, 11.9)}
-        << QStringList{"max #1 K0+400.000 12.000 11.900 point 2"};
-    QTest::newRow("only the part within the profile")
+        << QStringList{"max #1 K0+400.000 12.000 11.900"};
+    QTest::newRow("only the part within the profile, the rest named")
         << 4000.0 << RouteFeatures{at(T::Bridge, 700, 900.0, 6.0, none)}
-        << QStringList{"min #1 K0+800.000 4.000 6.000 point 3"};
-    QTest::newRow("outside the profile") << 4000.0 << RouteFeatures{at(T::Control, 900, none, 100.0, none)}
-                                         << QStringList{};
+        << QStringList{"outside #1 K0+800.000", "min #1 K0+800.000 4.000 6.000"};
+    QTest::newRow("past the end") << 4000.0 << RouteFeatures{at(T::Control, 900, none, 100.0, none)}
+                                  << QStringList{"outside #1 K0+900.000"};
+    QTest::newRow("before the start, a limit it would meet")
+        << 4000.0 << RouteFeatures{at(T::Control, -20, none, none, 100.0)} << QStringList{"outside #1 -K0+020.000"};
+    QTest::newRow("a span past both ends") << 4000.0 << RouteFeatures{at(T::Bridge, -50, 850.0, none, 100.0)}
+                                           << QStringList{"outside #1 -K0+050.000"};
+    QTest::newRow("at the end itself") << 4000.0 << RouteFeatures{at(T::Control, 800, none, 3.0, none)}
+                                       << QStringList{};
+    QTest::newRow("outside without limits: nothing to check")
+        << 4000.0 << RouteFeatures{at(T::Benchmark, 900, none, none, none)} << QStringList{};
     QTest::newRow("no limits") << 4000.0 << RouteFeatures{at(T::Benchmark, 200, none, none, none)} << QStringList{};
     QTest::newRow("a rounding below the limit meets it")
         << 4000.0 << RouteFeatures{at(T::Control, 200, none, 6.0000005, 5.9999995)} << QStringList{};
@@ -94,8 +107,8 @@ void TestRouteFeatureCheck::findings_data()
         << 4000.0
         << RouteFeatures{at(T::Control, 700, none, 7.0, none), at(T::Control, 200, none, none, 5.0),
                          at(T::Control, 450, none, 11.0, none)}
-        << QStringList{"max #2 K0+200.000 6.000 5.000 point 1", "min #3 K0+450.000 10.688 11.000 point 2",
-                       "min #1 K0+700.000 6.000 7.000 point 3"};
+        << QStringList{"max #2 K0+200.000 6.000 5.000", "min #3 K0+450.000 10.688 11.000",
+                       "min #1 K0+700.000 6.000 7.000"};
 }
 
 void TestRouteFeatureCheck::findings()
@@ -106,7 +119,8 @@ void TestRouteFeatureCheck::findings()
     const std::vector<DesignFinding> found = checkRouteFeatures(buildValid(crest(radius)), features);
     QStringList described;
     for (const DesignFinding& f : found) {
-        QCOMPARE(f.severity, FindingSeverity::BreaksLimit);
+        QCOMPARE(f.severity, f.subject == FindingSubject::OutsideProfile ? FindingSeverity::NotChecked
+                                                                         : FindingSeverity::BreaksLimit);
         described << describe(f);
     }
     QCOMPARE(described, expected);
@@ -128,6 +142,27 @@ void TestRouteFeatureCheck::messagesNameTheFeature()
     QCOMPARE(QString::fromStdString(found[2].message),
              QStringLiteral("桥梁“跨线桥”（K0+350.000 至 K0+600.000）：K0+420.000 处设计高程 10.800 m 高于最高高程 "
                             "10.500 m，超出 0.300 m。"));
+}
+
+// A feature the profile does not reach is named with the stretch not checked.
+void TestRouteFeatureCheck::featuresOutsideTheProfileNamed()
+{
+    const VerticalAlignment a = buildValid(crest(4000));
+    const auto none = std::nullopt;
+    const std::vector<DesignFinding> found = checkRouteFeatures(
+        a, {at(RouteFeatureType::Control, 900, none, 100.0, none, "K20 路口"),
+            at(RouteFeatureType::Bridge, 700, 900.0, none, 100.0, "跨线桥")});
+    QCOMPARE(found.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(found[0].message),
+             QStringLiteral("桥梁“跨线桥”（K0+700.000 至 K0+900.000）：K0+800.000 至 K0+900.000 在纵断面（K0+000.000 至 "
+                            "K0+800.000）之外，这一段未检查。"));
+    QCOMPARE(QString::fromStdString(found[1].message),
+             QStringLiteral("控制点“K20 路口”（K0+900.000）在纵断面（K0+000.000 至 K0+800.000）之外，未检查其高程。"));
+    for (const DesignFinding& f : found) {
+        QCOMPARE(f.severity, FindingSeverity::NotChecked);
+        QVERIFY(needsAttention(f.severity));
+        QCOMPARE(QString::fromUtf8(findingSeverityText(f.severity)), QStringLiteral("未检查"));
+    }
 }
 
 // The window and the command line get them with the standard's findings,
@@ -180,9 +215,14 @@ void TestRouteFeatureCheck::worstStationsOnLongProfiles()
                 lowest = std::min(lowest, a.elevationAt(c));
                 highest = std::max(highest, a.elevationAt(c));
             }
-            // Limits a metre beyond the line everywhere: both always broken.
-            const std::vector<DesignFinding> found = checkRouteFeatures(
+            // Limits a metre beyond the line everywhere: both always broken;
+            // a span reaching past an end is named as not checked there first.
+            std::vector<DesignFinding> found = checkRouteFeatures(
                 a, {at(RouteFeatureType::Bridge, from, to, highest + 1, lowest - 1)});
+            const bool outside = from < start || to > end;
+            QCOMPARE(!found.empty() && found.front().severity == FindingSeverity::NotChecked, outside);
+            if (outside)
+                found.erase(found.begin());
             QCOMPARE(found.size(), std::size_t(2));
             QCOMPARE(found[0].value, lowest);
             QCOMPARE(found[1].value, highest);

@@ -82,6 +82,12 @@ void TestRouteFeatureCsv::reads_data()
     QTest::newRow("tabs pasted from a spreadsheet")
         << QByteArray("桩号\t最低高程\t最高高程\t名称\t类型\n2000\t120\t125.5\t交叉道路净空\t交叉道路\n")
         << RouteFeatures{feature(T::Crossing, 2000, 120, 125.5, "交叉道路净空")};
+    QTest::newRow("a note of two lines, as a spreadsheet writes it")
+        << QByteArray("类型,名称,桩号,终点桩号,最低高程,最高高程,说明\r\n"
+                      "涵洞,\"一号\n涵洞\",5620,,171,,\"1-4×2 m 盖板涵\n斜交 30°\"\r\n"
+                      "桥梁,跨河大桥,K5+100,K5+340,168.2,,\r\n")
+        << RouteFeatures{feature(T::Culvert, 5620, 171, none, "一号\n涵洞", none, "1-4×2 m 盖板涵\n斜交 30°"),
+                         feature(T::Bridge, 5100, 168.2, none, "跨河大桥", 5340.0)};
     QTest::newRow("a header with nothing under it") << QByteArray("桩号,最低高程,最高高程,名称\n") << RouteFeatures{};
 
     QStringEncoder gb18030("GB18030");
@@ -122,6 +128,13 @@ void TestRouteFeatureCsv::refusesWithTheLine_data()
     QTest::newRow("a field past the header's columns")
         << QByteArray("桩号,名称\n1200,A,多余\n") << QStringList{QStringLiteral("第 2 行：第 3 列“多余”是多余的，表头只有 2 列")};
     QTest::newRow("a quote left open") << header + "1200,,,\"A\n" << QStringList{QStringLiteral("第 2 行：引号没有闭合")};
+    QTest::newRow("a quote left open, the lines after it read")
+        << header + "1200,,,\"A\n1300,abc,,C\n"
+        << QStringList{QStringLiteral("第 2 行：引号没有闭合"), QStringLiteral("第 3 行：最低高程“abc”不是数字")};
+    QTest::newRow("lines numbered on after a name of two lines")
+        << header + "1200,,,\"A\nB\",隧道\n1300,abc,,C\n"
+        << QStringList{QStringLiteral("第 2 行：类型“隧道”应为控制点、桥梁、涵洞、通道、交叉道路、水准点、其他之一"),
+                       QStringLiteral("第 4 行：最低高程“abc”不是数字")};
     QTest::newRow("empty") << QByteArray("\n \n") << QStringList{QStringLiteral("文件是空的，没有控制点与构造物数据")};
 
     QByteArray overTheBound = header;
@@ -160,12 +173,14 @@ void TestRouteFeatureCsv::writesWhatReadsBackExactly()
     QCOMPARE(empty.errors, QStringList());
     QVERIFY(empty.features.empty());
 
-    // A row is one line: a line break in a text is written as a blank.
+    // A text of several lines is written in quotes, line breaks and all, and
+    // reads back as it was.
     const RouteFeatures twoLines{feature(T::Other, 10, std::nullopt, std::nullopt, "甲\n乙", std::nullopt, "一\r\n二")};
-    const RouteFeatureCsvResult folded = readRouteFeatureCsv(writeRouteFeatureCsv(twoLines));
-    QCOMPARE(folded.errors, QStringList());
-    QCOMPARE(folded.features.front().name, std::string("甲 乙"));
-    QCOMPARE(folded.features.front().note, std::string("一  二"));
+    const QByteArray written = writeRouteFeatureCsv(twoLines);
+    QVERIFY(written.contains("\"甲\n乙\""));
+    const RouteFeatureCsvResult back2 = readRouteFeatureCsv(written);
+    QCOMPARE(back2.errors, QStringList());
+    QVERIFY(back2.features == twoLines);
 }
 
 QTEST_GUILESS_MAIN(TestRouteFeatureCsv)

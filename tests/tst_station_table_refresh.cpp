@@ -112,8 +112,17 @@ void TestStationTableRefresh::refusedOptionsLeaveTheTable_data()
     QTest::addColumn<double>("to");
     QTest::addColumn<QString>("status");
     QTest::newRow("range backwards") << textbookPoints() << 20.0 << 5100.0 << 5000.0 << "起始桩号大于终止桩号";
-    QTest::newRow("beyond the row limit") << textbookPoints() << 0.0001 << 4900.0 << 5200.0
+    // 3900 to 5200 at 1 mm: 1,300,001 multiples.
+    QTest::newRow("beyond the row limit") << textbookPoints() << 0.001 << 3900.0 << 5200.0
                                           << "桩距过小：表格将超过 1000000 行的上限";
+    QTest::newRow("an interval below a millimetre")
+        << textbookPoints() << 0.0001 << 4900.0 << 5200.0
+        << "桩距 0.0001 m 不可用：应为 0.001 至 10000000 之间的米数，小数不超过 6 位（桩距小于 0.001 m 时相邻的桩无法区分）";
+    QTest::newRow("a range with no station") << textbookPoints() << 20.0 << 4901.0 << 4902.0
+                                             << "桩号范围 K4+901.000 至 K4+902.000 内没有桩：其中既没有桩距 20 m "
+                                                "的整倍数，也没有特征桩";
+    QTest::newRow("a range beyond the end") << textbookPoints() << 20.0 << 6000.0 << 6100.0
+                                            << "桩号范围 K6+000.000 至 K6+100.000 在纵断面（K4+900.000 至 K5+200.000）之外";
 }
 
 void TestStationTableRefresh::refusedOptionsLeaveTheTable()

@@ -79,21 +79,20 @@ std::vector<double> EarthworkModel::heights(const VerticalAlignment& alignment) 
 
 void EarthworkModel::intervalVolumes(std::size_t k, double h1, double h2, double& cut, double& fill) const
 {
-    // The estimate's own rule, on this model's areas.
-    auto row = [&](std::size_t i, double h) {
-        EarthworkRow r;
-        r.chainage = stations_.chainage[i];
-        r.height = h;
-        const SectionAreas a = areas_.areas(i, h);
-        r.fillArea = a.fill;
-        r.cutArea = a.cut;
-        return r;
-    };
-    const EarthworkRow previous = row(k, h1);
-    EarthworkRow next = row(k + 1, h2);
-    setEarthworkVolumes(previous, next);
-    cut = next.cutVolume.value_or(0);
-    fill = next.fillVolume.value_or(0);
+    // Average end areas on this model's areas; an interval from fill to cut
+    // is split at the zero point of the height, linear between the stations.
+    const double length = stations_.chainage[k + 1] - stations_.chainage[k];
+    const SectionAreas a = areas_.areas(k, h1);
+    const SectionAreas b = areas_.areas(k + 1, h2);
+    if ((h1 > 0 && h2 < 0) || (h1 < 0 && h2 > 0)) {
+        const double toZero = length * (h1 / (h1 - h2));
+        const double fromZero = length - toZero;
+        fill = (h1 > 0 ? a.fill * toZero : b.fill * fromZero) / 2;
+        cut = (h1 > 0 ? b.cut * fromZero : a.cut * toZero) / 2;
+        return;
+    }
+    fill = (a.fill + b.fill) / 2 * length;
+    cut = (a.cut + b.cut) / 2 * length;
 }
 
 std::optional<EarthworkQuantities> EarthworkModel::quantities(std::span<const double> heights) const

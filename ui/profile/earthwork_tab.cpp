@@ -8,6 +8,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "calc/setting_rules.h"
 #include "calc/station_text.h"
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/job_document.h"
@@ -29,13 +32,15 @@ QLineEdit* shapeField(QWidget* parent, const QString& objectName, const QString&
     return edit;
 }
 
-// The value of a field, or why it is not taken.
-std::optional<double> readField(QLineEdit* edit, bool positive)
+// The value of a field that its rule (calc/setting_rules.h) allows, or
+// nothing with the rule in the field's tip.
+std::optional<double> readField(QLineEdit* edit, std::string (*rule)(double))
 {
     const auto value = parseNumber(edit->text().toStdString());
-    const bool ok = value && (positive ? *value > 0 : *value >= 0);
+    const std::string allowed = rule(value.value_or(std::nan("")));
+    const bool ok = value && allowed.empty();
     edit->setStyleSheet(ok ? QString() : kBadInputStyle);
-    edit->setToolTip(ok ? QString() : positive ? QStringLiteral("应为正数") : QStringLiteral("应为 0 或正数"));
+    edit->setToolTip(ok ? QString() : QString::fromStdString(allowed));
     return ok ? value : std::nullopt;
 }
 
@@ -94,7 +99,7 @@ void EarthworkTab::showSolution(const std::shared_ptr<const JobSolution>& soluti
                                std::pair{cutSlope_, shape.cutSlope}}) {
         if (parseNumber(edit->text().toStdString()) != value)
             edit->setText(shortest(value));
-        readField(edit, edit == width_);
+        readField(edit, edit == width_ ? roadbedWidthRule : sideSlopeRule);
     }
     showing_ = false;
 }
@@ -110,9 +115,9 @@ void EarthworkTab::readShape()
 {
     if (showing_)
         return;
-    const auto width = readField(width_, true);
-    const auto fill = readField(fillSlope_, false);
-    const auto cut = readField(cutSlope_, false);
+    const auto width = readField(width_, roadbedWidthRule);
+    const auto fill = readField(fillSlope_, sideSlopeRule);
+    const auto cut = readField(cutSlope_, sideSlopeRule);
     JobSettings settings = document_.job().settings;
     if (width)
         settings.earthwork.roadbedWidth = *width;

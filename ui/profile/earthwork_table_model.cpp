@@ -10,7 +10,7 @@ void EarthworkTableModel::showSolution(const std::shared_ptr<const JobSolution>&
 {
     if (solution->earthwork == estimate_)
         return;
-    const StationRowsChange& change = solution->stationRowsChange;
+    const StationRowsChange& change = solution->earthworkRowsChange;
     if (change.kind != StationRowsChange::Kind::Splice || solution->earthwork->shape() != estimate_->shape()) {
         beginResetModel();
         estimate_ = solution->earthwork;

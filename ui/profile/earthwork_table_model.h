@@ -9,9 +9,10 @@
 
 namespace talvenor {
 
-// The 土方估算 tab's table: a row per station of the station table, then
-// 合计 and 填方−挖方, from the solution's estimate; when a stretch of the
-// station table changed (a drag), only its rows and the totals change.
+// The 土方估算 tab's table: a row per row of the solution's estimate (the
+// station table's stations and the ground line's points between them), then
+// 合计 and 填方−挖方; when a stretch of the station table changed (a drag),
+// only its rows and the totals change.
 class EarthworkTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

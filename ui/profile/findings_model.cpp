@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -33,7 +35,16 @@ const std::vector<DesignFinding>& FindingsModel::findings() const
 
 int FindingsModel::pointOf(int row) const
 {
-    return row >= 0 && row < rowCount() ? findings()[std::size_t(row)].point : -1;
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const DesignFinding& finding = findings()[std::size_t(row)];
+    if (finding.feature < 0 || !solution_->shown)
+        return finding.point;
+    // A route feature's finding is at its station: the point at or before it.
+    const auto& points = solution_->shown->points();
+    const auto after = std::upper_bound(points.begin(), points.end(), finding.station,
+                                        [](double station, const AlignmentPoint& p) { return station < p.chainage; });
+    return int(std::max<std::ptrdiff_t>(after - points.begin() - 1, 0));
 }
 
 int FindingsModel::rowCount(const QModelIndex& parent) const
@@ -61,14 +72,15 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const DesignFinding& finding = findings()[std::size_t(index.row())];
-    const bool broken = finding.severity == FindingSeverity::BreaksLimit;
     if (role == Qt::ForegroundRole && index.column() == 0)
-        return broken ? QColor(192, 0, 0) : QColor(160, 96, 0);
+        return needsAttention(finding.severity) ? QColor(192, 0, 0) : QColor(160, 96, 0);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case 0: return broken ? QStringLiteral("超出极限值") : QStringLiteral("低于一般值");
+    case 0: return QString::fromUtf8(findingSeverityText(finding.severity));
     case 1:
+        if (finding.feature >= 0)
+            return QString::fromStdString(solution_->stationing.text(finding.station));
         if (!solution_->shown || finding.point < 0 || finding.point >= static_cast<int>(solution_->shown->points().size()))
             return QString();
         return QStringLiteral("第 %1 点 %2").arg(finding.point + 1).arg(QString::fromStdString(

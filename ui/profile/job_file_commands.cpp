@@ -141,6 +141,7 @@ bool JobFileCommands::newJob(const std::vector<AlignmentPoint>& points, const Jo
     job.settings = settings;
     document_.replaceJob(std::move(job));
     path_.clear();
+    groundUnreadIn_.clear();
     offeredName_.clear();
     projectFile_ = false;
     emit fileChanged();
@@ -193,6 +194,7 @@ void JobFileCommands::opening(const QString& path, LoadedJob& loaded, std::share
     }
     document_.replaceJob(std::move(loaded.project), std::move(solution));
     path_ = QFileInfo(path).absoluteFilePath();
+    groundUnreadIn_ = loaded.groundErrors.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
     projectFile_ = loaded.hasSettings && loaded.notKept.isEmpty();
     // A job opened from another file is saved to a project file of its own,
     // offered under the same name.
@@ -285,6 +287,13 @@ bool JobFileCommands::saveTo(const QString& path)
 {
     if (refuseIncomplete(path))
         return false;
+    // A file whose ground line could not be read is not written over without it.
+    if (!groundUnreadIn_.isEmpty() && QFileInfo(path).canonicalFilePath() == groundUnreadIn_) {
+        if (const QString lost = partLostFrom(QFileInfo(path).fileName(), true, document_.job().ground); !lost.isEmpty()) {
+            reportSaveFailure(path, lost + QStringLiteral("。请先导入地面线，或另存为其他文件。"));
+            return false;
+        }
+    }
     QString error;
     if (!saveJob(path, document_.job(), &error)) {
         reportSaveFailure(path, error);

@@ -134,8 +134,11 @@ private:
     SaveChangesPrompt& prompt_;
     MessageBox& messages_;
     QString path_;
+    // The file the job was opened from when its ground line could not be
+    // read: 保存 does not write over it without a ground line.
     bool projectFile_ = false;
-    QString offeredName_;  // the name 保存 offers for a job opened from another file
+    QString offeredName_;     // the name 保存 offers for a job opened from another file
+    QString groundUnreadIn_;  // the file opened whose ground line could not be read, which 保存 must not drop
     QString lastFolder_;
     JobReader readProject_;
     GroundReader readGround_;

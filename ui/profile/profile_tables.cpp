@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include "calc/design_check.h"
+#include "calc/setting_rules.h"
 #include "calc/station_text.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/earthwork_tab.h"
@@ -220,8 +221,8 @@ void ProfileTables::takeInterval()
     if (showing_)
         return;
     const auto value = parseNumber(interval_->currentText().toStdString());
-    if (!value || *value <= 0) {
-        markInput(interval_, QStringLiteral("桩距应为正数（米）"));
+    if (const std::string rule = stationIntervalRule(value.value_or(0)); !value || !rule.empty()) {
+        markInput(interval_, QStringLiteral("桩距") + QString::fromStdString(rule));
         return;
     }
     markInput(interval_, {});

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "calc/exaggeration.h"
+#include "calc/setting_rules.h"
 #include "calc/sheet/sheet_plan.h"
 #include "ui/profile/geology_notes_editor.h"
 
@@ -53,7 +54,7 @@ SheetSettingsDialog::SheetSettingsDialog(QWidget* parent) : QDialog(parent)
     for (int factor : kExaggerationFactors)
         exaggeration_->addItem(QStringLiteral("%1 倍").arg(factor), factor);
     overlap_ = named(new QDoubleSpinBox(this), "overlap", QStringLiteral("图幅搭接长度"));
-    overlap_->setRange(0, 500);
+    overlap_->setRange(0, kMaxSheetOverlap);
     overlap_->setDecimals(0);
     overlap_->setSingleStep(10);
     overlap_->setSuffix(QStringLiteral(" m"));
@@ -202,7 +203,7 @@ void restoreSheetPreferences(QSettings& settings, SheetSettings* sheet, bool* ta
     const int exaggeration = settings.value(QStringLiteral("sheetExaggeration"), defaults.exaggeration).toInt();
     if (isSheetExaggeration(exaggeration))
         sheet->exaggeration = exaggeration;
-    sheet->overlap = std::clamp(settings.value(QStringLiteral("sheetOverlap"), defaults.overlap).toDouble(), 0.0, 500.0);
+    sheet->overlap = std::clamp(settings.value(QStringLiteral("sheetOverlap"), defaults.overlap).toDouble(), 0.0, kMaxSheetOverlap);
     sheet->horizontalBand = settings.value(QStringLiteral("sheetHorizontalBand"), defaults.horizontalBand).toBool();
     sheet->curvesInBand = settings.value(QStringLiteral("sheetCurvesInBand"), defaults.curvesInBand).toBool();
     sheet->fillCutSplit = settings.value(QStringLiteral("sheetFillCutSplit"), defaults.fillCutSplit).toBool();

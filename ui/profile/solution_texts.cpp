@@ -4,12 +4,6 @@
 #include "calc/station_text.h"
 
 namespace talvenor {
-namespace {
-
-QString figure(double value) { return QString::fromStdString(formatFixed3(value)); }
-
-}  // namespace
-
 QString pointsStatusText(const JobSolution& solution)
 {
     const auto count = qsizetype(solution.points.size());
@@ -25,9 +19,11 @@ QString earthworkTotalsText(const JobSolution& solution)
     if (!solution.figures || !solution.figures->hasGround() || solution.stationRows.empty())
         return QStringLiteral("土方估算：没有地面线");
     const EarthworkEstimate& e = *solution.earthwork;
-    const double balance = e.balance();
-    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³")
-        .arg(figure(e.fillTotal()), figure(e.cutTotal()), balance > 0 ? QStringLiteral("+") : QString(), figure(balance));
+    const Fixed3 balance = e.balanceFigure();
+    return QStringLiteral("土方估算：填方 %1 m³  挖方 %2 m³  填挖差 %3%4 m³%5")
+        .arg(QString::fromStdString(e.fillTotalFigure().text()), QString::fromStdString(e.cutTotalFigure().text()),
+             balance > Fixed3() ? QStringLiteral("+") : QString(), QString::fromStdString(balance.text()),
+             e.hasGaps() ? QStringLiteral("（不含无地面线区段）") : QString());
 }
 
 }  // namespace talvenor

@@ -26,6 +26,8 @@ public:
     void showSolution(const std::shared_ptr<const JobSolution>& solution);
     const ChunkedRows<StationRow>& rows() const { return rows_; }
     bool withGround() const { return figures_ && figures_->hasGround(); }
+    // What the rows' figures are worked out from; none without rows.
+    const ProfileFigures* figures() const { return figures_.get(); }
     // The whole table, for an export or a print.
     ReportTable table() const;
 
