@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/chain_breaks.h"
 #include "calc/shared_vector.h"
 
 namespace talvenor {
@@ -37,7 +38,9 @@ inline constexpr double kCurveOverlapTolerance = 0.001;  // m
 // Every problem of a list of points (all of them, not just the first); empty
 // for a valid alignment. Two curves may touch; an overlap of more than 1 mm
 // is a problem that gives the overlap in metres.
-std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points);
+// Stations in the messages are labelled by `stationing`.
+std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points,
+                                                const Stationing& stationing = Stationing{});
 
 // Two grades (fractions) this close are one grade: no curve between them.
 // Grades formed from decimals that are equal (1.1 m over 110 m twice) differ
@@ -82,7 +85,7 @@ public:
         std::vector<AlignmentPoint> points);
     // The same, keeping the points shared with whoever gave them.
     static std::variant<VerticalAlignment, std::vector<AlignmentProblem>> build(
-        SharedVector<AlignmentPoint> points);
+        SharedVector<AlignmentPoint> points, const Stationing& stationing = Stationing{});
 
     const std::vector<AlignmentPoint>& points() const { return points_; }
     const SharedVector<AlignmentPoint>& sharedPoints() const { return points_; }
