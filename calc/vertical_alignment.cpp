@@ -28,22 +28,6 @@ bool isUsablePoint(const AlignmentPoint& p)
     return usableChainage(p.chainage) && usableElevation(p.elevation) && usableRadius(p.radius);
 }
 
-// The tangent length `solve` gives for an interior point with these grades.
-double tangentLength(const AlignmentPoint& p, double gradeIn, double gradeOut)
-{
-    if (gradesEqual(gradeIn, gradeOut))
-        return 0;
-    CalcState s;
-    s.bLc = p.chainage;
-    s.bGc = p.elevation;
-    s.i1 = gradeIn;
-    s.i2 = gradeOut;
-    s.R = p.radius;
-    s.jLc = p.chainage;
-    solve(s);
-    return s.T;
-}
-
 class Validator {
 public:
     Validator(const std::vector<AlignmentPoint>& points, const Stationing& stationing)
@@ -149,7 +133,7 @@ private:
             if (interior && points_[k].radius > 0) {
                 known[k] = grades[k - 1] && grades[k];
                 if (known[k])
-                    tangent[k] = tangentLength(points_[k], *grades[k - 1], *grades[k]);
+                    tangent[k] = curveTangentLength(points_[k], *grades[k - 1], *grades[k]);
             }
         }
 
@@ -196,6 +180,22 @@ private:
 }  // namespace
 
 bool gradesEqual(double a, double b) { return std::fabs(a - b) <= kEqualGradeTolerance; }
+
+// The tangent length `solve` gives for an interior point with these grades.
+double curveTangentLength(const AlignmentPoint& p, double gradeIn, double gradeOut)
+{
+    if (gradesEqual(gradeIn, gradeOut))
+        return 0;
+    CalcState s;
+    s.bLc = p.chainage;
+    s.bGc = p.elevation;
+    s.i1 = gradeIn;
+    s.i2 = gradeOut;
+    s.R = p.radius;
+    s.jLc = p.chainage;
+    solve(s);
+    return s.T;
+}
 
 double designGrade(const CalcState& s)
 {

@@ -48,6 +48,11 @@ std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint
 inline constexpr double kEqualGradeTolerance = 1e-12;
 bool gradesEqual(double a, double b);
 
+// The tangent length T of an interior point's curve between two grades, as
+// validateAlignment and VerticalAlignment work it out: 0 between equal
+// grades (and without a radius).
+double curveTangentLength(const AlignmentPoint& point, double gradeIn, double gradeOut);
+
 // The highest point of a crest or lowest point of a sag whose grade changes
 // sign inside the curve.
 struct CurveExtremum {
