@@ -86,7 +86,8 @@ std::optional<JobInputs> loadJobInputs(const QString& path, const QString& equat
     }
     JobInputs job{std::get<VerticalAlignment>(std::move(built)), std::move(loaded.project.ground),
                   std::move(loaded.project.features), std::move(loaded.project.settings), loaded.hasSettings,
-                  std::get<Stationing>(std::move(stationing)), std::move(loaded.project.plan), {}};
+                  std::get<Stationing>(std::move(stationing)), std::move(loaded.project.plan), {}, {}};
+    job.notKept = std::move(loaded.notKept);
     if (!loaded.groundErrors.isEmpty())
         report(&job.groundNotes, QStringLiteral("“%1”中的地面线无法读取，未用地面线：").arg(path), loaded.groundErrors);
     return job;

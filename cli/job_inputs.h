@@ -27,6 +27,9 @@ struct JobInputs {
     // Why FILE's own ground line was left out (a heading, then each reason):
     // the job goes on without it.
     QStringList groundNotes;
+    // What of FILE the job does not hold (a later format's parts, a route in
+    // plan that cannot be read): a project file written from it would lack them.
+    QStringList notKept;
 };
 
 // Reads FILE and builds its alignment, with the chain breaks of the chain

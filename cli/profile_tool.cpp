@@ -469,6 +469,9 @@ int Tool::convert()
         // FILE's own ground line could not be read: the project file written would lack it.
         if (const QString lost = partLostFrom(in, !job->groundNotes.isEmpty(), job->ground); !lost.isEmpty())
             throw DataError{{QStringLiteral("未写入“%1”：%2；请修正原文件中的地面线，或用 --ground 给出地面线").arg(out, lost)}};
+        if (!job->notKept.isEmpty())
+            throw DataError{QStringList{QStringLiteral("未写入“%1”：写出的项目文件将缺少“%2”中的以下内容：").arg(out, in)}
+                            + job->notKept};
         written = saveJob(out, jobOf(*job), &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);

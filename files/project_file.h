@@ -42,6 +42,9 @@ struct ProjectFileResult {
     QStringList errors;
     QStringList groundErrors;
     QStringList planErrors;
+    // What of a file of a later format version this version does not keep
+    // (the job loads without it, and must not be saved over that file).
+    QStringList notKept;
 };
 ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds = {});
 

@@ -446,6 +446,13 @@ ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds
     result.project.features = std::move(extras.features);
     result.project.settings = std::move(settings);
     result.hasSettings = extras.settings.has_value();
+    if (extras.settings) {
+        const auto version = extras.settings->properties.find(kFormatVersionLabel);
+        const int number = version == extras.settings->properties.end() ? 1 : version->second.value.trimmed().toInt();
+        if (number > kFormatVersion || (number < 1 && version != extras.settings->properties.end()))
+            result.notKept << QStringLiteral("文件格式版本为“%1”，本版本的程序为 %2：较新版本加入的内容不会被读取和保存")
+                                  .arg(quotedExcerpt(version->second.value), QString::number(kFormatVersion));
+    }
     result.profileName = base.profileName;
     return result;
 }

@@ -78,6 +78,7 @@ void writeSettings(QXmlStreamWriter& xml, const JobSettings& settings, const QSt
     xml.writeStartElement(QStringLiteral("Feature"));
     xml.writeAttribute(QStringLiteral("name"), kSettingsName);
     xml.writeAttribute(QStringLiteral("code"), kSettingsCode);
+    writeProperty(xml, kFormatVersionLabel, QString::number(kFormatVersion));
     writeFields(xml, settings, [](const auto& s, auto&& field) { forEachSetting(s, field); });
     xml.writeEndElement();  // Feature
     xml.writeEndElement();  // Project

@@ -1056,6 +1056,15 @@ void TestCli::chainBreaksThroughTheCommands()
     const ProjectFileResult again = readProjectFile(fileBytes(dir_.filePath("again.xml")));
     QVERIFY(again.project.chainBreaks == job.project.chainBreaks);
     QVERIFY(again.project.plan == job.project.plan);
+
+    // A file of a later format is not converted into one that lacks its parts.
+    QByteArray later = fileBytes(dir_.filePath("again.xml"));
+    later.replace("label=\"formatVersion\" value=\"2\"", "label=\"formatVersion\" value=\"9\"");
+    writeFileBytes(dir_.filePath("later.xml"), later);
+    const Run refused = run({"convert", "{dir}/later.xml", "{dir}/from_later.xml"});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("文件格式版本为“9”"), refused.err.constData());
+    QVERIFY(!QFileInfo::exists(dir_.filePath("from_later.xml")));
 }
 
 // table, check and earthwork take the station interval, design speed and

@@ -96,6 +96,8 @@ private slots:
     void validatesAgainstTheSchema();
     void savesAndLoadsByPath();
     void chainBreaksAsStationEquations();
+    void aLaterFormatIsNotKept_data();
+    void aLaterFormatIsNotKept();
     void chainBreaksFromOtherPrograms_data();
     void chainBreaksFromOtherPrograms();
 };
@@ -515,6 +517,35 @@ void TestProjectFile::chainBreaksFromOtherPrograms()
         QVERIFY2(read.errors.front().contains(error), qPrintable(read.errors.front()));
         QVERIFY(read.project.points.empty());
     }
+}
+
+void TestProjectFile::aLaterFormatIsNotKept_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("this version's") << QByteArray("2") << true;
+    QTest::newRow("before versions were written") << QByteArray() << true;
+    QTest::newRow("a later one") << QByteArray("3") << false;
+    QTest::newRow("not a version") << QByteArray("x") << false;
+}
+
+// A file of a later format loads (what this version knows of it) but says
+// what it does not keep, so that it is not saved over.
+void TestProjectFile::aLaterFormatIsNotKept()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, kept);
+    const QByteArray property = "<Property label=\"formatVersion\" value=\"2\"/>";
+    const QByteArray written = writeProjectFile(fullProject(), QStringLiteral("P"));
+    QVERIFY(written.contains(property));
+    const QByteArray bytes = replaced(written, property,
+                                      version.isEmpty() ? QByteArray() : "<Property label=\"formatVersion\" value=\"" + version + "\"/>");
+    const ProjectFileResult read = readProjectFile(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QVERIFY(sameProject(read.project, fullProject()));
+    QCOMPARE(read.notKept.isEmpty(), kept);
+    if (!kept)
+        QVERIFY2(read.notKept.front().contains(QStringLiteral("“%1”").arg(QString::fromLatin1(version))), qPrintable(read.notKept.front()));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)
