@@ -510,7 +510,8 @@ int Tool::sheet()
     bands.interval = step.value_or(job->settings.stationInterval);
     requireTable(job->alignment, bands, job->stationing, QStringLiteral("请加大 --step"));
 
-    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
+    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval, &job->stationing},
+                          settings);
     if (!sheets.refusal().empty()) {
         problem(QString::fromStdString(sheets.refusal()));
         return kToolFileOrAlignmentError;

@@ -466,7 +466,8 @@ std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
     const JobSolution& solution = *document_->solution();
     if (!solution.shown)
         return nullptr;
-    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.settings.stationInterval,
+    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.stationing,
+                        solution.settings.stationInterval,
                         sheetSettings());
 }
 
@@ -485,7 +486,8 @@ void ProfileWindow::editSheetSettings()
     dialog.setSettings(sheetSettings(), tablesAfterSheets_);
     const JobSolution& solution = *document_->solution();
     dialog.setFitCheck(
-        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.settings.stationInterval));
+        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.stationing,
+                      solution.settings.stationInterval));
     if (dialog.exec() == QDialog::Accepted)
         setSheetSettings(dialog.settings(), dialog.tablesAfter());
 }
