@@ -44,7 +44,8 @@ const char* figureName(int column)
 
 }  // namespace
 
-PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text)
+PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text,
+                     LaterPoints later)
 {
     if (k >= points.size() || !isEntryColumn(column))
         return PointsEdit{{}, "没有第" + std::to_string(k + 1) + "点的这一项。"};
@@ -54,8 +55,8 @@ PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, i
                                   + text.trimmed().toStdString() + "”。"};
     }
     switch (column) {
-    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100);
-    case PointsModel::GradeLength: return setGradeLength(points, k, *value);
+    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100, later);
+    case PointsModel::GradeLength: return setGradeLength(points, k, *value, later);
     case PointsModel::T: return setCurveBy(points, k, CurveMeasure::TangentLength, *value);
     case PointsModel::E: return setCurveBy(points, k, CurveMeasure::ExternalDistance, std::fabs(*value));
     default: return setCurveBy(points, k, CurveMeasure::CurveLength, *value);

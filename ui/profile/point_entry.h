@@ -22,9 +22,11 @@ bool isEntryColumn(int column);
 // Whether point k of `count` points takes a value in that column: 坡度(出)
 // and 坡长 every point but the end, T, E and L the interior points.
 bool takesEntry(int column, std::size_t k, std::size_t count);
-// The edit that `text` typed into the column at point k makes of the points;
-// a refusal naming the figure when the text does not read.
-PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text);
+// The edit that `text` typed into the column at point k makes of the points
+// (`later`: what the points after the next one do for 坡度(出) and 坡长); a
+// refusal naming the figure when the text does not read.
+PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text,
+                     LaterPoints later);
 // The name of the undo step.
 QString entryUndoText(int column);
 

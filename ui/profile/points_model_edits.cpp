@@ -68,7 +68,9 @@ bool PointsModel::setEntry(const QModelIndex& index, const QString& text)
     const std::size_t k = std::size_t(index.row());
     if (!(flags(index) & Qt::ItemIsEditable) || text.trimmed() == editText(index.row(), index.column()))
         return false;
-    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text);
+    const LaterPoints later =
+        document_.job().settings.editing.laterPointsFollow ? LaterPoints::Follow : LaterPoints::Stay;
+    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text, later);
     if (!edit.done()) {
         emit editRefused(QString::fromStdString(edit.refusal));
         return false;
