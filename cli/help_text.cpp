@@ -81,7 +81,7 @@ QString profileToolHelp()
         "  --to 桩号         终止桩号，写法同上\n"
         "  --ground FILE     地面线文件：CSV（桩号,地面高程）或含 ProfSurf 的 LandXML\n"
         "  --controls FILE   控制点与构造物：CSV（表头 桩号,最低高程,最高高程,名称，可另有 类型、\n"
-        "                    终点桩号、说明 列）或项目文件\n"
+        "                    终点桩号、说明、固定 列）或项目文件\n"
         "  --speed KMH       设计速度，km/h\n"
         "  --plan FILE       check 的平面文件：平面 CSV 或含平面线形的 LandXML / 项目文件\n"
         "  --start 桩号      平面线形起点 QD 的桩号（默认为 LandXML 中 Alignment 的 staStart，平面 CSV\n"
