@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <cmath>
@@ -14,7 +15,10 @@
 #include "calc/design_check.h"
 #include "support/fake_dialogs.h"
 #include "support/private_settings.h"
+#include "ui/profile/earthwork_tab.h"
 #include "ui/profile/grade_line_dialog.h"
+#include "ui/profile/mass_haul_view.h"
+#include "ui/profile/profile_tables.h"
 #include "ui/profile/grade_line_proposer.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/profile_window.h"
@@ -49,6 +53,7 @@ private slots:
     void aProposalIsAcceptedAsOneStepOrDiscarded();
     void aStretchIsOptimisedAndTheRestKept();
     void noGroundLineIsSaid();
+    void theMassHaulIsShownAndItsTableExported();
 
 private:
     bool runToEnd(const GradeLineOptions& options)
@@ -186,6 +191,35 @@ void TestGradeLineWindow::noGroundLineIsSaid()
     QVERIFY(!runToEnd(GradeLineOptions{}));
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY(messages_.shown.front().contains("没有地面线"));
+}
+
+// A line 1 m above level ground over 200 m: every interval of 20 m is fill
+// only, by hand 20 × (B h + m h²) = 20 × (12 × 1 + 1.5 × 1²) = 270 m³, all
+// borrowed; the mass curve falls by 270 × 1.16 = 313.2 m³ of cut an
+// interval, and nothing is hauled.
+void TestGradeLineWindow::theMassHaulIsShownAndItsTableExported()
+{
+    Job job;
+    job.points = std::vector<AlignmentPoint>{{0, 101, 0}, {200, 101, 0}};
+    job.ground = GroundLine({{0, 100}, {200, 100}});
+    window_->document().replaceJob(job);
+    EarthworkTab& tab = window_->tables().earthworkTab();
+    tab.massHaulButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(tab.exportQuantitiesButton()->isEnabled(), 60000);
+    const MassHaulDiagram& d = *tab.massHaulView()->current();
+    QCOMPARE(d.chainage.size(), std::size_t(11));
+    for (std::size_t k = 0; k < d.chainage.size(); ++k)
+        QVERIFY2(std::fabs(d.ordinate[k] + 313.2 * double(k)) < 1e-6, qPrintable(QString::number(d.ordinate[k])));
+    QCOMPARE(d.haul, 0.0);
+    QVERIFY(tab.massHaulView()->caption().contains("运量 0.000 m³·km"));
+
+    QTemporaryDir dir;
+    dialog_.answers << FakeFileDialog::Answer{dir.filePath("土石方数量表.csv")};
+    tab.exportQuantitiesButton()->click();
+    QFile file(dir.filePath("土石方数量表.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains("借方") && text.contains("2700.000"), qPrintable(text));
 }
 
 QTEST_MAIN(TestGradeLineWindow)

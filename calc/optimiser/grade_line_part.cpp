@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/design_check.h"
+#include "calc/optimiser/earthwork_quantity_table.h"
 
 namespace talvenor {
 
@@ -79,6 +80,31 @@ std::variant<GradeLineRequest, std::string> jobGradeLineRequest(const Job& job, 
     return r;
 }
 
+std::optional<DesignEarthwork> designEarthwork(const GradeLineRequest& request, const VerticalAlignment& design,
+                                               std::string* problem)
+{
+    GradeLineCostModel cost;
+    makeCostModel(request, cost);
+    if (!cost.model) {
+        *problem = cost.problem;
+        return std::nullopt;
+    }
+    const ModelStations& st = cost.model->stations();
+    if (st.chainage.front() < design.startChainage() || st.chainage.back() > design.endChainage()) {
+        *problem = "设计线不能覆盖土方计算的全部桩号。";
+        return std::nullopt;
+    }
+    std::optional<EarthworkQuantities> q = cost.model->quantities(cost.model->heights(design));
+    if (!q) {
+        *problem = "土方调配求解失败。";
+        return std::nullopt;
+    }
+    DesignEarthwork out{st, std::move(*q), {}, {}};
+    out.massHaul = massHaulDiagram(out.stations, out.quantities, request.costs);
+    out.table = earthworkQuantityTable(out.stations, out.quantities, request.costs);
+    return out;
+}
+
 GradeLineOutcome proposeForJob(const GradeLineRequest& request, const VerticalAlignment* current,
                                const OptimiserControl& control)
 {
@@ -90,12 +116,15 @@ GradeLineOutcome proposeForJob(const GradeLineRequest& request, const VerticalAl
     const bool part = current
         && (proposed.front().chainage > current->startChainage() || proposed.back().chainage < current->endChainage());
     out.points = part ? splicedPoints(*current, proposed, request.speedKmh, request.steps.radius) : proposed;
+    std::string problem;
     if (current) {
-        GradeLineCostModel cost;
-        makeCostModel(request, cost);
-        if (cost.model)
-            out.current = cost.model->quantities(cost.model->heights(*current));
+        out.currentEarthwork = designEarthwork(request, *current, &problem);
+        if (out.currentEarthwork)
+            out.current = out.currentEarthwork->quantities;
     }
+    auto built = VerticalAlignment::build(proposed);
+    if (const auto* line = std::get_if<VerticalAlignment>(&built))
+        out.proposedEarthwork = designEarthwork(request, *line, &problem);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include "calc/chain_breaks.h"
 #include "calc/job.h"
 #include "calc/optimiser/grade_line_optimiser.h"
+#include "calc/optimiser/mass_haul.h"
+#include "calc/report_tables.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -42,6 +44,20 @@ struct GradeLineOptions {
 std::variant<GradeLineRequest, std::string> jobGradeLineRequest(const Job& job, const VerticalAlignment* current,
                                                                 const GradeLineOptions& options);
 
+// A design line's earthwork in the optimiser's model (the request's
+// stations, template and costs): its quantities with the haul allocation,
+// the mass-haul diagram and the 土石方数量 table.
+struct DesignEarthwork {
+    ModelStations stations;
+    EarthworkQuantities quantities;
+    MassHaulDiagram massHaul;
+    ReportTable table;
+};
+// None, with the reason (Chinese), where the model cannot be made or the
+// design line does not cover its stations.
+std::optional<DesignEarthwork> designEarthwork(const GradeLineRequest& request, const VerticalAlignment& design,
+                                               std::string* problem);
+
 // A run for a job: the optimiser's result, the whole line with the
 // proposal in place, and the current design's earthwork on the same
 // stations and costs (none without a design line).
@@ -49,6 +65,7 @@ struct GradeLineOutcome {
     GradeLineResult result;
     std::vector<AlignmentPoint> points;
     std::optional<EarthworkQuantities> current;
+    std::optional<DesignEarthwork> currentEarthwork, proposedEarthwork;  // on the same stations
 };
 GradeLineOutcome proposeForJob(const GradeLineRequest& request, const VerticalAlignment* current,
                                const OptimiserControl& control = {});

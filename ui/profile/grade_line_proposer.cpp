@@ -125,6 +125,7 @@ void GradeLineProposer::show(GradeLineOutcome& outcome)
         return;
     }
     summary_->setText(proposalSummary(outcome));
+    emit earthworkReady(outcome.currentEarthwork, outcome.proposedEarthwork, document_.solution()->stationing);
     view_.setProposal(std::make_shared<const VerticalAlignment>(std::get<VerticalAlignment>(std::move(built))));
     proposal_ = std::move(outcome);
     bar_->show();
@@ -140,6 +141,39 @@ void GradeLineProposer::accept()
     document_.setPoints(QStringLiteral("自动拉坡"), points);
     accepting_ = false;
     discard();
+}
+
+void GradeLineProposer::computeEarthwork()
+{
+    const std::shared_ptr<const JobSolution> solution = document_.solution();
+    std::shared_ptr<const VerticalAlignment> current = solution->alignment;
+    GradeLineOptions whole = options_;
+    whole.from.reset();
+    whole.to.reset();
+    whole.keepStations = false;
+    auto request = jobGradeLineRequest(document_.job(), current.get(), whole);
+    if (auto* refusal = std::get_if<std::string>(&request)) {
+        messages_.showError(QString::fromStdString(*refusal));
+        return;
+    }
+    if (!current) {
+        messages_.showError(QStringLiteral("尚无有效的设计线，无法计算土方调配。"));
+        return;
+    }
+    tasks_.start<std::variant<DesignEarthwork, std::string>>(
+        QStringLiteral("土方调配"),
+        [request = std::get<GradeLineRequest>(std::move(request)), current](const Cancellation&) {
+            std::string problem;
+            std::optional<DesignEarthwork> e = designEarthwork(request, *current, &problem);
+            return e ? std::variant<DesignEarthwork, std::string>(std::move(*e)) : problem;
+        },
+        [this, solution](std::variant<DesignEarthwork, std::string>& result) {
+            if (auto* problem = std::get_if<std::string>(&result)) {
+                messages_.showError(QStringLiteral("土方调配：") + QString::fromStdString(*problem));
+                return;
+            }
+            emit earthworkReady(std::get<DesignEarthwork>(std::move(result)), std::nullopt, solution->stationing);
+        });
 }
 
 void GradeLineProposer::discard()

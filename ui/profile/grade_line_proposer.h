@@ -46,10 +46,17 @@ public:
 
     void accept();
     void discard();
+    // 土方调配: the current design's earthwork in the optimiser's model
+    // (the last costs asked for), off the window's thread.
+    void computeEarthwork();
 
 signals:
     // A run ended: with a proposal shown, or not.
     void finished(bool proposed);
+    // The current design's earthwork and, with a proposal shown, the
+    // proposal's on the same stations; `stationing` labels them.
+    void earthworkReady(const std::optional<DesignEarthwork>& current, const std::optional<DesignEarthwork>& proposal,
+                        const Stationing& stationing);
 
 private:
     void show(GradeLineOutcome& outcome);

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -272,6 +273,13 @@ void ProfileWindow::connectActions()
                             QStringLiteral("土方估算表"));
     });
     output(a.exportLandXml, [this] { files_->exportLandXml(); });
+    EarthworkTab& earthwork = tables_->earthworkTab();
+    connect(earthwork.massHaulButton(), &QPushButton::clicked, gradeLine_, &GradeLineProposer::computeEarthwork);
+    connect(earthwork.exportQuantitiesButton(), &QPushButton::clicked, this, [this] {
+        files_->exportTable(tables_->earthworkTab().quantityTable(), QStringLiteral("导出土石方数量表"),
+                            QStringLiteral("土石方数量表"));
+    });
+    connect(gradeLine_, &GradeLineProposer::earthworkReady, &earthwork, &EarthworkTab::showEarthwork);
     on(a.exportPoints, [this] { files_->exportPoints(); });
     on(a.importFeatures, [this] { files_->importRouteFeatures(); });
     on(a.exportFeatures, [this] { files_->exportRouteFeatures(); });
