@@ -160,6 +160,10 @@ void TestGradeLineWindow::aStretchIsOptimisedAndTheRestKept()
 {
     Job job = humpJob();
     job.points = std::vector<AlignmentPoint>{{0, 100, 0}, {300, 100, 0}, {1700, 100, 0}, {2000, 100, 0}};
+    RouteFeature beyond;  // beyond the stretch: none of its proposal's concern
+    beyond.station = 1800;
+    beyond.maxElevation = 101;
+    job.features = {beyond};
     window_->document().replaceJob(job);
     GradeLineOptions options;
     options.from = 400;

@@ -27,6 +27,9 @@ using Status = LinearProgram::Status;
 // The findings a proposal may not have.
 bool unwanted(const DesignFinding& f, bool generalValues)
 {
+    // A control beyond the stretch is no concern of its proposal.
+    if (f.severity == FindingSeverity::NotChecked)
+        return false;
     if (f.severity == FindingSeverity::BreaksLimit)
         return true;
     return generalValues || f.subject == FindingSubject::DrainageGrade || f.subject == FindingSubject::AverageGrade;
