@@ -101,6 +101,8 @@ EarthworkTab::EarthworkTab(JobDocument& document, QWidget* parent) : QWidget(par
     auto* haulSplit = new QSplitter(Qt::Horizontal, haulPane);
     haulSplit->addWidget(massHaul_);
     haulSplit->addWidget(quantities_);
+    haulSplit->setStretchFactor(0, 3);
+    haulSplit->setStretchFactor(1, 2);
     haulLayout->addWidget(haulSplit, 1);
     auto* estimatePane = new QWidget(this);
     auto* estimateLayout = new QVBoxLayout(estimatePane);

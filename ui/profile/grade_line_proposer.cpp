@@ -18,7 +18,7 @@ QString figure(double value) { return QString::fromStdString(formatFixed3(value)
 
 QString quantitiesText(const EarthworkQuantities& q)
 {
-    return QStringLiteral("造价 %1 元（挖方 %2 m³，填方 %3 m³，利用方 %4 m³，借方 %5 m³，弃方 %6 m³，超运距运量 %7 m³·km）")
+    return QStringLiteral("造价 %1 元；挖 %2、填 %3、利用 %4、借 %5、弃 %6 m³；超运距运量 %7 m³·km")
         .arg(figure(q.cost()), figure(q.cutTotal), figure(q.fillTotal), figure(q.usedTotal), figure(q.borrowTotal),
              figure(q.wasteTotal), figure(q.overhaul));
 }
@@ -40,7 +40,7 @@ QString proposalSummary(const GradeLineOutcome& outcome)
             text += QStringLiteral("；方案比现设计%1 %2 元（%3%）")
                         .arg(cost <= current ? QStringLiteral("节省") : QStringLiteral("多花"),
                              figure(std::abs(current - cost)), figure(std::abs(current - cost) / current * 100));
-        text += QStringLiteral("。同一范围、同一桩距与单价计。");
+        text += QStringLiteral("（同一范围、桩距与单价）。");
     }
     for (const std::string& note : p.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);
@@ -56,6 +56,7 @@ GradeLineProposer::GradeLineProposer(JobDocument& document, BackgroundTasks& tas
     summary_ = new QLabel;
     summary_->setObjectName(QStringLiteral("gradeLineSummary"));
     summary_->setWordWrap(true);
+    summary_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     accept_ = new QPushButton(QStringLiteral("接受"));
     accept_->setObjectName(QStringLiteral("acceptProposal"));

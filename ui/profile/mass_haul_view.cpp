@@ -24,7 +24,7 @@ MassHaulView::MassHaulView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("massHaulView"));
     setAccessibleName(QStringLiteral("土方累积曲线"));
-    setMinimumHeight(160);
+    setMinimumSize(320, 180);
 }
 
 void MassHaulView::setDiagrams(std::optional<MassHaulDiagram> current, std::optional<MassHaulDiagram> proposal,
@@ -56,8 +56,10 @@ void MassHaulView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QFontMetricsF metrics(font());
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRectF(8, 4, width() - 16, metrics.height() * 2 + 4), Qt::TextWordWrap, caption());
-    const QRectF area(60, 8 + metrics.height() * 2 + 8, width() - 76, height() - metrics.height() * 2 - 32);
+    const QRectF captionArea = metrics.boundingRect(QRectF(8, 4, width() - 16, height()), Qt::TextWordWrap, caption());
+    painter.drawText(QRectF(8, 4, width() - 16, captionArea.height()), Qt::TextWordWrap, caption());
+    const double top = captionArea.bottom() + 10;
+    const QRectF area(60, top, width() - 76, height() - top - metrics.height() - 8);
     if (area.width() < 20 || area.height() < 20)
         return;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
