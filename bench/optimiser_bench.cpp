@@ -7,6 +7,7 @@
 #include <random>
 
 #include "calc/optimiser/grade_line_optimiser.h"
+#include "calc/optimiser/grade_line_part.h"
 
 using namespace talvenor;
 
@@ -135,6 +136,39 @@ void BM_SampleJob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SampleJob)->Unit(benchmark::kSecond)->Iterations(1);
+
+// What 自动拉坡 in the window does for a 10 km job with a design line (a
+// straight line from end to end, points every 250 m): the proposal, spliced into the line, with
+// the current design's and the proposal's earthwork and mass-haul diagrams;
+// the whole line (0) or its middle 4 km with the rest kept (1), points free
+// to move or (2) only their elevations.
+void BM_WindowProposal(benchmark::State& state)
+{
+    const GradeLineRequest rolling = rollingJob(10000, 20);
+    Job job;
+    job.ground = rolling.ground;
+    job.features = rolling.features;
+    std::vector<AlignmentPoint> points;
+    for (double x = 0; x <= 10000; x += 250)
+        points.push_back({x, *job.ground.elevationAt(0) + (*job.ground.elevationAt(10000) - *job.ground.elevationAt(0)) * x / 10000,
+                          x == 0 || x == 10000 ? 0.0 : 20000.0});
+    job.points = points;
+    const auto current = std::get<VerticalAlignment>(VerticalAlignment::build(points));
+    GradeLineOptions options;
+    if (state.range(0) == 1) {
+        options.from = 3000;
+        options.to = 7000;
+    }
+    options.keepStations = state.range(0) == 2;
+    const GradeLineRequest request = std::get<GradeLineRequest>(jobGradeLineRequest(job, &current, options));
+    GradeLineOutcome outcome;
+    for (auto _ : state)
+        outcome = proposeForJob(request, &current);
+    report(state, outcome.result);
+    if (outcome.current)
+        state.counters["current_design_yuan"] = outcome.current->cost();
+}
+BENCHMARK(BM_WindowProposal)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -22,6 +22,8 @@ std::string routeFeatureProblem(const RouteFeature& f)
         return "最低高程 " + formatFixed3(*f.minElevation) + " 大于最高高程 " + formatFixed3(*f.maxElevation);
     if (f.endStation && !(*f.endStation > f.station))
         return "终点桩号 " + formatStation(*f.endStation) + " 须大于桩号 " + formatStation(f.station);
+    if (f.fixed && !f.minElevation && !f.maxElevation)
+        return "固定的控制点须有最低高程或最高高程：自动拉坡从该高程通过";
     return {};
 }
 

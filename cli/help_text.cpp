@@ -81,7 +81,7 @@ QString profileToolHelp()
         "  --to 桩号         终止桩号，写法同上\n"
         "  --ground FILE     地面线文件：CSV（桩号,地面高程）或含 ProfSurf 的 LandXML\n"
         "  --controls FILE   控制点与构造物：CSV（表头 桩号,最低高程,最高高程,名称，可另有 类型、\n"
-        "                    终点桩号、说明 列）或项目文件\n"
+        "                    终点桩号、说明、固定 列）或项目文件\n"
         "  --equations FILE  断链表 CSV（断前桩号,断后桩号[,说明]），代替项目文件中的断链；用于 table、\n"
         "                    curves、check、earthwork、convert（写 .xml）和 sheet。有断链时所显示和所输\n"
         "                    的桩号均为断链后的桩号，长链范围内重复的桩号加标记，如 K5+170.000(2)；\n"

@@ -36,6 +36,7 @@ inline const QString kEndStation = QStringLiteral("endStation");
 inline const QString kMinElevation = QStringLiteral("minElevation");
 inline const QString kMaxElevation = QStringLiteral("maxElevation");
 inline const QString kNote = QStringLiteral("note");
+inline const QString kFixed = QStringLiteral("fixed");  // "true" where fixed, left out otherwise
 
 // The papers by the names the file writes.
 inline constexpr const auto& kPaperNames = kSheetPapers;

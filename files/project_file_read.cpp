@@ -225,6 +225,16 @@ private:
             f.maxElevation = number(kMaxElevation);
             if (const auto at = item.properties.find(kNote); at != item.properties.end())
                 f.note = at->second.value.toStdString();
+            if (const auto at = item.properties.find(kFixed); at != item.properties.end()) {
+                const QString value = at->second.value.trimmed();
+                if (value == QLatin1StringView("true") || value == QLatin1StringView("1")) {
+                    f.fixed = true;
+                } else if (value != QLatin1StringView("false") && value != QLatin1StringView("0")) {
+                    error(at->second.line, QStringLiteral("Property"),
+                          QStringLiteral("%1 的值“%2”应为 true 或 false").arg(kFixed, at->second.value));
+                    ok = false;
+                }
+            }
             if (const auto at = item.properties.find(kType); at != item.properties.end()) {
                 if (const auto type = routeFeatureTypeOf(at->second.value.toStdString())) {
                     f.type = *type;

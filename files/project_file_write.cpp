@@ -136,6 +136,8 @@ void writeRouteFeatures(QXmlStreamWriter& xml, const RouteFeatures& features)
         optional(kMaxElevation, f.maxElevation);
         if (!f.note.empty())
             writeProperty(xml, kNote, text(f.note));
+        if (f.fixed)
+            writeProperty(xml, kFixed, settingText(true));
         xml.writeEndElement();
     }
     xml.writeEndElement();

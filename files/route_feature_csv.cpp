@@ -15,10 +15,12 @@
 namespace talvenor {
 namespace {
 
-enum Column { kStation, kMin, kMax, kName, kType, kEnd, kNote, kColumnCount };
+enum Column { kStation, kMin, kMax, kName, kType, kEnd, kNote, kFixed, kColumnCount };
 
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"桩号", "最低高程", "最高高程", "名称",
-                                                                     "类型", "终点桩号", "说明"};
+                                                                     "类型", "终点桩号", "说明", "固定"};
+// 固定 reads 是 (fixed) or 否 or nothing (not fixed).
+constexpr std::string_view kFixedYes = "是", kFixedNo = "否";
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QString quoted(std::string_view field) { return QStringLiteral("“%1”").arg(text(field)); }
@@ -39,7 +41,7 @@ QString typeList()
     return names.join(QStringLiteral("、"));
 }
 
-// Which column each field of a line is: from the header row, or the seven
+// Which column each field of a line is: from the header row, or the eight
 // in their order.
 class Layout {
 public:
@@ -135,6 +137,12 @@ std::optional<RouteFeature> readLine(const CsvLineReader& lines, const Layout& l
             ok = false;
         }
     }
+    if (field[kFixed] == kFixedYes) {
+        f.fixed = true;
+    } else if (!field[kFixed].empty() && field[kFixed] != kFixedNo) {
+        errors.add(line, QStringLiteral("固定%1应为“是”或“否”，或留空").arg(quoted(field[kFixed])));
+        ok = false;
+    }
     if (!ok)
         return std::nullopt;
     if (const std::string problem = routeFeatureProblem(f); !problem.empty()) {
@@ -202,7 +210,11 @@ QByteArray writeRouteFeatureCsv(const RouteFeatures& features)
 {
     QByteArray bytes;
     bytes += "\xEF\xBB\xBF";
-    for (int c = 0; c < kColumnCount; ++c) {
+    // The 固定 column only where some feature is fixed: files without one
+    // stay as they were.
+    const bool anyFixed = std::any_of(features.begin(), features.end(), [](const RouteFeature& f) { return f.fixed; });
+    const int columns = anyFixed ? kColumnCount : kFixed;
+    for (int c = 0; c < columns; ++c) {
         if (c > 0)
             bytes += ',';
         bytes.append(kColumnNames[c].data(), qsizetype(kColumnNames[c].size()));
@@ -223,6 +235,11 @@ QByteArray writeRouteFeatureCsv(const RouteFeatures& features)
         appendNumber(bytes, f.endStation);
         bytes += ',';
         appendText(bytes, f.note);
+        if (anyFixed) {
+            bytes += ',';
+            if (f.fixed)
+                bytes.append(kFixedYes.data(), qsizetype(kFixedYes.size()));
+        }
         bytes += "\r\n";
     }
     return bytes;

@@ -10,9 +10,11 @@
 namespace talvenor {
 
 // Route feature CSV (沿线控制点与构造物): a header row naming the columns
-// 桩号,最低高程,最高高程,名称 and, optionally, 类型, 终点桩号, 说明, in any
+// 桩号,最低高程,最高高程,名称 and, optionally, 类型, 终点桩号, 说明, 固定 (是 or
+// 否 or empty: the automatic grade line passes through its level), in any
 // order (桩号 is the one that must be there); without a header row the
-// columns are those seven in that order. One feature a line: 桩号 and 终点桩号
+// columns are those eight in that order (a writer adds 固定 only where a
+// feature is fixed). One feature a line: 桩号 and 终点桩号
 // in metres or K notation, either elevation may be empty, 类型 one of the
 // type names (empty: 控制点), 终点桩号 (a span's end) beyond 桩号. Comma, tab or
 // semicolon separated; full-width commas and semicolons are punctuation in

@@ -91,6 +91,7 @@ private slots:
     void groundThatIsAGradeLine();
     void humpUnderAControl();
     void fixedEndsAreMetExactly();
+    void keptStationsMoveOnlyElevations();
     void randomGrounds();
     void infeasible_data();
     void infeasible();
@@ -190,6 +191,22 @@ void TestGradeLineOptimiser::fixedEndsAreMetExactly()
     verifyProposal(r, p);
     QCOMPARE(p.points.front().elevation, 100.1237);
     QCOMPARE(p.points.back().elevation, 98.7771);
+}
+
+// With stations kept, the proposal's grade changes stand only there (a
+// point whose grades come out equal is left out), and it passes as any.
+void TestGradeLineOptimiser::keptStationsMoveOnlyElevations()
+{
+    GradeLineRequest r;
+    r.ground = groundOf(0, 1500, 50, [](double x) { return 100 + 3 * std::sin(x / 300); });
+    r.keepStations = {900, 400, 2000};  // in any order; one beyond the stretch is passed over
+    const GradeLineProposal p = proposalOf(r);
+    verifyProposal(r, p);
+    QCOMPARE(p.points.front().chainage, 0.0);
+    QCOMPARE(p.points.back().chainage, 1500.0);
+    QVERIFY(p.points.size() >= 3);  // the ground bends: a level or one grade line costs more
+    for (std::size_t k = 1; k + 1 < p.points.size(); ++k)
+        QVERIFY2(p.points[k].chainage == 400 || p.points[k].chainage == 900, qPrintable(QString::number(p.points[k].chainage)));
 }
 
 // Random rolling grounds with random controls (some held at their level,

@@ -147,7 +147,7 @@ void TestProfileWindow::menusHoldTheCommandsWithStandardKeys()
                           "导出土方估算表…", "导出 LandXML…", "导出变坡点…", "导入控制点与构造物…", "导出控制点与构造物…",
                           "导入断链…", "导出断链…", "图纸设置…", "打印…", "导出 PDF…", "导出 DXF…", "关闭"}));
     QCOMPARE(actionTexts(menus[1]),
-             (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…"}));
+             (QStringList{"撤销", "重做", "剪切", "复制", "粘贴", "插入行", "删除行", "竖曲线通过…", "自动拉坡…"}));
     QCOMPARE(actionTexts(menus[2]), (QStringList{"用户手册", "关于 Talvenor"}));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
         {"新建", QKeySequence::New},   {"打开…", QKeySequence::Open},  {"保存", QKeySequence::Save},

@@ -43,6 +43,7 @@ Job fullProject()
     culvert.maxElevation = 170;
     culvert.minElevation = 150;
     culvert.note = "1-4×2 m 盖板涵\n第二行";
+    culvert.fixed = true;
     RouteFeature benchmark;
     benchmark.type = RouteFeatureType::Benchmark;
     benchmark.station = 3300;
@@ -332,6 +333,9 @@ void TestProjectFile::refusesBadExtrasWithTheLine_data()
     QTest::newRow("a feature's type") << QByteArray("label=\"type\" value=\"涵洞\"")
                                       << QByteArray("label=\"type\" value=\"隧道\"")
                                       << QStringLiteral("不认识的控制点与构造物类型“隧道”");
+    QTest::newRow("a feature's 固定") << QByteArray("label=\"fixed\" value=\"true\"")
+                                      << QByteArray("label=\"fixed\" value=\"是\"")
+                                      << QStringLiteral("<Property>：fixed 的值“是”应为 true 或 false");
     QTest::newRow("a span backwards") << QByteArray("label=\"endStation\" value=\"4020.5\"")
                                       << QByteArray("label=\"endStation\" value=\"3800\"")
                                       << QStringLiteral("<Feature>：终点桩号 K3+800.000 须大于桩号 K3+900.000");

@@ -33,7 +33,8 @@ QString describe(const RouteFeatures& features)
                      .arg(QString::fromUtf8(routeFeatureTypeText(f.type).data(), qsizetype(routeFeatureTypeText(f.type).size())))
                      .arg(f.station, 0, 'g', 17)
                      .arg(number(f.endStation), number(f.minElevation), number(f.maxElevation),
-                          QString::fromStdString(f.name), QString::fromStdString(f.note));
+                          QString::fromStdString(f.name), QString::fromStdString(f.note))
+                 + (f.fixed ? QStringLiteral(" 固定") : QString());
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -88,6 +89,11 @@ void TestRouteFeatureCsv::reads_data()
                       "桥梁,跨河大桥,K5+100,K5+340,168.2,,\r\n")
         << RouteFeatures{feature(T::Culvert, 5620, 171, none, "一号\n涵洞", none, "1-4×2 m 盖板涵\n斜交 30°"),
                          feature(T::Bridge, 5100, 168.2, none, "跨河大桥", 5340.0)};
+    RouteFeatures fixed{feature(T::Bridge, 1200, 152.5, none, "桥面"), feature(T::Control, 1300, 150, none, "")};
+    fixed[0].fixed = true;
+    QTest::newRow("固定: 是 fixed, 否 or nothing not")
+        << QByteArray("桩号,最低高程,名称,类型,固定\n1200,152.5,桥面,桥梁,是\n1300,150,,,否\n") << fixed;
+    QTest::newRow("no header: 固定 the eighth") << QByteArray("1200,152.5,,桥面,桥梁,,,是\n1300,150,,,,,,\n") << fixed;
     QTest::newRow("a header with nothing under it") << QByteArray("桩号,最低高程,最高高程,名称\n") << RouteFeatures{};
 
     QStringEncoder gb18030("GB18030");
@@ -122,7 +128,7 @@ void TestRouteFeatureCsv::refusesWithTheLine_data()
                                                << QStringList{QStringLiteral("第 2 行：桩号“K1-200”不是里程（米数或 K 桩号）")};
     QTest::newRow("an unknown column") << QByteArray("桩号,最低标高,名称\n1200,100,A\n")
                                        << QStringList{QStringLiteral("第 1 行：不认识的列名“最低标高”，列名应为桩号、最低高程、"
-                                                                     "最高高程、名称、类型、终点桩号、说明")};
+                                                                     "最高高程、名称、类型、终点桩号、说明、固定")};
     QTest::newRow("no station column") << QByteArray("名称,最低高程\n")
                                        << QStringList{QStringLiteral("第 1 行：表头中没有“桩号”列")};
     QTest::newRow("a field past the header's columns")
@@ -135,6 +141,11 @@ void TestRouteFeatureCsv::refusesWithTheLine_data()
         << header + "1200,,,\"A\nB\",隧道\n1300,abc,,C\n"
         << QStringList{QStringLiteral("第 2 行：类型“隧道”应为控制点、桥梁、涵洞、通道、交叉道路、水准点、其他之一"),
                        QStringLiteral("第 4 行：最低高程“abc”不是数字")};
+    QTest::newRow("固定 neither 是 nor 否")
+        << QByteArray("桩号,最低高程,固定\n1200,100,Y\n") << QStringList{QStringLiteral("第 2 行：固定“Y”应为“是”或“否”，或留空")};
+    QTest::newRow("fixed without a level")
+        << QByteArray("桩号,名称,固定\n1200,A,是\n")
+        << QStringList{QStringLiteral("第 2 行：固定的控制点须有最低高程或最高高程：自动拉坡从该高程通过")};
     QTest::newRow("empty") << QByteArray("\n \n") << QStringList{QStringLiteral("文件是空的，没有控制点与构造物数据")};
 
     QByteArray overTheBound = header;
@@ -169,6 +180,16 @@ void TestRouteFeatureCsv::writesWhatReadsBackExactly()
     QCOMPARE(back.errors, QStringList());
     QCOMPARE(describe(back.features), describe(features));
     QVERIFY(back.features == features);
+    // With a fixed feature the 固定 column is written, 是 where fixed.
+    RouteFeatures withFixed = features;
+    withFixed[0].fixed = true;
+    const QByteArray fixedBytes = writeRouteFeatureCsv(withFixed);
+    QVERIFY(fixedBytes.startsWith("\xEF\xBB\xBF" "桩号,最低高程,最高高程,名称,类型,终点桩号,说明,固定\r\n"));
+    QVERIFY(fixedBytes.contains("\"3-40 m T 梁; \"\"预制\"\"\",是\r\n"));
+    QVERIFY(fixedBytes.contains("K0+000 处,\r\n"));
+    const RouteFeatureCsvResult fixedBack = readRouteFeatureCsv(fixedBytes);
+    QCOMPARE(fixedBack.errors, QStringList());
+    QCOMPARE(describe(fixedBack.features), describe(withFixed));
     const RouteFeatureCsvResult empty = readRouteFeatureCsv(writeRouteFeatureCsv({}));
     QCOMPARE(empty.errors, QStringList());
     QVERIFY(empty.features.empty());

@@ -17,6 +17,7 @@ private slots:
     void aFeatureIsTypedAndUndone();
     void valuesThatCannotBeAreRefused_data();
     void valuesThatCannotBeAreRefused();
+    void aFeatureIsFixedByItsBox();
     void removedAndReplacedFeaturesComeBackOnUndo();
     void findingsMarkTheirFeatures();
 
@@ -127,6 +128,35 @@ void TestRouteFeaturesModel::valuesThatCannotBeAreRefused()
     QVERIFY2(refused.front().front().toString().contains(reason), qPrintable(refused.front().front().toString()));
     QVERIFY(model_->features() == RouteFeatures{feature});
     QCOMPARE(undo_->count(), 0);
+}
+
+void TestRouteFeaturesModel::aFeatureIsFixedByItsBox()
+{
+    RouteFeature deck;
+    deck.station = 1200;
+    deck.minElevation = 103.5;
+    RouteFeature benchmark;  // no level to pass through
+    benchmark.station = 1500;
+    setFeatures({deck, benchmark});
+    const QModelIndex box = model_->index(0, RouteFeaturesModel::Fixed);
+    QCOMPARE(model_->headerData(RouteFeaturesModel::Fixed, Qt::Horizontal).toString(), "固定");
+    QVERIFY(model_->flags(box) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(model_->flags(model_->index(2, RouteFeaturesModel::Fixed)) & Qt::ItemIsUserCheckable));
+    QCOMPARE(box.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model_->setData(box, Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(model_->features()[0].fixed);
+    QCOMPARE(model_->index(0, RouteFeaturesModel::Fixed).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(undo_->count(), 1);
+    QVERIFY(!model_->setData(box, Qt::Checked, Qt::CheckStateRole));  // no change, no step
+    QCOMPARE(undo_->count(), 1);
+    // A fixed feature keeps a level: clearing its only one is refused.
+    QSignalSpy refused(model_.get(), &RouteFeaturesModel::editRefused);
+    QVERIFY(!set(0, RouteFeaturesModel::MinElevation, ""));
+    QVERIFY(!model_->setData(model_->index(1, RouteFeaturesModel::Fixed), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(refused.count(), 2);
+    QVERIFY(refused.back().front().toString().contains("须有最低高程或最高高程"));
+    undo_->undo();
+    QVERIFY(!model_->features()[0].fixed);
 }
 
 void TestRouteFeaturesModel::removedAndReplacedFeaturesComeBackOnUndo()

@@ -27,6 +27,9 @@ using Status = LinearProgram::Status;
 // The findings a proposal may not have.
 bool unwanted(const DesignFinding& f, bool generalValues)
 {
+    // A control beyond the stretch is no concern of its proposal.
+    if (f.severity == FindingSeverity::NotChecked)
+        return false;
     if (f.severity == FindingSeverity::BreaksLimit)
         return true;
     return generalValues || f.subject == FindingSubject::DrainageGrade || f.subject == FindingSubject::AverageGrade;
@@ -310,6 +313,18 @@ std::string infeasibleCause(const Run& run, const CurveLayout& layout)
 
 // Grade change points at even spacing: the layout with the most freedom the
 // rules allow, for when the fitted one has no solution.
+// The stretch's ends and the kept stations strictly between them.
+std::vector<double> keptPoints(const Problem& p, std::vector<double> stations)
+{
+    std::sort(stations.begin(), stations.end());
+    std::vector<double> points{p.from};
+    for (const double x : stations)
+        if (x > points.back() && x < p.to)
+            points.push_back(x);
+    points.push_back(p.to);
+    return points;
+}
+
 std::vector<double> evenPoints(const Problem& p)
 {
     const double step = p.rules.stationStep;
@@ -402,8 +417,10 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
     std::optional<Candidate> best;
     std::optional<GradeLineResult> failure;
     std::vector<double> placed;
+    const bool keepStations = !request.keepStations.empty();
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<double> points = placeGradeChanges(placement, run.stop());
+        std::vector<double> points =
+            keepStations ? keptPoints(*problem, request.keepStations) : placeGradeChanges(placement, run.stop());
         if (run.cancelled())
             return {S::Cancelled, std::nullopt, "已取消。"};
         if (points == placed)
@@ -413,6 +430,8 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
         Solved solved = solveLayout(run, initialLayout(points, rules, pins));
         if (solved.status == Status::Stopped)
             return {S::Cancelled, std::nullopt, "已取消。"};
+        if (solved.status == Status::Infeasible && keepStations)
+            return {S::Infeasible, std::nullopt, "保持现有变坡点桩号时：" + infeasibleCause(run, initialLayout(points, rules, pins))};
         if (solved.status == Status::Infeasible) {
             // More grade change points give more freedom; without a solution
             // there either, say which level is out of reach.
@@ -438,7 +457,7 @@ GradeLineResult optimiseGradeLine(const GradeLineRequest& request, const Optimis
         }
         // The second pass fits the points to the first one's design line,
         // which already balances the earthwork and keeps the levels.
-        if (!best)
+        if (!best || keepStations)
             break;
         const std::vector<double> heights = model.heights(*best->alignment);
         for (std::size_t i = 0; i < heights.size(); ++i) {

@@ -33,6 +33,10 @@ struct GradeLineRequest {
     GradeLineSteps steps;
     std::optional<double> from, to;    // m; default: the ground line's ends
     std::optional<double> startElevation, endElevation;  // fixed levels at the ends, m
+    // Grade change stations to keep (m): when any is given, only the
+    // elevations are sought, with a point at each of these within the
+    // stretch (and its ends); none: the stations are sought too.
+    std::vector<double> keepStations;
     double stationInterval = 20;       // the earthwork model's stations, m
     // Radii and curve lengths at least the standard's general values (一般值)
     // rather than its limits (极限值, 最小值): the proposal then has no finding

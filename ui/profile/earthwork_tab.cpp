@@ -5,14 +5,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "calc/setting_rules.h"
 #include "calc/station_text.h"
+#include "calc/optimiser/grade_line_part.h"
 #include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/mass_haul_view.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/table_views.h"
 
@@ -74,10 +79,45 @@ EarthworkTab::EarthworkTab(JobDocument& document, QWidget* parent) : QWidget(par
     note->setObjectName(QStringLiteral("earthworkNote"));
     note->setWordWrap(true);
 
+    computeHaul_ = new QPushButton(QStringLiteral("土方调配"), this);
+    computeHaul_->setObjectName(QStringLiteral("massHaulButton"));
+    computeHaul_->setToolTip(QStringLiteral("按自动拉坡的单价计算现设计的土方调配、土方累积曲线与土石方数量表"));
+    exportQuantities_ = new QPushButton(QStringLiteral("导出土石方数量表…"), this);
+    exportQuantities_->setObjectName(QStringLiteral("exportQuantitiesButton"));
+    exportQuantities_->setEnabled(false);
+    massHaul_ = new MassHaulView(this);
+    quantities_ = new QTableWidget(this);
+    quantities_->setObjectName(QStringLiteral("quantityTable"));
+    quantities_->setAccessibleName(QStringLiteral("土石方数量表"));
+    quantities_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* haulBar = new QHBoxLayout;
+    haulBar->addWidget(computeHaul_);
+    haulBar->addWidget(exportQuantities_);
+    haulBar->addStretch(1);
+    auto* haulPane = new QWidget(this);
+    auto* haulLayout = new QVBoxLayout(haulPane);
+    haulLayout->setContentsMargins(0, 0, 0, 0);
+    haulLayout->addLayout(haulBar);
+    auto* haulSplit = new QSplitter(Qt::Horizontal, haulPane);
+    haulSplit->addWidget(massHaul_);
+    haulSplit->addWidget(quantities_);
+    haulSplit->setStretchFactor(0, 3);
+    haulSplit->setStretchFactor(1, 2);
+    haulLayout->addWidget(haulSplit, 1);
+    auto* estimatePane = new QWidget(this);
+    auto* estimateLayout = new QVBoxLayout(estimatePane);
+    estimateLayout->setContentsMargins(0, 0, 0, 0);
+    estimateLayout->addWidget(view_);
+    estimateLayout->addWidget(note);
+    // Side by side, so that the tab asks for no more height than the table.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("earthworkSplitter"));
+    split->addWidget(estimatePane);
+    split->addWidget(haulPane);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(view_);
-    layout->addWidget(note);
+    layout->addWidget(split, 1);
 
     showSolution(document_.solution());
     for (QLineEdit* edit : {width_, fillSlope_, cutSlope_})
@@ -85,6 +125,36 @@ EarthworkTab::EarthworkTab(JobDocument& document, QWidget* parent) : QWidget(par
 }
 
 EarthworkTab::~EarthworkTab() = default;
+
+void EarthworkTab::showEarthwork(const std::optional<DesignEarthwork>& current,
+                                 const std::optional<DesignEarthwork>& proposal, const Stationing& stationing)
+{
+    massHaul_->setDiagrams(current ? std::optional(current->massHaul) : std::nullopt,
+                           proposal ? std::optional(proposal->massHaul) : std::nullopt, stationing);
+    quantityTable_ = current ? current->table : ReportTable{};
+    quantities_->clear();
+    quantities_->setColumnCount(int(quantityTable_.header.size()));
+    quantities_->setRowCount(int(quantityTable_.rows.size()));
+    QStringList header;
+    for (const std::string& h : quantityTable_.header)
+        header << QString::fromStdString(h);
+    quantities_->setHorizontalHeaderLabels(header);
+    for (std::size_t r = 0; r < quantityTable_.rows.size(); ++r) {
+        for (std::size_t c = 0; c < quantityTable_.rows[r].size(); ++c) {
+            const ReportCell& cell = quantityTable_.rows[r][c];
+            QString text;
+            if (const auto* f = std::get_if<Fixed3>(&cell))
+                text = QString::fromStdString(f->text());
+            else if (const auto* t = std::get_if<std::string>(&cell))
+                text = QString::fromStdString(*t);
+            auto* item = new QTableWidgetItem(text);
+            if (std::holds_alternative<Fixed3>(cell))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            quantities_->setItem(int(r), int(c), item);
+        }
+    }
+    exportQuantities_->setEnabled(!quantityTable_.rows.empty());
+}
 
 void EarthworkTab::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {

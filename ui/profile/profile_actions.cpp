@@ -88,6 +88,8 @@ ProfileActions createProfileActions(QMainWindow& window, QUndoStack& undoStack)
     a.deleteRows->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     a.curveThrough = makeAction(window, QStringLiteral("竖曲线通过…"));
     a.curveThrough->setToolTip(QStringLiteral("使选中变坡点的竖曲线通过给定的桩号与高程"));
+    a.gradeLine = makeAction(window, QStringLiteral("自动拉坡…"));
+    a.gradeLine->setToolTip(QStringLiteral("按单价求土方造价最省、满足设计检查与全部控制的纵断面方案"));
     a.nextPane = makeAction(window, QStringLiteral("下一窗格"));
     a.nextPane->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
     window.addAction(a.nextPane);
@@ -116,6 +118,7 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     edit->addActions({a.insertRow, a.deleteRows});
     edit->addSeparator();
     edit->addAction(a.curveThrough);
+    edit->addAction(a.gradeLine);
 
     QToolBar* tools = window.addToolBar(QStringLiteral("工具栏"));
     tools->setObjectName(QStringLiteral("toolBar"));
@@ -125,6 +128,8 @@ QToolBar* addProfileMenus(QMainWindow& window, const ProfileActions& a)
     tools->addActions({a.undo, a.redo});
     tools->addSeparator();
     tools->addActions({a.insertRow, a.deleteRows});
+    tools->addSeparator();
+    tools->addAction(a.gradeLine);
     tools->addSeparator();
     tools->addActions({a.print, a.exportPdf, a.exportDxf});
     tools->addSeparator();

@@ -38,6 +38,7 @@ struct ProfileActions {
     QAction* insertRow = nullptr;
     QAction* deleteRows = nullptr;
     QAction* curveThrough = nullptr;  // 竖曲线通过… for the selected point
+    QAction* gradeLine = nullptr;     // 自动拉坡…: the optimiser's proposal
     QAction* nextPane = nullptr;    // F6 and Shift+F6, for the keyboard
 };
 

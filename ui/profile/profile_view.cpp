@@ -88,6 +88,12 @@ void ProfileView::setRouteFeatures(const RouteFeatures& features)
     update();
 }
 
+void ProfileView::setProposal(std::shared_ptr<const VerticalAlignment> proposal)
+{
+    d_->proposal = std::move(proposal);
+    update();
+}
+
 void ProfileView::setFindings(const std::vector<DesignFinding>& findings)
 {
     BrokenMarks marks = brokenMarks(findings);
@@ -252,6 +258,24 @@ void ProfileView::paintEvent(QPaintEvent*)
 
     d_->labels = LabelSpace(d_->mapping.area());
     paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing, d_->labels);
+    if (d_->proposal) {
+        // Sampled a device pixel apart across the part in view.
+        const VerticalAlignment& a = *d_->proposal;
+        const QRectF area = d_->mapping.area();
+        const double from = std::max(a.startChainage(), d_->mapping.chainageAt(area.left()));
+        const double to = std::min(a.endChainage(), d_->mapping.chainageAt(area.right()));
+        QPolygonF line;
+        for (double x = area.left(); from <= to; x += drawing.sampleStep) {
+            const double chainage = std::min(to, std::max(from, d_->mapping.chainageAt(x)));
+            line << d_->mapping.toPainter(chainage, a.elevationAt(chainage));
+            if (chainage >= to)
+                break;
+        }
+        QPen pen(QColor(230, 120, 0), 2, Qt::DashLine);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawPolyline(line);
+    }
     if (d_->alignment) {
         d_->lastEvaluations = paintProfileLines(painter, d_->mapping, *d_->alignment, d_->ground, drawing,
                                                 d_->labels, d_->selected, selectedBroken());

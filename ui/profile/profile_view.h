@@ -48,6 +48,8 @@ public:
     void setAlignment(const VerticalAlignment* alignment);
     void setGround(const GroundLine& ground);
     void setRouteFeatures(const RouteFeatures& features);
+    // A proposed design line drawn dashed beside the design line; null for none.
+    void setProposal(std::shared_ptr<const VerticalAlignment> proposal);
     // The design check's findings: the selected point, when one names it as
     // breaking a limit, and the features they name are drawn red.
     void setFindings(const std::vector<DesignFinding>& findings);

@@ -34,6 +34,7 @@ struct ProfileView::State {
     Stationing stationing;                          // labels the stations
     GroundLine ground;
     RouteFeatures features;
+    std::shared_ptr<const VerticalAlignment> proposal;  // 自动拉坡's proposal, drawn beside the design line
     BrokenMarks marks;
     ProfileMapping mapping;
     int selected = -1;

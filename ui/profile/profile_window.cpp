@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,6 +28,8 @@
 #include "ui/profile/earthwork_tab.h"
 #include "ui/profile/editing_controls.h"
 #include "ui/profile/earthwork_table_model.h"
+#include "ui/profile/grade_line_dialog.h"
+#include "ui/profile/grade_line_proposer.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/job_file_commands.h"
 #include "ui/profile/job_preferences.h"
@@ -106,7 +109,14 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     drawingBanner_->setObjectName(QStringLiteral("drawingBanner"));
     tablesBanner_ = new StaleBanner(this);
     tablesBanner_->setObjectName(QStringLiteral("tablesBanner"));
-    rightSplitter_->addWidget(withStaleBanner(drawingBanner_, profileView_, this));
+    gradeLine_ = new GradeLineProposer(*document_, *tasks_, *profileView_, *messages_, this);
+    auto* drawingPane = new QWidget(this);
+    auto* drawingLayout = new QVBoxLayout(drawingPane);
+    drawingLayout->setContentsMargins(0, 0, 0, 0);
+    drawingLayout->setSpacing(0);
+    drawingLayout->addWidget(withStaleBanner(drawingBanner_, profileView_, this), 1);
+    drawingLayout->addWidget(gradeLine_->bar());
+    rightSplitter_->addWidget(drawingPane);
     rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tabs, this));
     rightSplitter_->setStretchFactor(0, 3);
     rightSplitter_->setStretchFactor(1, 2);
@@ -150,7 +160,12 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     pointsView_->setFocus(Qt::OtherFocusReason);
 }
 
-ProfileWindow::~ProfileWindow() = default;
+ProfileWindow::~ProfileWindow()
+{
+    // A task still running ends with its indicator, which goes before the tasks.
+    tasks_->cancel();
+    tasks_->setProgress(nullptr);
+}
 
 void ProfileWindow::setUserGuide(UserGuide& guide) { userGuide_ = &guide; }
 
@@ -261,12 +276,20 @@ void ProfileWindow::connectActions()
                             QStringLiteral("土方估算表"));
     });
     output(a.exportLandXml, [this] { files_->exportLandXml(); });
+    EarthworkTab& earthwork = tables_->earthworkTab();
+    connect(earthwork.massHaulButton(), &QPushButton::clicked, gradeLine_, &GradeLineProposer::computeEarthwork);
+    connect(earthwork.exportQuantitiesButton(), &QPushButton::clicked, this, [this] {
+        files_->exportTable(tables_->earthworkTab().quantityTable(), QStringLiteral("导出土石方数量表"),
+                            QStringLiteral("土石方数量表"));
+    });
+    connect(gradeLine_, &GradeLineProposer::earthworkReady, &earthwork, &EarthworkTab::showEarthwork);
     on(a.exportPoints, [this] { files_->exportPoints(); });
     on(a.importFeatures, [this] { files_->importRouteFeatures(); });
     on(a.exportFeatures, [this] { files_->exportRouteFeatures(); });
     on(a.importChainBreaks, [this] { files_->importChainBreaks(); });
     on(a.exportChainBreaks, [this] { files_->exportChainBreaks(); });
     on(a.curveThrough, [this] { curveThrough(); });
+    on(a.gradeLine, [this] { openGradeLineDialog(); });
     output(a.print, [this] { print(); });
     output(a.exportPdf, [this] { files_->exportPdf(report()); });
     output(a.exportDxf, [this] { files_->exportDxf(*sheets()); });
@@ -454,6 +477,19 @@ void ProfileWindow::cut() { clipboard_->cut(); }
 void ProfileWindow::paste() { clipboard_->paste(); }
 void ProfileWindow::insertRow() { clipboard_->insertRow(); }
 void ProfileWindow::deleteRows() { clipboard_->deleteRows(); }
+
+GradeLineDialog* ProfileWindow::openGradeLineDialog()
+{
+    const std::shared_ptr<const JobSolution> solution = document_->solution();
+    GradeLineOptions start = gradeLine_->lastOptions();
+    start.steps.gradePercent = document_->job().settings.snap.gradeStep * 100;
+    auto* dialog = new GradeLineDialog(start, solution->alignment.get(), solution->stationing, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog reads the solution it was opened on: kept alive with it.
+    connect(dialog, &QDialog::accepted, this, [this, dialog, solution] { gradeLine_->run(dialog->options()); });
+    dialog->open();
+    return dialog;
+}
 
 bool ProfileWindow::curveThrough()
 {

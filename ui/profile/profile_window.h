@@ -26,6 +26,8 @@ class ChainBreaksTab;
 class CurveTableModel;
 class FileDialog;
 class FindingsModel;
+class GradeLineDialog;
+class GradeLineProposer;
 class JobDocument;
 class JobFileCommands;
 class MessageBox;
@@ -116,6 +118,10 @@ public:
     void deleteRows();
     // 竖曲线通过… for the point selected in the points table.
     bool curveThrough();
+    // 自动拉坡…: the dialog (opened, not run in a loop of its own); 计算 runs
+    // the proposer, which shows the proposal with 接受 and 放弃.
+    GradeLineDialog* openGradeLineDialog();
+    GradeLineProposer& gradeLine() { return *gradeLine_; }
 
     // What 帮助 › 用户手册 (F1) opens: the owner's guide when given one (the
     // main window's), else one of the window's own.
@@ -157,6 +163,7 @@ private:
     ChainBreaksModel* chainBreaks_ = nullptr;
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
+    GradeLineProposer* gradeLine_ = nullptr;
     SnapControls* snap_ = nullptr;
     EditingControls* editing_ = nullptr;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;

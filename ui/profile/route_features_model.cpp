@@ -22,7 +22,7 @@ QString shortest(double value) { return QString::number(value, 'g', QLocale::Flo
 
 const QColor kBrokenBackground(255, 210, 210);
 
-const char* const kColumnNames[] = {"类型", "桩号", "终点桩号", "名称", "最低高程", "最高高程", "说明"};
+const char* const kColumnNames[] = {"类型", "桩号", "终点桩号", "名称", "最低高程", "最高高程", "说明", "固定"};
 
 }  // namespace
 
@@ -71,11 +71,20 @@ std::optional<RouteFeature> RouteFeaturesModel::withCell(RouteFeature feature, i
     case RouteFeaturesModel::MinElevation: reads = optionalFigure(feature.minElevation, false); break;
     case RouteFeaturesModel::MaxElevation: reads = optionalFigure(feature.maxElevation, false); break;
     case RouteFeaturesModel::Note: feature.note = utf8; break;
+    case RouteFeaturesModel::Fixed:
+        if (text == QStringLiteral("是"))
+            feature.fixed = true;
+        else if (text.isEmpty() || text == QStringLiteral("否"))
+            feature.fixed = false;
+        else
+            reads = false;
+        break;
     default: return std::nullopt;
     }
     if (!reads) {
         const bool ambiguous = !text.isEmpty() && !stationProblem.empty();
-        *refusal = text.isEmpty() ? QStringLiteral("%1不能为空").arg(QString::fromUtf8(kColumnNames[column]))
+        *refusal = column == RouteFeaturesModel::Fixed ? QStringLiteral("固定应为“是”或“否”，而不是“%1”").arg(text)
+                   : text.isEmpty() ? QStringLiteral("%1不能为空").arg(QString::fromUtf8(kColumnNames[column]))
                    : ambiguous    ? qs(stationProblem)
                                   : QStringLiteral("无法识别的%1“%2”").arg(QString::fromUtf8(kColumnNames[column]), text);
         return std::nullopt;
@@ -102,6 +111,7 @@ QString RouteFeaturesModel::displayText(const RouteFeature& f, int column) const
     case RouteFeaturesModel::MinElevation: return optional(f.minElevation, false);
     case RouteFeaturesModel::MaxElevation: return optional(f.maxElevation, false);
     case RouteFeaturesModel::Note: return qs(f.note);
+    case RouteFeaturesModel::Fixed: return f.fixed ? QStringLiteral("是") : QString();
     default: return {};
     }
 }
@@ -160,7 +170,9 @@ QVariant RouteFeaturesModel::headerData(int section, Qt::Orientation orientation
 Qt::ItemFlags RouteFeaturesModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid())
+    if (index.isValid() && index.column() == Fixed)
+        flags |= isNewFeatureRow(index.row()) ? Qt::NoItemFlags : Qt::ItemIsUserCheckable;
+    else if (index.isValid())
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -178,6 +190,10 @@ QVariant RouteFeaturesModel::data(const QModelIndex& index, int role) const
     }
     const RouteFeature& f = features()[std::size_t(row)];
     const QString broken = row < static_cast<int>(findings_.size()) ? findings_[row] : QString();
+    if (column == Fixed && role == Qt::DisplayRole)
+        return {};  // the check box says it
+    if (column == Fixed && role == Qt::CheckStateRole)
+        return f.fixed ? Qt::Checked : Qt::Unchecked;
     switch (role) {
     case Qt::DisplayRole: return displayText(f, column);
     case Qt::EditRole: return editText(f, column);
@@ -193,10 +209,17 @@ QVariant RouteFeaturesModel::data(const QModelIndex& index, int role) const
 
 bool RouteFeaturesModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() > featureCount())
+    if (!index.isValid() || index.row() > featureCount())
+        return false;
+    const bool checkBox = index.column() == Fixed && role == Qt::CheckStateRole;
+    if (role != Qt::EditRole && !checkBox)
         return false;
     const int row = index.row();
-    const QString text = value.toString();
+    const QString text = !checkBox ? value.toString()
+                         : value.toInt() == Qt::Checked ? QStringLiteral("是")
+                                                         : QStringLiteral("否");
+    if (checkBox && isNewFeatureRow(row))
+        return false;
     if (isNewFeatureRow(row)) {
         if (text.trimmed().isEmpty())
             return false;
@@ -214,6 +237,8 @@ bool RouteFeaturesModel::setData(const QModelIndex& index, const QVariant& value
         emit editRefused(refusal);
         return false;
     }
+    if (!isNewFeatureRow(row) && *changed == base)
+        return false;
     if (isNewFeatureRow(row))
         return document_.spliceFeatures(QStringLiteral("添加控制点与构造物"), std::size_t(row), 0, {*changed});
     return document_.spliceFeatures(QStringLiteral("编辑控制点与构造物"), std::size_t(row), 1, {*changed});

@@ -17,7 +17,8 @@ class JobDocument;
 struct SolutionUpdate;
 
 // The controls and structures along the line (沿线控制点与构造物) as the
-// designer edits them: 类型, 桩号, 终点桩号, 名称, 最低高程, 最高高程, 说明, one
+// designer edits them: 类型, 桩号, 终点桩号, 名称, 最低高程, 最高高程, 说明 and 固定
+// (a check box: the automatic grade line passes through the level), one
 // feature a row, and a last, empty row whose 桩号 starts a new feature, from
 // the solution shown. Every edit goes to the document as one undo step; a
 // typed value that does not read (a station as labelled: one a 长链 repeats
@@ -27,7 +28,7 @@ struct SolutionUpdate;
 class RouteFeaturesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Type, Station, EndStation, Name, MinElevation, MaxElevation, Note, ColumnCount };
+    enum Column { Type, Station, EndStation, Name, MinElevation, MaxElevation, Note, Fixed, ColumnCount };
 
     // The document must outlive the model.
     explicit RouteFeaturesModel(JobDocument& document, QObject* parent = nullptr);
