@@ -447,10 +447,16 @@ int Tool::convert()
 int Tool::sheet()
 {
     QList<QCommandLineOption> options = sheetOptions();
-    options << valueOption("ground") << valueOption("controls") << valueOption("step") << outputOption();
+    options << valueOption("ground") << valueOption("controls") << valueOption("step") << valueOption("plan")
+            << valueOption("start") << outputOption();
     parse(arguments_, options, 1);
     if (!parser_.isSet(QStringLiteral("output")))
         throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
+    if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
+    const bool withPlan = parser_.isSet(QStringLiteral("plan"));
+    if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
     const QString out = parser_.value(QStringLiteral("output"));
     if (!isSheetFile(out))
         throw UsageError{QStringLiteral("图纸只能写成 .pdf 或 .dxf 文件，不能写成“%1”").arg(out)};
@@ -464,13 +470,21 @@ int Tool::sheet()
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
+    // The route in plan fills the 直线及平曲线 band.
+    std::optional<HorizontalAlignment> plan;
+    if (withPlan) {
+        plan = loadPlan(parser_.value(QStringLiteral("plan")));
+        if (!plan)
+            return kToolFileOrAlignmentError;
+    }
     settings = job->settings.sheet;
     applySheetOptions(parser_, &settings);
     StationTableOptions bands;
     bands.interval = step.value_or(job->settings.stationInterval);
     requireTable(job->alignment, bands, QStringLiteral("请加大 --step"));
 
-    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
+    const SheetSet sheets(
+        SheetSource{&job->alignment, &job->ground, &job->features, bands.interval, plan ? &*plan : nullptr}, settings);
     if (!sheets.refusal().empty()) {
         problem(QString::fromStdString(sheets.refusal()));
         return kToolFileOrAlignmentError;

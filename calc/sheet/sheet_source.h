@@ -7,6 +7,7 @@
 #include "calc/elevation_range.h"
 #include "calc/exact_figures.h"
 #include "calc/job.h"
+#include "calc/plan/horizontal_alignment.h"
 
 namespace talvenor {
 
@@ -16,6 +17,7 @@ struct SheetSource {
     const GroundLine* ground = nullptr;       // none or empty: no ground line
     const RouteFeatures* features = nullptr;  // none: no features
     double stationInterval = 20;              // m, the stations written in the bands
+    const HorizontalAlignment* plan = nullptr;  // none: the 直线及平曲线 band stays empty
 };
 
 // A station written in the bands: the station table's rows (the interval's

@@ -54,8 +54,8 @@ PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, i
                                   + text.trimmed().toStdString() + "”。"};
     }
     switch (column) {
-    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100);
-    case PointsModel::GradeLength: return setGradeLength(points, k, *value);
+    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100, LaterPoints::Follow);
+    case PointsModel::GradeLength: return setGradeLength(points, k, *value, LaterPoints::Follow);
     case PointsModel::T: return setCurveBy(points, k, CurveMeasure::TangentLength, *value);
     case PointsModel::E: return setCurveBy(points, k, CurveMeasure::ExternalDistance, std::fabs(*value));
     default: return setCurveBy(points, k, CurveMeasure::CurveLength, *value);

@@ -6,14 +6,16 @@ namespace {
 // The sheets and the data they point into, made in place and never moved.
 struct HeldSheets {
     HeldSheets(std::shared_ptr<const VerticalAlignment> a, GroundLine g, RouteFeatures f, double interval,
-               const SheetSettings& settings)
+               const SheetSettings& settings, std::shared_ptr<const HorizontalAlignment> p)
         : alignment(std::move(a)),
+          plan(std::move(p)),
           ground(std::move(g)),
           features(std::move(f)),
-          sheets({alignment.get(), &ground, &features, interval}, settings)
+          sheets({alignment.get(), &ground, &features, interval, plan.get()}, settings)
     {
     }
     std::shared_ptr<const VerticalAlignment> alignment;
+    std::shared_ptr<const HorizontalAlignment> plan;
     GroundLine ground;
     RouteFeatures features;
     SheetSet sheets;
@@ -23,10 +25,11 @@ struct HeldSheets {
 
 std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
                                              RouteFeatures features, double stationInterval,
-                                             const SheetSettings& settings)
+                                             const SheetSettings& settings,
+                                             std::shared_ptr<const HorizontalAlignment> plan)
 {
     auto held = std::make_shared<const HeldSheets>(std::move(alignment), std::move(ground), std::move(features),
-                                                   stationInterval, settings);
+                                                   stationInterval, settings, std::move(plan));
     return std::shared_ptr<const SheetSet>(held, &held->sheets);
 }
 

@@ -1,0 +1,147 @@
+#include "ui/plan/plan_tab.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/plan/plan_editor.h"
+#include "ui/plan/plan_points_model.h"
+#include "ui/plan/plan_view.h"
+#include "ui/profile/job_document.h"
+#include "ui/profile/table_views.h"
+
+namespace talvenor {
+
+PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), document_(document)
+{
+    setObjectName(QStringLiteral("planTab"));
+    points_ = new PlanPointsModel(document, this);
+    pointsView_ = makeTableView(this, QStringLiteral("交点表"));
+    pointsView_->setObjectName(QStringLiteral("planPointsView"));
+    pointsView_->setModel(points_);
+    pointsView_->horizontalHeader()->setDefaultSectionSize(84);
+    pointsView_->setToolTip(QStringLiteral("X 为北坐标，Y 为东坐标，单位米；R 为圆曲线半径，Ls1、Ls2 为前后缓和曲线长，"
+                                           "起点和终点不设曲线。在最后一行输入 X 或 Y 添加终点"));
+    start_ = new QLineEdit(this);
+    start_->setObjectName(QStringLiteral("planStartStation"));
+    start_->setAccessibleName(QStringLiteral("起点桩号"));
+    auto* insert = new QPushButton(QStringLiteral("插入交点"), this);
+    insert->setObjectName(QStringLiteral("insertPlanPoint"));
+    auto* remove = new QPushButton(QStringLiteral("删除交点"), this);
+    remove->setObjectName(QStringLiteral("deletePlanPoint"));
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(buddyLabel(QStringLiteral("起点桩号(&Q)："), start_, this));
+    row->addWidget(start_);
+    row->addWidget(insert);
+    row->addWidget(remove);
+    row->addStretch(1);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(buttons_);
+    leftLayout->addWidget(pointsView_);
+
+    view_ = new PlanView(this);
+    view_->setObjectName(QStringLiteral("planView"));
+    view_->setAccessibleName(QStringLiteral("平面图"));
+    editor_ = new PlanEditor(document, *view_, this);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(view_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    connect(insert, &QPushButton::clicked, this, &PlanTab::insertPoint);
+    connect(remove, &QPushButton::clicked, this, &PlanTab::deleteSelected);
+    connect(start_, &QLineEdit::editingFinished, this, [this] { setStartStation(start_->text()); });
+    connect(editor_, &PlanEditor::message, this, &PlanTab::message);
+    connect(points_, &PlanPointsModel::editRefused, this, &PlanTab::message);
+    // The point selected in the table is the one selected in the view, and the other way.
+    connect(pointsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const bool point = current.isValid() && !points_->isNewPointRow(current.row());
+                view_->setSelectedPoint(point ? current.row() : -1);
+            });
+    connect(view_, &PlanView::pointClicked, this, [this](int index) {
+        pointsView_->selectionModel()->setCurrentIndex(points_->index(index, 0), QItemSelectionModel::ClearAndSelect
+                                                                                     | QItemSelectionModel::Rows);
+    });
+}
+
+PlanTab::~PlanTab() = default;
+
+void PlanTab::addFileAction(QAction* action)
+{
+    auto* button = new QToolButton(buttons_);
+    button->setDefaultAction(action);
+    buttons_->layout()->addWidget(button);
+}
+
+void PlanTab::showSolution(const std::shared_ptr<const JobSolution>& solution)
+{
+    points_->showSolution(solution);
+    view_->showSolution(solution);
+    view_->setEditable(!document_.isLiveEditing() || view_->isDraggingPoint());
+    if (!start_->hasFocus()) {
+        showing_ = true;
+        start_->setText(QString::fromStdString(solution->stationing.text(solution->planLayout.startStation)));
+        showing_ = false;
+    }
+}
+
+void PlanTab::setStartStation(const QString& text)
+{
+    if (showing_)
+        return;
+    const Stationing::Reading reading = document_.solution()->stationing.read(text.trimmed().toStdString());
+    const std::optional<double> station = reading.continuous;
+    if (!station) {
+        emit message(QStringLiteral("起点桩号“%1”：%2").arg(text, QString::fromStdString(reading.problem)));
+        return;
+    }
+    PlanLayout plan = document_.job().plan;
+    if (plan.startStation == *station)
+        return;
+    plan.startStation = *station;
+    document_.setPlan(QStringLiteral("修改起点桩号"), std::move(plan));
+}
+
+void PlanTab::insertPoint()
+{
+    const PlanLayout& plan = document_.job().plan;
+    if (plan.points.size() < 2) {
+        emit message(QStringLiteral("先输入起点和终点，再插入交点"));
+        return;
+    }
+    const int selected = view_->selectedPoint();
+    const std::size_t before = selected >= 1 ? std::size_t(selected) : plan.points.size() - 1;
+    const IntersectionPoint& a = plan.points[before - 1];
+    const IntersectionPoint& b = plan.points[before];
+    editor_->insertPoint(int(before), (a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+void PlanTab::deleteSelected()
+{
+    const QModelIndex current = pointsView_->currentIndex();
+    const int selected = current.isValid() && !points_->isNewPointRow(current.row()) ? current.row() : view_->selectedPoint();
+    if (selected < 0) {
+        emit message(QStringLiteral("先选择要删除的交点"));
+        return;
+    }
+    editor_->deletePoint(selected);
+}
+
+}  // namespace talvenor
