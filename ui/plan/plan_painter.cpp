@@ -18,6 +18,7 @@ constexpr double kTickPixels = 30;    // least room between two ticks
 constexpr double kLabelPixels = 110;  // least room between two K labels
 constexpr double kTickLength = 6;
 constexpr double kPointRadius = 4;
+constexpr double kLabelReach = 60;  // px round a point that its label may take
 
 const QColor kTangentColour(0, 0, 0);
 const QColor kSpiralColour(0, 110, 200);
@@ -144,6 +145,10 @@ void paintPoints(QPainter& painter, const JobSolution& solution, const PlanMappi
     painter.drawPolyline(polygon);
     const HorizontalAlignment* plan = solution.plan.get();
     const QFontMetricsF metrics(painter.font());
+    // Labels are written where they keep clear of the last one written (and
+    // the selected point's always): a whole route seen from afar shows its
+    // points, not a heap of text.
+    std::vector<QRectF> written;
     for (std::size_t k = 0; k < points.size(); ++k) {
         const QPointF centre = polygon[qsizetype(k)];
         if (!m.area.adjusted(-200, -200, 200, 200).contains(centre))
@@ -153,6 +158,10 @@ void paintPoints(QPainter& painter, const JobSolution& solution, const PlanMappi
         painter.setBrush(isSelected ? kMarkColour : Qt::white);
         painter.drawEllipse(centre, kPointRadius, kPointRadius);
         painter.setBrush(Qt::NoBrush);
+        const QRectF reach(centre - QPointF(kLabelReach, kLabelReach), centre + QPointF(kLabelReach, kLabelReach));
+        if (!isSelected && !written.empty() && written.back().intersects(reach))
+            continue;
+        written.push_back(reach);
         const QString label = plan ? pointLabel(*plan, k) : QString::fromStdString(intersectionName(points, k));
         // Outside the turn: away from the curve's side.
         QPointF offset(8, -8);
