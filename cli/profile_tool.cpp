@@ -414,25 +414,40 @@ int Tool::earthwork()
 
 int Tool::convert()
 {
-    parse(arguments_, {valueOption("ground"), valueOption("controls")}, 2);
+    parse(arguments_, {valueOption("ground"), valueOption("controls"), valueOption("plan"), valueOption("start")}, 2);
     const QString in = positionals_[0];
     const QString out = positionals_[1];
     const std::optional<AlignmentFormat> format = alignmentFormatOf(out);
     if (!format)
         throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
+    const bool withPlan = parser_.isSet(QStringLiteral("plan"));
     if (*format != AlignmentFormat::LandXml
         && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))))
         throw UsageError{QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件")};
+    if (*format != AlignmentFormat::LandXml && withPlan)
+        throw UsageError{QStringLiteral("--plan 只能用于写成 .xml 项目文件")};
+    if (parser_.isSet(QStringLiteral("start")) && !withPlan)
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
+    if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
     const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
         return kToolFileOrAlignmentError;
+    std::optional<HorizontalAlignment> plan;
+    if (withPlan) {
+        plan = loadPlan(parser_.value(QStringLiteral("plan")));
+        if (!plan)
+            return kToolFileOrAlignmentError;
+    }
     QString error;
     bool written = false;
     if (*format == AlignmentFormat::LandXml) {
         // FILE's own ground line could not be read: the project file written would lack it.
         if (const QString lost = partLostFrom(in, !job->groundNotes.isEmpty(), job->ground); !lost.isEmpty())
             throw DataError{{QStringLiteral("未写入“%1”：%2；请修正原文件中的地面线，或用 --ground 给出地面线").arg(out, lost)}};
-        const Job project{job->alignment.points(), job->ground, job->features, job->settings};
+        Job project{job->alignment.points(), job->ground, job->features, job->settings};
+        if (plan)
+            project.plan = plan->layout();
         written = saveJob(out, project, &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);

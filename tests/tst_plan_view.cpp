@@ -19,6 +19,7 @@
 #include "ui/profile/findings_model.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/points_model.h"
+#include "ui/profile/profile_report.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/profile_window.h"
@@ -209,13 +210,21 @@ private slots:
         PlanPointsModel& points = window_->planParts().tab().pointsModel();
         QVERIFY(points.setData(points.index(1, PlanPointsModel::Radius), QStringLiteral("100")));
         FindingsModel& findings = window_->findingsModel();
-        int planRows = 0;
+        int planRow = -1;
         for (int r = 0; r < findings.rowCount(); ++r)
             if (findings.intersectionOf(r) == 1) {
-                ++planRows;
+                planRow = r;
                 QVERIFY(findings.index(r, 1).data().toString().startsWith(QStringLiteral("JD1")));
             }
-        QVERIFY(planRows > 0);
+        QVERIFY(planRow >= 0);
+        // Activating it shows its JD in the plan.
+        window_->drawingTabs().setCurrentIndex(0);
+        view().setSelectedPoint(-1);
+        auto* findingsView = window_->findChild<QTableView*>(QStringLiteral("findings"));
+        QVERIFY(findingsView);
+        emit findingsView->activated(findings.index(planRow, 0));
+        QCOMPARE(window_->drawingTabs().currentWidget(), &window_->planParts().tab());
+        QCOMPARE(view().selectedPoint(), 1);
     }
 
     // The 逐桩坐标表 at 20 m: the multiples 0 … 1860 (94 rows, QD and ZY
@@ -240,6 +249,13 @@ private slots:
         QCOMPARE(lines.size(), 98);
         QVERIFY(lines[0].contains(QStringLiteral("桩号")));
         QVERIFY(lines[k1000 + 1].startsWith(QStringLiteral("K1+000.000,952.441,137.909")));
+        // Printed after the sheets and the profile's tables.
+        QStringList titles;
+        for (const ReportPageHeading& page : profileReportPages(window_->report()))
+            if (!titles.contains(page.title))
+                titles << page.title;
+        QVERIFY(titles.size() >= 2);
+        QCOMPARE(titles.mid(titles.size() - 2), (QStringList{QStringLiteral("直线、曲线及转角表"), QStringLiteral("逐桩坐标表")}));
     }
 
 private:

@@ -21,6 +21,8 @@ namespace talvenor {
 PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     setObjectName(QStringLiteral("planTab"));
+    // The tab shares the profile drawing's place: it asks no more room than the drawing.
+    setMinimumSize(200, 150);
     points_ = new PlanPointsModel(document, this);
     pointsView_ = makeTableView(this, QStringLiteral("交点表"));
     pointsView_->setObjectName(QStringLiteral("planPointsView"));
@@ -75,10 +77,7 @@ PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), docu
                 const bool point = current.isValid() && !points_->isNewPointRow(current.row());
                 view_->setSelectedPoint(point ? current.row() : -1);
             });
-    connect(view_, &PlanView::pointClicked, this, [this](int index) {
-        pointsView_->selectionModel()->setCurrentIndex(points_->index(index, 0), QItemSelectionModel::ClearAndSelect
-                                                                                     | QItemSelectionModel::Rows);
-    });
+    connect(view_, &PlanView::pointClicked, this, &PlanTab::selectPoint);
 }
 
 PlanTab::~PlanTab() = default;
@@ -100,6 +99,15 @@ void PlanTab::showSolution(const std::shared_ptr<const JobSolution>& solution)
         start_->setText(QString::fromStdString(solution->stationing.text(solution->planLayout.startStation)));
         showing_ = false;
     }
+}
+
+void PlanTab::selectPoint(int index)
+{
+    if (index < 0 || index >= points_->pointCount())
+        return;
+    pointsView_->selectionModel()->setCurrentIndex(points_->index(index, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->setSelectedPoint(index);
 }
 
 void PlanTab::setStartStation(const QString& text)

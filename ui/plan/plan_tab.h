@@ -38,6 +38,8 @@ public:
     // it), or before ZD where none is selected.
     void insertPoint();
     void deleteSelected();
+    // Selects a point in the table and the view.
+    void selectPoint(int index);
 
 signals:
     void message(const QString& text);

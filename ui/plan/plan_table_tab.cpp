@@ -28,6 +28,8 @@ ReportRows planTableRows(const JobSolution& solution, PlanTableTab::Table table)
 PlanTableTab::PlanTableTab(Table table, QWidget* parent) : QWidget(parent), table_(table)
 {
     const bool curves = table == Table::Curves;
+    // Beside the profile's tables: no wider than they ask to be.
+    setMinimumSize(100, 100);
     model_ = new ReportRowsModel(this);
     view_ = makeTableView(this, curves ? QStringLiteral("直线、曲线及转角表") : QStringLiteral("逐桩坐标表"));
     view_->setObjectName(curves ? QStringLiteral("planCurveView") : QStringLiteral("coordinateView"));

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "calc/earthwork_report.h"
+#include "calc/plan/plan_tables.h"
 #include "calc/report_tables.h"
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_pdf.h"
@@ -248,6 +249,10 @@ void ProfileWindow::connectParts()
             });
     connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
     connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
+    connect(tables_, &ProfileTables::intersectionActivated, this, [this](int index) {
+        drawingTabs_->setCurrentWidget(&plan_->tab());
+        plan_->tab().selectPoint(index);
+    });
 }
 
 void ProfileWindow::connectActions()
@@ -535,6 +540,10 @@ ProfileReport ProfileWindow::report() const
     if (solution.shown && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*solution.shown);
         report.stationTable = tables_->stationModel().table();
+        if (solution.planTables) {
+            report.planCurveTable = solution.planTables->curveTable;
+            report.coordinateTable = coordinateTableReport(solution.planTables->coordinates);
+        }
     }
     report.fileName = files_->filePath().isEmpty() ? QString() : QFileInfo(files_->filePath()).fileName();
     return report;
