@@ -27,21 +27,31 @@ PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), docu
     pointsView_ = makeTableView(this, QStringLiteral("交点表"));
     pointsView_->setObjectName(QStringLiteral("planPointsView"));
     pointsView_->setModel(points_);
-    pointsView_->horizontalHeader()->setDefaultSectionSize(84);
+    // Coordinates as surveyors give them (eight digits before the point) show whole.
+    pointsView_->horizontalHeader()->setDefaultSectionSize(
+        pointsView_->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) + 12);
+    for (int column : {PlanPointsModel::X, PlanPointsModel::Y})
+        pointsView_->setColumnWidth(column, pointsView_->fontMetrics().horizontalAdvance(QStringLiteral("38512000.000")) + 12);
     pointsView_->setToolTip(QStringLiteral("X 为北坐标，Y 为东坐标，单位米；R 为圆曲线半径，Ls1、Ls2 为前后缓和曲线长，"
                                            "起点和终点不设曲线。在最后一行输入 X 或 Y 添加终点"));
     start_ = new QLineEdit(this);
     start_->setObjectName(QStringLiteral("planStartStation"));
     start_->setAccessibleName(QStringLiteral("起点桩号"));
+    start_->setMinimumWidth(start_->fontMetrics().horizontalAdvance(QStringLiteral("K000+000.000")) + 12);
     auto* insert = new QPushButton(QStringLiteral("插入交点"), this);
     insert->setObjectName(QStringLiteral("insertPlanPoint"));
     auto* remove = new QPushButton(QStringLiteral("删除交点"), this);
     remove->setObjectName(QStringLiteral("deletePlanPoint"));
+    // The start station on a line of its own, the commands on the next: the
+    // pane stays narrow beside the drawing.
+    auto* startRow = new QHBoxLayout;
+    startRow->setContentsMargins(0, 0, 0, 0);
+    startRow->addWidget(buddyLabel(QStringLiteral("起点桩号(&Q)："), start_, this));
+    startRow->addWidget(start_);
+    startRow->addStretch(1);
     buttons_ = new QWidget(this);
     auto* row = new QHBoxLayout(buttons_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(buddyLabel(QStringLiteral("起点桩号(&Q)："), start_, this));
-    row->addWidget(start_);
     row->addWidget(insert);
     row->addWidget(remove);
     row->addStretch(1);
@@ -49,6 +59,7 @@ PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), docu
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(startRow);
     leftLayout->addWidget(buttons_);
     leftLayout->addWidget(pointsView_);
 
@@ -60,8 +71,10 @@ PlanTab::PlanTab(JobDocument& document, QWidget* parent) : QWidget(parent), docu
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
     splitter->addWidget(view_);
-    splitter->setStretchFactor(0, 2);
+    // The drawing takes the most of the room; the table scrolls.
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({250, 750});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
