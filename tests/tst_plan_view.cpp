@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(window_->planParts().coordinateTab().model().rowCount(), 0);
     }
 
-    // Clicking the route marks its station and selects the profile's point
-    // nearest it; selecting a profile point marks its station in the plan.
+    // Clicking the route marks its station there and on the profile drawing;
+    // selecting a profile point marks its station in the plan.
     void stationsSelectedInEitherView()
     {
         // K1+000 lies 300 m along the arc from ZY (700, 0) about the centre
@@ -196,7 +196,7 @@ private slots:
         QTest::mouseClick(&view(), Qt::LeftButton, {}, pixel(view(), 952.441, 137.909));
         QVERIFY(view().markedStation());
         QVERIFY(std::fabs(*view().markedStation() - 1000) <= 2 / view().mapping().pixelsPerMetre);
-        QCOMPARE(window_->profileView().selectedPoint(), 1);
+        QCOMPARE(window_->profileView().markedStation(), view().markedStation());
         window_->tables().setCurrentIndex(0);
         QTableView* points = window_->findChild<QTableView*>(QStringLiteral("pointsView"));
         points->setCurrentIndex(window_->pointsModel().index(2, 0));

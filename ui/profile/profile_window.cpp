@@ -1,7 +1,5 @@
 #include "ui/profile/profile_window.h"
 
-#include <cmath>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -475,20 +473,7 @@ void ProfileWindow::selectStation(double station)
 {
     const JobSolution& solution = *document_->solution();
     statusBar()->showMessage(QString::fromStdString(solution.stationing.text(station)), kStatusMessageMs);
-    if (!solution.shown)
-        return;
-    const std::vector<AlignmentPoint>& points = solution.shown->points();
-    int nearest = -1;
-    double best = 0;
-    for (std::size_t k = 0; k < points.size(); ++k)
-        if (const double d = std::fabs(points[k].chainage - station); nearest < 0 || d < best) {
-            nearest = int(k);
-            best = d;
-        }
-    const std::optional<double> marked = plan_->tab().view().markedStation();
-    selectPoint(nearest);
-    // Selecting the point marks its station in the plan: the one clicked stays.
-    plan_->tab().view().setMarkedStation(marked);
+    profileView_->setMarkedStation(station);
 }
 
 void ProfileWindow::copy() { clipboard_->copy(); }

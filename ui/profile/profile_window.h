@@ -142,7 +142,7 @@ private:
     void showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update);
     void showStatus(const JobSolution& solution);
     void selectPoint(int index);
-    // The profile's point nearest a station of the route in plan.
+    // A station selected in the plan: marked on the profile drawing.
     void selectStation(double station);
     void nextPane();
     void print();
