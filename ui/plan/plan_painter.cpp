@@ -108,10 +108,14 @@ void paintTicks(QPainter& painter, const JobSolution& solution, const Horizontal
             const double ratio = labelled / labelStep;
             if (std::fabs(ratio - std::round(ratio)) > 1e-9)
                 continue;
+            // The text runs across the route, away from it, never upside down.
+            const QString label = tickLabel(stationing, station);
+            const bool turned = right.x() < 0;
             painter.save();
             painter.translate(base + right * (kTickLength + 2));
-            painter.rotate(p.azimuth * 180 / std::numbers::pi);  // the text runs across the route, away from it
-            painter.drawText(QPointF(0, metrics.ascent() / 2 - 1), tickLabel(stationing, station));
+            painter.rotate(p.azimuth * 180 / std::numbers::pi + (turned ? 180 : 0));
+            const double left = turned ? -metrics.horizontalAdvance(label) : 0;
+            painter.drawText(QPointF(left, metrics.ascent() / 2 - 1), label);
             painter.restore();
         }
     }
