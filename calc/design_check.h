@@ -95,11 +95,15 @@ enum class FindingSubject {
     ReverseTangent,        // the straight between two curves turning opposite ways
     LongTangent,           // a straight longer than 20V (noted)
     CurveCombination,      // 平包竖: a vertical curve not within the horizontal curve it meets (noted)
+    ProfileOutsidePlan,    // a profile reaching beyond the plan's start or end (not checked there)
     OutsideProfile,  // a route feature with limits, or part of one, before the profile's start or after its end
 };
 
 // Whether a finding is of the plan chapter, its `point` an intersection point.
-constexpr bool isPlanSubject(FindingSubject subject) { return subject >= FindingSubject::PlanRadius; }
+constexpr bool isPlanSubject(FindingSubject subject)
+{
+    return subject >= FindingSubject::PlanRadius && subject <= FindingSubject::ProfileOutsidePlan;
+}
 
 struct DesignFinding {
     FindingSubject subject = FindingSubject::Grade;

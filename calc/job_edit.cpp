@@ -47,6 +47,7 @@ JobChange JobEdit::change() const
     c.ground = ground.has_value();
     c.chainBreaks = chainBreaks.has_value();
     c.settings = settings.has_value();
+    c.plan = plan.has_value();
     return c;
 }
 
@@ -58,6 +59,8 @@ void applyEdit(Job& job, const JobEdit& edit)
         job.ground = edit.ground->after;
     if (edit.settings)
         job.settings = edit.settings->after;
+    if (edit.plan)
+        job.plan = edit.plan->after;
     if (edit.points)
         splicePoints(job, edit.points->first, edit.points->removed.size(), edit.points->inserted);
     if (edit.features)
@@ -70,6 +73,8 @@ void revertEdit(Job& job, const JobEdit& edit)
         splice(job.features, edit.features->first, edit.features->inserted.size(), edit.features->removed);
     if (edit.points)
         splicePoints(job, edit.points->first, edit.points->inserted.size(), edit.points->removed);
+    if (edit.plan)
+        job.plan = edit.plan->before;
     if (edit.settings)
         job.settings = edit.settings->before;
     if (edit.ground)

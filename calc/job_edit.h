@@ -10,8 +10,8 @@
 namespace talvenor {
 
 // One change of a job that can be made and taken back: rows of the points
-// or of the features replaced, and the ground line, the chain breaks or the
-// settings replaced whole. An undo step holds one.
+// or of the features replaced, and the ground line, the chain breaks, the
+// settings or the route in plan replaced whole. An undo step holds one.
 struct JobEdit {
     struct PointsSplice {
         std::size_t first = 0;
@@ -33,10 +33,11 @@ struct JobEdit {
     std::optional<Replace<GroundLine>> ground;
     std::optional<Replace<ChainBreaks>> chainBreaks;
     std::optional<Replace<JobSettings>> settings;
+    std::optional<Replace<PlanLayout>> plan;
 
     // What applying it changes.
     JobChange change() const;
-    bool empty() const { return !points && !features && !ground && !chainBreaks && !settings; }
+    bool empty() const { return !points && !features && !ground && !chainBreaks && !settings && !plan; }
 };
 
 // Makes the edit (forward) or takes it back.

@@ -1,5 +1,7 @@
 #include "calc/job_solution.h"
 
+#include <tuple>
+
 #include "calc/limits.h"
 #include "calc/station_rows_update.h"
 
@@ -114,6 +116,35 @@ void solveEarthwork(JobSolution& s, const JobSolution* previous)
                             : std::make_shared<const EarthworkEstimate>();
 }
 
+// The route in plan and its tables, taken over where the edit left the
+// plan and what its tables are made of alone.
+void solvePlan(JobSolution& s, const Job& job, const JobSolution* previous, const JobChange& change)
+{
+    s.planLayout = job.plan;
+    if (previous && !change.plan) {
+        s.plan = previous->plan;
+        s.planProblems = previous->planProblems;
+    } else if (!job.plan.empty()) {
+        auto built = HorizontalAlignment::build(job.plan);
+        if (auto* plan = std::get_if<HorizontalAlignment>(&built))
+            s.plan = std::make_shared<const HorizontalAlignment>(std::move(*plan));
+        else
+            s.planProblems = std::move(std::get<std::vector<PlanProblem>>(built));
+    }
+    if (!s.plan)
+        return;
+    auto tableSettings = [](const JobSettings& settings) {
+        return std::tuple(settings.stationInterval, settings.stationTable.from, settings.stationTable.to);
+    };
+    const bool sameTables = previous && previous->plan == s.plan && previous->planTables
+                            && previous->features == s.features && !change.chainBreaks
+                            && tableSettings(previous->settings) == tableSettings(s.settings);
+    if (sameTables)
+        s.planTables = previous->planTables;
+    else
+        s.planTables = std::make_shared<const PlanTables>(buildPlanTables(s.plan, s.settings, s.features, s.stationing));
+}
+
 }  // namespace
 
 JobChange& JobChange::operator|=(const JobChange& other)
@@ -123,6 +154,7 @@ JobChange& JobChange::operator|=(const JobChange& other)
     features = features || other.features;
     chainBreaks = chainBreaks || other.chainBreaks;
     settings = settings || other.settings;
+    plan = plan || other.plan;
     return *this;
 }
 
@@ -183,14 +215,25 @@ std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSoluti
 
     solveStationTable(*s, previous);
 
+    solvePlan(*s, job, previous, change);
+
     const bool sameCheck = previous && previous->shown == s->shown && previous->ground.sameAs(s->ground)
                            && previous->features == s->features
                            && previous->settings.designSpeed == s->settings.designSpeed && !change.chainBreaks;
     if (sameCheck)
-        s->findings = previous->findings;
+        s->findings.assign(previous->findings.begin(), previous->findings.begin() + std::ptrdiff_t(previous->planFindingsFrom));
     else if (s->shown)
         s->findings = checkDesign(*s->shown, s->settings.designSpeed, s->features,
                                   s->ground.empty() ? nullptr : &s->ground, s->stationing);
+    s->planFindingsFrom = s->findings.size();
+    const bool samePlanCheck = previous && previous->plan == s->plan && previous->shown == s->shown
+                               && previous->settings.designSpeed == s->settings.designSpeed && !change.chainBreaks;
+    if (samePlanCheck)
+        s->findings.insert(s->findings.end(), previous->findings.begin() + std::ptrdiff_t(previous->planFindingsFrom),
+                           previous->findings.end());
+    else if (s->plan)
+        for (DesignFinding& f : checkJobPlan(*s->plan, s->shown.get(), s->settings.designSpeed, s->stationing))
+            s->findings.push_back(std::move(f));
 
     solveEarthwork(*s, previous);
     return s;

@@ -10,6 +10,8 @@
 #include "calc/earthwork.h"
 #include "calc/exact_figures.h"
 #include "calc/job.h"
+#include "calc/job_plan.h"
+#include "calc/plan/horizontal_alignment.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
 
@@ -24,9 +26,11 @@ struct JobChange {
     bool features = false;
     bool chainBreaks = false;
     bool settings = false;
-    static JobChange everything() { return {true, true, true, true, true}; }
-    static JobChange ofPoints() { return {true, false, false, false, false}; }
-    bool any() const { return points || ground || features || chainBreaks || settings; }
+    bool plan = false;
+    static JobChange everything() { return {true, true, true, true, true, true}; }
+    static JobChange ofPoints() { return {true, false, false, false, false, false}; }
+    static JobChange ofPlan() { return {false, false, false, false, false, true}; }
+    bool any() const { return points || ground || features || chainBreaks || settings || plan; }
     JobChange& operator|=(const JobChange& other);
 };
 
@@ -76,8 +80,22 @@ struct JobSolution {
     bool stationTableRefused = false;
     StationRowsChange stationRowsChange;
 
-    // The design check of `shown` at the job's speed, route features included.
+    // The route in plan as typed, and what it comes to: the route, none
+    // while it has no points or a problem (then every problem); its tables.
+    // The plan's continuous distance is the job's: QD stands at its start
+    // station. Views show the plan as typed (its intersection points) while
+    // it has a problem.
+    PlanLayout planLayout;
+    std::shared_ptr<const HorizontalAlignment> plan;
+    std::vector<PlanProblem> planProblems;
+    std::shared_ptr<const PlanTables> planTables;  // of `plan`; none without
+
+    // The design check of `shown` at the job's speed, route features
+    // included, then from `planFindingsFrom` on the plan chapter's (of
+    // `plan`, with 平包竖 against `shown` and the profile's range against
+    // the plan's: checkJobPlan).
     std::vector<DesignFinding> findings;
+    std::size_t planFindingsFrom = 0;
     // The earthwork estimate of the station table (its rows are the
     // stations and the ground line's points between them), and how its rows
     // came from the solution before it.

@@ -90,6 +90,10 @@ private:
     // The route in plan of a plan option's or argument's file, with --start
     // where the command has it; nothing (with the problems written) on failure.
     std::optional<HorizontalAlignment> loadPlan(const QString& path);
+    // The route in plan of --plan, or else the project's own where it has
+    // one that builds (a note where it does not); nothing, with the problems
+    // written, when --plan's cannot be read.
+    std::optional<std::optional<HorizontalAlignment>> planFor(const JobInputs& job);
     int optimize();
     int speedOption() const;
 
@@ -356,9 +360,10 @@ int Tool::check()
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
-    std::optional<HorizontalAlignment> plan;
-    if (withPlan && !(plan = loadPlan(parser_.value(QStringLiteral("plan")))))
+    const std::optional<std::optional<HorizontalAlignment>> given = planFor(*job);
+    if (!given)
         return kToolFileOrAlignmentError;
+    const std::optional<HorizontalAlignment>& plan = *given;
     if (!speed && !job->hasSettings)
         throw UsageError{QStringLiteral("check 需要 --speed 设计速度（km/h）：“%1”中没有设计设置").arg(positionals_[0])};
     const int kmh = speed.value_or(job->settings.designSpeed);
@@ -450,19 +455,35 @@ int Tool::earthwork()
 
 int Tool::convert()
 {
-    parse(arguments_, {valueOption("ground"), valueOption("controls"), valueOption("equations")}, 2);
+    parse(arguments_,
+          {valueOption("ground"), valueOption("controls"), valueOption("equations"), valueOption("plan"),
+           valueOption("start")},
+          2);
     const QString in = positionals_[0];
     const QString out = positionals_[1];
     const std::optional<AlignmentFormat> format = alignmentFormatOf(out);
     if (!format)
         throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
+    const bool withPlan = parser_.isSet(QStringLiteral("plan"));
     if (*format != AlignmentFormat::LandXml
         && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))
             || parser_.isSet(QStringLiteral("equations"))))
         throw UsageError{QStringLiteral("--ground、--controls 和 --equations 只能用于写成 .xml 项目文件")};
+    if (*format != AlignmentFormat::LandXml && withPlan)
+        throw UsageError{QStringLiteral("--plan 只能用于写成 .xml 项目文件")};
+    if (parser_.isSet(QStringLiteral("start")) && !withPlan)
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
+    if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
     const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
         return kToolFileOrAlignmentError;
+    std::optional<HorizontalAlignment> plan;
+    if (withPlan) {
+        plan = loadPlan(parser_.value(QStringLiteral("plan")));
+        if (!plan)
+            return kToolFileOrAlignmentError;
+    }
     QString error;
     bool written = false;
     if (*format == AlignmentFormat::LandXml) {
@@ -472,7 +493,10 @@ int Tool::convert()
         if (!job->notKept.isEmpty())
             throw DataError{QStringList{QStringLiteral("未写入“%1”：写出的项目文件将缺少“%2”中的以下内容：").arg(out, in)}
                             + job->notKept};
-        written = saveJob(out, jobOf(*job), &error);
+        Job project = jobOf(*job);
+        if (plan)
+            project.plan = plan->layout();
+        written = saveJob(out, project, &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);
     }
@@ -487,10 +511,15 @@ int Tool::sheet()
 {
     QList<QCommandLineOption> options = sheetOptions();
     options << valueOption("ground") << valueOption("controls") << valueOption("equations") << valueOption("step")
-            << outputOption();
+            << valueOption("plan") << valueOption("start") << outputOption();
     parse(arguments_, options, 1);
     if (!parser_.isSet(QStringLiteral("output")))
         throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
+    if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
+        throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
+    const bool withPlan = parser_.isSet(QStringLiteral("plan"));
+    if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
     const QString out = parser_.value(QStringLiteral("output"));
     if (!isSheetFile(out))
         throw UsageError{QStringLiteral("图纸只能写成 .pdf 或 .dxf 文件，不能写成“%1”").arg(out)};
@@ -504,13 +533,19 @@ int Tool::sheet()
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
+    // The route in plan fills the 直线及平曲线 band.
+    const std::optional<std::optional<HorizontalAlignment>> given = planFor(*job);
+    if (!given)
+        return kToolFileOrAlignmentError;
+    const std::optional<HorizontalAlignment>& plan = *given;
     settings = job->settings.sheet;
     applySheetOptions(parser_, &settings);
     StationTableOptions bands;
     bands.interval = step.value_or(job->settings.stationInterval);
     requireTable(job->alignment, bands, job->stationing, QStringLiteral("请加大 --step"));
 
-    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval, &job->stationing},
+    const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval, &job->stationing,
+                                      plan ? &*plan : nullptr},
                           settings);
     if (!sheets.refusal().empty()) {
         problem(QString::fromStdString(sheets.refusal()));
@@ -536,6 +571,25 @@ std::optional<HorizontalAlignment> Tool::loadPlan(const QString& path)
     std::optional<HorizontalAlignment> plan = loadPlanInput(path, start, &found);
     problems(found);
     return plan;
+}
+
+std::optional<std::optional<HorizontalAlignment>> Tool::planFor(const JobInputs& job)
+{
+    if (parser_.isSet(QStringLiteral("plan"))) {
+        std::optional<HorizontalAlignment> plan = loadPlan(parser_.value(QStringLiteral("plan")));
+        if (!plan)
+            return std::nullopt;
+        return plan;
+    }
+    if (job.plan.empty())
+        return std::optional<HorizontalAlignment>();
+    auto built = HorizontalAlignment::build(job.plan);
+    if (auto* plan = std::get_if<HorizontalAlignment>(&built))
+        return std::optional<HorizontalAlignment>(std::move(*plan));
+    problem(QStringLiteral("注意：“%1”中的平面线形有错误，未用：").arg(positionals_[0]));
+    for (const PlanProblem& p : std::get<std::vector<PlanProblem>>(built))
+        problem(QStringLiteral("  ") + QString::fromStdString(p.message));
+    return std::optional<HorizontalAlignment>();
 }
 
 int Tool::plan()

@@ -330,6 +330,17 @@ void TestCli::exitStatus_data()
                        "--step",  "50",     "-o",      "{dir}/s.DXF"}
         << 0 << QString() << QString();
     QTest::newRow("sheet without output") << QStringList{"sheet", example} << 2 << QString() << QStringLiteral("-o");
+    QTest::newRow("sheet with a plan")
+        << QStringList{"sheet", example, "--plan", "{examples}/plan_80kmh.csv", "--start", "K3+200", "-o", "{dir}/p.pdf"}
+        << 0 << QString() << QString();
+    QTest::newRow("sheet with --start alone") << QStringList{"sheet", example, "--start", "K3+200", "-o", "{dir}/p.pdf"}
+                                              << 2 << QString() << QStringLiteral("须与 --plan 一起给出");
+    QTest::newRow("sheet with a plan that is no route")
+        << QStringList{"sheet", example, "--plan", "{dir}/bad_controls.csv", "-o", "{dir}/p.pdf"} << 1 << QString()
+        << QString();
+    QTest::newRow("convert with a plan to CSV")
+        << QStringList{"convert", example, "{dir}/x.csv", "--plan", "{examples}/plan_80kmh.csv"} << 2 << QString()
+        << QStringLiteral("只能用于写成 .xml 项目文件");
     QTest::newRow("sheet as picture") << QStringList{"sheet", example, "-o", "{dir}/s.png"} << 2 << QString()
                                       << QStringLiteral(".pdf 或 .dxf");
     QTest::newRow("scale not offered") << QStringList{"sheet", example, "--scale", "3000", "-o", "{dir}/s.pdf"} << 2
@@ -1192,6 +1203,13 @@ void TestCli::planTablesToFiles()
     QCOMPARE(stdoutRun.out.count("\r\n"), 1 + 260 + 4 * 5 + 1);
     QCOMPARE(run({"plan", plan, "-o", "{dir}/plan.xlsx"}).status, 0);
     QVERIFY(fileBytes(dir_.filePath("plan.xlsx")).startsWith("PK\x03\x04"));
+    // convert --plan keeps the plan in the project file: its tables read back the same.
+    QCOMPARE(run({"convert", "{examples}/alignment_80kmh.csv", "{dir}/with_plan.xml", "--plan", plan, "--start",
+                  "K3+200"})
+                 .status,
+             0);
+    QCOMPARE(run({"plan", "{dir}/with_plan.xml"}).out, run({"plan", plan, "--start", "K3+200"}).out);
+    QVERIFY(!run({"plan", "{dir}/with_plan.xml"}).out.isEmpty());
 }
 
 // The proposal as a project file: the check finds nothing in it, and the

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "calc/angle_text.h"
+#include "calc/chain_breaks.h"
 #include "calc/plan/clothoid.h"
 #include "calc/plan/horizontal_alignment.h"
 #include "calc/plan/plan_from_elements.h"
@@ -78,6 +79,7 @@ private slots:
     void boundariesAndCurvature();
     void coordinateTableRows();
     void coordinateTableLimits();
+    void coordinateTableWithChainBreaks();
     void elementsRecoverTheLayout_data();
     void elementsRecoverTheLayout();
     void elementsThatAreNoLayout_data();
@@ -400,6 +402,54 @@ void TestPlan::coordinateTableRows()
     for (const CoordinateRow& r : buildCoordinateTable(a, options))
         stretch << QString::fromStdString(formatStation(r.station));
     QCOMPARE(stretch, (QStringList{"K0+700.000", "K0+800.000"}));
+}
+
+void TestPlan::coordinateTableWithChainBreaks()
+{
+    // The right angle of R 300 (ZY 700, QZ 935.619, YZ 1171.239, ZD
+    // 1871.239 along the line) under a 短链 K0+450=K0+480 (at 450 along the
+    // line; labels after it are 30 m on) and a 长链 K1+250=K1+200 (at 1220;
+    // labels after it are 20 m back, so K1+200 to K1+250 occur twice). At
+    // 100 m the multiples are those of the labels, restarting after each
+    // break; each break has a row of its own at its back face.
+    auto breaks = Stationing::build({{450, 480, ""}, {1250, 1200, ""}});
+    CoordinateTableOptions options;
+    options.interval = 100;
+    options.stationing = std::get<Stationing>(breaks);
+    const auto plan = std::make_shared<const HorizontalAlignment>(built(rightAngle(300)));
+    const CoordinateTable table(plan, options);
+    const ReportTable t = coordinateTableReport(table);
+    QStringList stations, remarks;
+    for (const auto& row : t.rows) {
+        stations << text(row[0]);
+        remarks << text(row[4]);
+    }
+    QCOMPARE(stations, (QStringList{
+        "K0+000.000", "K0+100.000", "K0+200.000", "K0+300.000", "K0+400.000", "K0+450.000",
+        "K0+500.000", "K0+600.000", "K0+700.000", "K0+730.000", "K0+800.000", "K0+900.000", "K0+965.619",
+        "K1+000.000", "K1+100.000", "K1+200.000(1)", "K1+201.239(1)", "K1+250.000(1)",
+        "K1+300.000", "K1+400.000", "K1+500.000", "K1+600.000", "K1+700.000", "K1+800.000", "K1+851.239"}));
+    QCOMPARE(remarks[0], QStringLiteral("起点"));
+    QCOMPARE(remarks[5], QStringLiteral("K0+450.000=K0+480.000 短链 30.000 m"));
+    QCOMPARE(remarks[9], QStringLiteral("JD1 ZY"));
+    QCOMPARE(remarks[16], QStringLiteral("JD1 YZ"));
+    QCOMPARE(remarks[17], QStringLiteral("K1+250.000=K1+200.000 长链 50.000 m"));
+    QCOMPARE(remarks.last(), QStringLiteral("终点"));
+    QCOMPARE(table.size(), std::size_t(25));
+    // K0+600 is 570 m along the first leg north; K1+300 is 1320 m along the
+    // line, 148.761 m east of YZ (1000, 300).
+    QCOMPARE(text(t.rows[7][1]), QStringLiteral("570.000"));
+    QCOMPARE(text(t.rows[7][2]), QStringLiteral("0.000"));
+    QCOMPARE(text(t.rows[18][1]), QStringLiteral("1000.000"));
+    QCOMPARE(text(t.rows[18][2]), QStringLiteral("448.761"));
+    // Rows read one at a time are the rows read in order.
+    const std::vector<CoordinateRow> all = table.rows(0, table.size());
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        QCOMPARE(table.station(k), all[k].station);
+        QCOMPARE(table.row(k).point.y, all[k].point.y);
+    }
+    // The curve table's stations are labelled too: ZY at 700 along the line is K0+730.
+    QCOMPARE(cell(planCurveTableReport(*plan, options.stationing), 1, "ZH（ZY）"), QStringLiteral("K0+730.000"));
 }
 
 void TestPlan::coordinateTableLimits()

@@ -50,6 +50,12 @@ std::vector<BandStation> bandStations(const IndexedSheetSource& source, double f
         if (f->endStation)
             add(*f->endStation, true);
     }
+    // The route in plan's main points.
+    if (const HorizontalAlignment* plan = source.source().plan)
+        for (const PlanCurve& c : plan->curves())
+            if (c.hasCurve() && c.hz >= from && c.zh <= to)
+                for (double at : {c.zh, c.hy, c.qz, c.yh, c.hz})
+                    add(at, true);
     // The sheet's own ends, where they are not the table's, where there is room.
     add(from, false);
     add(to, false);
@@ -255,8 +261,11 @@ void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const
             break;
         case SheetBand::GradeLength: drawGrades(canvas, source, slot.box); break;
         case SheetBand::Geology: drawGeology(canvas, settings.geology, slot.box); break;
-        case SheetBand::HorizontalAlignment:  // no horizontal alignment to draw yet
-        case SheetBand::VerticalCurves:       // the curves' brackets are drawn with the curves
+        case SheetBand::HorizontalAlignment:
+            if (const HorizontalAlignment* plan = source.source().plan)
+                drawPlanBand(canvas, *plan, slot.box);
+            break;
+        case SheetBand::VerticalCurves:  // the curves' brackets are drawn with the curves
             break;
         }
     }

@@ -73,6 +73,10 @@ void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, cons
 void drawSheetFeatures(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
 void drawSheetChainBreaks(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
 void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
+// The 直线及平曲线 band: the straight at mid-height, each curve of the route
+// in plan a step up (turning right) or down (left) from its ZH to its HZ,
+// the spirals slanted, labelled with its JD, α, R and Ls.
+void drawPlanBand(SheetCanvas& canvas, const HorizontalAlignment& plan, const SheetBox& box);
 
 // The texts that stand up through the drawing, which datum steps keep
 // clear of: a grade change point's station and elevation and a feature's

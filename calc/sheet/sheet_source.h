@@ -7,6 +7,7 @@
 #include "calc/elevation_range.h"
 #include "calc/exact_figures.h"
 #include "calc/job.h"
+#include "calc/plan/horizontal_alignment.h"
 
 namespace talvenor {
 
@@ -17,6 +18,7 @@ struct SheetSource {
     const RouteFeatures* features = nullptr;  // none: no features
     double stationInterval = 20;              // m, the stations written in the bands
     const Stationing* stationing = nullptr;   // the chain breaks; none: stations are distances
+    const HorizontalAlignment* plan = nullptr;  // none: the 直线及平曲线 band stays empty
 };
 
 // A station written in the bands: the station table's rows (the interval's

@@ -11,7 +11,7 @@ namespace talvenor {
 void FindingsModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
     if (solution_ && solution_->findings == solution->findings && solution_->shown == solution->shown
-        && solution_->stationing.breaks() == solution->stationing.breaks()) {
+        && solution_->plan == solution->plan && solution_->stationing.breaks() == solution->stationing.breaks()) {
         solution_ = solution;
         return;
     }
@@ -38,6 +38,8 @@ int FindingsModel::pointOf(int row) const
     if (row < 0 || row >= rowCount())
         return -1;
     const DesignFinding& finding = findings()[std::size_t(row)];
+    if (isPlanSubject(finding.subject))
+        return -1;
     if (finding.feature < 0 || !solution_->shown)
         return finding.point;
     // A route feature's finding is at its station: the point at or before it.
@@ -45,6 +47,14 @@ int FindingsModel::pointOf(int row) const
     const auto after = std::upper_bound(points.begin(), points.end(), finding.station,
                                         [](double station, const AlignmentPoint& p) { return station < p.chainage; });
     return int(std::max<std::ptrdiff_t>(after - points.begin() - 1, 0));
+}
+
+int FindingsModel::intersectionOf(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const DesignFinding& finding = findings()[std::size_t(row)];
+    return isPlanSubject(finding.subject) ? finding.point : -1;
 }
 
 int FindingsModel::rowCount(const QModelIndex& parent) const
@@ -79,6 +89,13 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case 0: return QString::fromUtf8(findingSeverityText(finding.severity));
     case 1:
+        if (isPlanSubject(finding.subject)) {
+            const HorizontalAlignment* plan = solution_->plan.get();
+            if (!plan || finding.point < 0 || finding.point >= static_cast<int>(plan->points().size()))
+                return QString::fromStdString(solution_->stationing.text(finding.station));
+            return QStringLiteral("%1 %2").arg(QString::fromStdString(plan->pointName(std::size_t(finding.point))),
+                                               QString::fromStdString(solution_->stationing.text(finding.station)));
+        }
         if (finding.feature >= 0)
             return QString::fromStdString(solution_->stationing.text(finding.station));
         if (!solution_->shown || finding.point < 0 || finding.point >= static_cast<int>(solution_->shown->points().size()))

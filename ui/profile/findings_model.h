@@ -17,8 +17,11 @@ public:
 
     // The findings of the profile a solution shows.
     void showSolution(const std::shared_ptr<const JobSolution>& solution);
-    // The point a finding is about (a grade's first point for grade findings).
+    // The point a finding is about (a grade's first point for grade
+    // findings); -1 for the plan chapter's.
     int pointOf(int row) const;
+    // The intersection point a finding of the plan chapter is about; -1 for the others.
+    int intersectionOf(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

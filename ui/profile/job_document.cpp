@@ -35,7 +35,7 @@ private:
     static constexpr int kSettingsId = 1;
     bool settingsOnly() const
     {
-        return edit_.settings && !edit_.points && !edit_.features && !edit_.ground && !edit_.chainBreaks;
+        return edit_.settings && !edit_.points && !edit_.features && !edit_.ground && !edit_.chainBreaks && !edit_.plan;
     }
     JobDocument& document_;
     JobEdit edit_;
@@ -170,6 +170,44 @@ bool JobDocument::setSettings(const QString& text, const JobSettings& settings)
     return edit(text, std::move(change));
 }
 
+bool JobDocument::setPlan(const QString& text, PlanLayout plan)
+{
+    if (plan == job_.plan)
+        return false;
+    JobEdit change;
+    change.plan = JobEdit::Replace<PlanLayout>{job_.plan, std::move(plan)};
+    return edit(text, std::move(change));
+}
+
+void JobDocument::beginLivePlanEdit()
+{
+    endLiveBeforeChange();
+    livePlanStart_ = job_.plan;
+}
+
+bool JobDocument::tryLivePlan(const PlanLayout& plan, std::string* problem)
+{
+    if (!livePlanStart_)
+        return false;
+    if (plan == job_.plan)
+        return true;
+    Job candidate = job_;
+    candidate.plan = plan;
+    auto built = buildSolution(candidate, solution_.get(), JobChange::ofPlan());
+    if (!built->plan) {
+        if (problem)
+            *problem = built->planProblems.empty() ? std::string() : built->planProblems.front().message;
+        return false;
+    }
+    job_ = std::move(candidate);
+    solution_ = std::move(built);
+    SolutionUpdate update;
+    update.reset = false;
+    update.change = JobChange::ofPlan();
+    emit solutionChanged(solution_, update);
+    return true;
+}
+
 void JobDocument::beginLiveEdit()
 {
     endLiveBeforeChange();
@@ -178,7 +216,7 @@ void JobDocument::beginLiveEdit()
 
 bool JobDocument::tryLive(const std::vector<AlignmentPoint>& points, std::string* problem)
 {
-    if (!isLiveEditing())
+    if (!liveStart_)
         return false;
     Job candidate = job_;
     const std::optional<JobEdit::PointsSplice> splice = pointsSpliceTo(job_, points);
@@ -206,7 +244,17 @@ bool JobDocument::tryLive(const std::vector<AlignmentPoint>& points, std::string
 
 bool JobDocument::endLiveEdit(const QString& text)
 {
-    if (!isLiveEditing())
+    if (livePlanStart_) {
+        PlanLayout start = std::move(*livePlanStart_);
+        livePlanStart_.reset();
+        if (start == job_.plan)
+            return false;
+        JobEdit change;
+        change.plan = JobEdit::Replace<PlanLayout>{std::move(start), job_.plan};
+        undoStack_.push(new JobEditCommand(*this, text, std::move(change), true));
+        return true;
+    }
+    if (!liveStart_)
         return false;
     Job start;
     talvenor::splicePoints(start, 0, 0, std::move(*liveStart_));
@@ -221,7 +269,18 @@ bool JobDocument::endLiveEdit(const QString& text)
 
 void JobDocument::cancelLiveEdit()
 {
-    if (!isLiveEditing())
+    if (livePlanStart_) {
+        PlanLayout start = std::move(*livePlanStart_);
+        livePlanStart_.reset();
+        if (start != job_.plan) {
+            JobEdit back;
+            back.plan = JobEdit::Replace<PlanLayout>{job_.plan, std::move(start)};
+            apply(back, true);
+        }
+        emit liveEditCancelled();
+        return;
+    }
+    if (!liveStart_)
         return;
     std::vector<PointEntry> start = std::move(*liveStart_);
     liveStart_.reset();

@@ -64,6 +64,8 @@ public:
     bool setChainBreaks(const QString& text, ChainBreaks breaks, std::size_t* unlabelled = nullptr);
     // Settings typed one character after another make one step.
     bool setSettings(const QString& text, const JobSettings& settings);
+    // The route in plan replaced (a JD typed, inserted, deleted, a plan pasted or imported).
+    bool setPlan(const QString& text, PlanLayout plan);
 
     // A change shown while it is being made (a point dragged on the
     // drawing): beginLiveEdit remembers the points, tryLive shows other
@@ -76,7 +78,12 @@ public:
     bool tryLive(const std::vector<AlignmentPoint>& points, std::string* problem = nullptr);
     bool endLiveEdit(const QString& text);
     void cancelLiveEdit();
-    bool isLiveEditing() const { return liveStart_.has_value(); }
+    bool isLiveEditing() const { return liveStart_.has_value() || livePlanStart_.has_value(); }
+    // The same for the route in plan (an intersection point dragged in the
+    // plan view): tryLivePlan shows a plan that forms a route, else says why.
+    // endLiveEdit and cancelLiveEdit end either kind.
+    void beginLivePlanEdit();
+    bool tryLivePlan(const PlanLayout& plan, std::string* problem = nullptr);
 
 signals:
     void solutionChanged(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update);
@@ -95,6 +102,7 @@ private:
     Job job_;
     std::shared_ptr<const JobSolution> solution_;
     std::optional<std::vector<PointEntry>> liveStart_;  // every point when the live edit began
+    std::optional<PlanLayout> livePlanStart_;           // the plan when a live plan edit began
     bool modified_ = false;  // as last announced
 };
 

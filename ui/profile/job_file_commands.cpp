@@ -14,6 +14,7 @@
 #include "files/alignment_files.h"
 #include "files/file_io.h"
 #include "files/landxml.h"
+#include "files/plan_files.h"
 #include "files/job_files.h"
 #include "files/sheet_dxf.h"
 #include "files/table_export.h"
@@ -52,6 +53,8 @@ const QStringList JobFileCommands::kRouteFeatureOpenFilters{QStringLiteral("控�
 const QStringList JobFileCommands::kRouteFeatureSaveFilters{QStringLiteral("CSV 文件 (*.csv)")};
 const QStringList JobFileCommands::kChainBreakFilters{QStringLiteral("断链文件 (*.csv *.txt)"),
                                                       QStringLiteral("所有文件 (*)")};
+const QStringList JobFileCommands::kPlanFilters{QStringLiteral("平面线形文件 (*.csv *.txt *.xml)"),
+                                                QStringLiteral("所有文件 (*)")};
 const QStringList JobFileCommands::kTableFilters{QStringLiteral("CSV 文件 (*.csv)"),
                                                  QStringLiteral("Excel 工作簿 (*.xlsx)")};
 const QStringList JobFileCommands::kLandXmlFilters{QStringLiteral("LandXML 文件 (*.xml)")};
@@ -392,6 +395,25 @@ bool JobFileCommands::importChainBreaks()
     return true;
 }
 
+bool JobFileCommands::importPlan()
+{
+    const QString path = dialog_.chooseFileToOpen(choice(QStringLiteral("导入平面线形"), kPlanFilters));
+    if (path.isEmpty())
+        return false;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    load<LoadedPlan>(
+        path, [path](const Cancellation&) { return loadPlanFile(path); },
+        [this, path](LoadedPlan& loaded) {
+            if (!loaded.errors.isEmpty()) {
+                messages_.showError(
+                    QStringLiteral("无法导入平面线形：\n%1\n\n原因：%2").arg(shownPath(path), reasons(loaded.errors)));
+                return;
+            }
+            document_.setPlan(QStringLiteral("导入平面线形"), std::move(loaded.plan));
+        });
+    return true;
+}
+
 bool JobFileCommands::exportChainBreaks()
 {
     const QString path = chooseExportPath(QStringLiteral("导出断链"), kRouteFeatureSaveFilters, QStringLiteral("断链"));
@@ -405,6 +427,11 @@ bool JobFileCommands::exportChainBreaks()
 }
 
 bool JobFileCommands::exportTable(const ReportTable& table, const QString& caption, const QString& sheetName)
+{
+    return exportTable(reportRows(table), caption, sheetName);
+}
+
+bool JobFileCommands::exportTable(const ReportRows& table, const QString& caption, const QString& sheetName)
 {
     const QString path = chooseExportPath(caption, kTableFilters, sheetName);
     if (path.isEmpty())

@@ -72,11 +72,15 @@ public:
     bool importGround();
     bool importRouteFeatures();
     bool importChainBreaks();
+    // The route in plan from a plan CSV, LandXML or project file (one undo step).
+    bool importPlan();
     bool exportRouteFeatures();
     bool exportChainBreaks();
     // The points as CSV; the current file stays what it is.
     bool exportPoints();
     bool exportTable(const ReportTable& table, const QString& caption, const QString& sheetName);
+    // A table given row by row (a long one, formatted as it is written).
+    bool exportTable(const ReportRows& table, const QString& caption, const QString& sheetName);
     bool exportLandXml();
     // Lays the report out as a PDF (its sheets on their paper, its tables
     // on A4) and saves it like every other file.
@@ -97,6 +101,7 @@ public:
     static const QStringList kRouteFeatureOpenFilters;
     static const QStringList kRouteFeatureSaveFilters;
     static const QStringList kChainBreakFilters;
+    static const QStringList kPlanFilters;
     static const QStringList kTableFilters;
     static const QStringList kLandXmlFilters;
     static const QStringList kPdfFilters;

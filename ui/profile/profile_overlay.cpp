@@ -19,7 +19,7 @@ BrokenMarks brokenMarks(const std::vector<DesignFinding>& findings)
         flags[std::size_t(index)] = true;
     };
     for (const DesignFinding& finding : findings) {
-        if (finding.severity != FindingSeverity::BreaksLimit)
+        if (finding.severity != FindingSeverity::BreaksLimit || isPlanSubject(finding.subject))
             continue;
         mark(marks.points, finding.point);
         if (finding.subject == FindingSubject::Grade || finding.subject == FindingSubject::GradeLength)

@@ -104,6 +104,10 @@ ReportPlan::ReportPlan(const ProfileReport& report) : report_(report), measure_(
         tables_.push_back(layOutTable(report_.curveTable, QStringLiteral("纵坡、竖曲线表")));
     if (!report_.stationTable.header.empty() && !report_.stationTable.rows.empty())
         tables_.push_back(layOutTable(report_.stationTable, QStringLiteral("逐桩设计高程表")));
+    if (!report_.planCurveTable.header.empty() && !report_.planCurveTable.rows.empty())
+        tables_.push_back(layOutTable(report_.planCurveTable, QStringLiteral("直线、曲线及转角表")));
+    if (!report_.coordinateTable.header.empty() && !report_.coordinateTable.rows.empty())
+        tables_.push_back(layOutTable(report_.coordinateTable, QStringLiteral("逐桩坐标表")));
 
     const int sheetPages = sheets() ? sheets()->count() : 0;
     for (int k = 0; k < sheetPages; ++k)

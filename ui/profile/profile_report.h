@@ -22,6 +22,9 @@ struct ProfileReport {
     std::shared_ptr<const SheetSet> sheets;  // none (no valid profile): the tables alone
     ReportTable curveTable;
     ReportTable stationTable;
+    // The route in plan's tables, after those of the profile (empty: none).
+    ReportTable planCurveTable;
+    ReportTable coordinateTable;
     QString fileName;  // shown on each table page; empty for an unsaved profile
 };
 

@@ -6,15 +6,17 @@ namespace {
 // The sheets and the data they point into, made in place and never moved.
 struct HeldSheets {
     HeldSheets(std::shared_ptr<const VerticalAlignment> a, GroundLine g, RouteFeatures f, Stationing s,
-               double interval, const SheetSettings& settings)
+               double interval, const SheetSettings& settings, std::shared_ptr<const HorizontalAlignment> p)
         : alignment(std::move(a)),
+          plan(std::move(p)),
           ground(std::move(g)),
           features(std::move(f)),
           stationing(std::move(s)),
-          sheets({alignment.get(), &ground, &features, interval, &stationing}, settings)
+          sheets({alignment.get(), &ground, &features, interval, &stationing, plan.get()}, settings)
     {
     }
     std::shared_ptr<const VerticalAlignment> alignment;
+    std::shared_ptr<const HorizontalAlignment> plan;
     GroundLine ground;
     RouteFeatures features;
     Stationing stationing;
@@ -25,10 +27,12 @@ struct HeldSheets {
 
 std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
                                              RouteFeatures features, Stationing stationing, double stationInterval,
-                                             const SheetSettings& settings)
+                                             const SheetSettings& settings,
+                                             std::shared_ptr<const HorizontalAlignment> plan)
 {
     auto held = std::make_shared<const HeldSheets>(std::move(alignment), std::move(ground), std::move(features),
-                                                   std::move(stationing), stationInterval, settings);
+                                                   std::move(stationing), stationInterval, settings,
+                                                   std::move(plan));
     return std::shared_ptr<const SheetSet>(held, &held->sheets);
 }
 

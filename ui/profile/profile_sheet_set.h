@@ -14,7 +14,8 @@ namespace talvenor {
 // that they can be kept (by a print preview, say) after the profile changes.
 std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
                                              RouteFeatures features, Stationing stationing, double stationInterval,
-                                             const SheetSettings& settings);
+                                             const SheetSettings& settings,
+                                             std::shared_ptr<const HorizontalAlignment> plan = nullptr);
 
 // The check the sheet settings make as they change (see
 // SheetSettingsDialog::setFitCheck): the same profile's sheets at the

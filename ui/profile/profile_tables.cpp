@@ -135,7 +135,12 @@ QWidget* ProfileTables::createCheckTab()
     findingsView_->horizontalHeader()->setStretchLastSection(true);
     // Double-click, or Enter on a finding, selects its point.
     connect(findingsView_, &QTableView::activated, this,
-            [this](const QModelIndex& index) { emit pointActivated(findingsModel_->pointOf(index.row())); });
+            [this](const QModelIndex& index) {
+                if (const int jd = findingsModel_->intersectionOf(index.row()); jd >= 0)
+                    emit intersectionActivated(jd);
+                else
+                    emit pointActivated(findingsModel_->pointOf(index.row()));
+            });
     connect(speed_, &QComboBox::currentIndexChanged, this, &ProfileTables::takeSpeed);
 
     auto* bar = new QHBoxLayout;

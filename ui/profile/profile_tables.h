@@ -50,6 +50,8 @@ public:
 signals:
     // A row of the curve table or the design check was activated.
     void pointActivated(int index);
+    // A finding of the plan chapter was activated: the intersection point it names.
+    void intersectionActivated(int index);
 
 private:
     QWidget* createStationTab();

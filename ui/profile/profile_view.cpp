@@ -296,6 +296,16 @@ void ProfileView::paintEvent(QPaintEvent*)
             painter.drawText(QPointF(left, baseline),
                              metrics.elidedText(readoutText(), Qt::ElideRight, exaggerationLeft - 12 - left));
         }
+        if (d_->marked) {
+            const QRectF area = d_->mapping.area();
+            const double x = d_->mapping.toPainter(*d_->marked, 0).x();
+            if (x >= area.left() && x <= area.right()) {
+                painter.setPen(QPen(QColor(220, 0, 120), 1.5));
+                painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                painter.drawText(QPointF(x + 4, area.top() + metrics.ascent() + 2),
+                                 QString::fromStdString(d_->stationing.text(*d_->marked)));
+            }
+        }
         paintPointLabel(painter);
     } else {
         painter.setPen(palette().color(QPalette::PlaceholderText));
@@ -310,6 +320,16 @@ void ProfileView::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
+
+void ProfileView::setMarkedStation(std::optional<double> station)
+{
+    if (d_->marked == station)
+        return;
+    d_->marked = station;
+    update();
+}
+
+std::optional<double> ProfileView::markedStation() const { return d_->marked; }
 
 void ProfileView::zoomAround(const QPointF& anchor, double factor)
 {

@@ -53,6 +53,10 @@ public:
     // The design check's findings: the selected point, when one names it as
     // breaking a limit, and the features they name are drawn red.
     void setFindings(const std::vector<DesignFinding>& findings);
+    // A station (continuous, m) marked by a line across the drawing with its
+    // label, as selected in another view; none: no mark.
+    void setMarkedStation(std::optional<double> station);
+    std::optional<double> markedStation() const;
     void setSelectedPoint(int index);  // -1 for none
     int selectedPoint() const;
     // Whether the points can be dragged, inserted, removed and moved with

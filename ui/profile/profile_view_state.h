@@ -38,6 +38,7 @@ struct ProfileView::State {
     BrokenMarks marks;
     ProfileMapping mapping;
     int selected = -1;
+    std::optional<double> marked;  // a station shown from elsewhere (the plan view)
     int exaggeration = kDefaultExaggeration;
     bool followsWhole = true;  // fits again on changes until the user zooms, pans or edits on the drawing
     bool editable = false;

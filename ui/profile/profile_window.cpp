@@ -13,15 +13,21 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "calc/earthwork_report.h"
+#include "calc/plan/plan_tables.h"
 #include "calc/report_tables.h"
 #include "calc/sheet/sheet_set.h"
 #include "files/sheet_pdf.h"
 #include "ui/background_tasks.h"
+#include "ui/plan/plan_parts.h"
+#include "ui/plan/plan_tab.h"
+#include "ui/plan/plan_table_tab.h"
+#include "ui/plan/plan_view.h"
 #include "ui/profile/chain_breaks_model.h"
 #include "ui/profile/chain_breaks_tab.h"
 #include "ui/profile/curve_table_model.h"
@@ -97,6 +103,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     chainBreaks_ = new ChainBreaksModel(*document_, this);
 
     QWidget* pointsPane = createPointsPane();
+    plan_ = new PlanParts(*document_, *files_, this);
     profileView_ = new ProfileView(this);
     profileView_->setObjectName(QStringLiteral("profileView"));
     profileView_->setAccessibleName(QStringLiteral("纵断面图"));
@@ -116,7 +123,11 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     drawingLayout->setSpacing(0);
     drawingLayout->addWidget(withStaleBanner(drawingBanner_, profileView_, this), 1);
     drawingLayout->addWidget(gradeLine_->bar());
-    rightSplitter_->addWidget(drawingPane);
+    drawingTabs_ = new QTabWidget(this);
+    drawingTabs_->setObjectName(QStringLiteral("drawingTabs"));
+    drawingTabs_->addTab(drawingPane, QStringLiteral("纵断面图"));
+    drawingTabs_->addTab(&plan_->tab(), QStringLiteral("平面图"));
+    rightSplitter_->addWidget(drawingTabs_);
     rightSplitter_->addWidget(withStaleBanner(tablesBanner_, tabs, this));
     rightSplitter_->setStretchFactor(0, 3);
     rightSplitter_->setStretchFactor(1, 2);
@@ -210,6 +221,8 @@ QWidget* ProfileWindow::createTabs()
     breaksTab_ = new ChainBreaksTab(*chainBreaks_, this);
     breaksTab_->setObjectName(QStringLiteral("chainBreaksTab"));
     tables_->insertTab(4, breaksTab_, QStringLiteral("断链"));
+    tables_->addTab(&plan_->curveTab(), QStringLiteral("直线、曲线及转角表"));
+    tables_->addTab(&plan_->coordinateTab(), QStringLiteral("逐桩坐标表"));
     QList<QTableView*> views = tables_->views();
     clipboard_ = std::make_unique<ProfileClipboard>(*points_, *pointsView_, views);
     return tables_;
@@ -236,6 +249,8 @@ void ProfileWindow::connectParts()
     connect(chainBreaks_, &ChainBreaksModel::stationsUnlabelled, this, [showMessage](int count) {
         showMessage(QStringLiteral("%1 处桩号在新的断链下不再唯一或已不存在，保持原位置不变").arg(count));
     });
+    connect(&plan_->tab(), &PlanTab::message, this, showMessage);
+    connect(&plan_->tab().view(), &PlanView::stationClicked, this, &ProfileWindow::selectStation);
     connect(editor_, &PointEditor::pointSelected, this, &ProfileWindow::selectPoint);
     // The editor has made the drag one step by now; the columns fit what it left.
     connect(profileView_, &ProfileView::pointDragFinished, pointsView_, [this] { pointsView_->fitDerivedColumns(); });
@@ -243,9 +258,17 @@ void ProfileWindow::connectParts()
             [this](const QModelIndex& current) {
                 const bool point = current.isValid() && !points_->isNewPointRow(current.row());
                 profileView_->setSelectedPoint(point ? current.row() : -1);
+                // The point's station shows in the plan too.
+                const JobSolution& solution = *document_->solution();
+                if (point && solution.shown && std::size_t(current.row()) < solution.shown->points().size())
+                    plan_->tab().view().setMarkedStation(solution.shown->points()[std::size_t(current.row())].chainage);
             });
     connect(profileView_, &ProfileView::pointClicked, this, &ProfileWindow::selectPoint);
     connect(tables_, &ProfileTables::pointActivated, this, &ProfileWindow::selectPoint);
+    connect(tables_, &ProfileTables::intersectionActivated, this, [this](int index) {
+        drawingTabs_->setCurrentWidget(&plan_->tab());
+        plan_->tab().selectPoint(index);
+    });
 }
 
 void ProfileWindow::connectActions()
@@ -397,6 +420,7 @@ void ProfileWindow::showSolution(const std::shared_ptr<const JobSolution>& solut
     features_->showSolution(solution, update);
     chainBreaks_->showSolution(solution);
     profileView_->showSolution(solution);
+    plan_->showSolution(solution);
     tables_->showSolution(solution);
     if (update.change.settings) {
         snap_->show(solution->settings.snap);
@@ -472,6 +496,13 @@ void ProfileWindow::selectPoint(int index)
     profileView_->setSelectedPoint(index);
 }
 
+void ProfileWindow::selectStation(double station)
+{
+    const JobSolution& solution = *document_->solution();
+    statusBar()->showMessage(QString::fromStdString(solution.stationing.text(station)), kStatusMessageMs);
+    profileView_->setMarkedStation(station);
+}
+
 void ProfileWindow::copy() { clipboard_->copy(); }
 void ProfileWindow::cut() { clipboard_->cut(); }
 void ProfileWindow::paste() { clipboard_->paste(); }
@@ -503,8 +534,7 @@ std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
     if (!solution.shown)
         return nullptr;
     return makeSheetSet(solution.shown, solution.ground, solution.features, solution.stationing,
-                        solution.settings.stationInterval,
-                        sheetSettings());
+                        solution.settings.stationInterval, sheetSettings(), solution.plan);
 }
 
 void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
@@ -536,6 +566,10 @@ ProfileReport ProfileWindow::report() const
     if (solution.shown && tablesAfterSheets_) {
         report.curveTable = curveTableReport(*solution.shown);
         report.stationTable = tables_->stationModel().table();
+        if (solution.planTables) {
+            report.planCurveTable = solution.planTables->curveTable;
+            report.coordinateTable = coordinateTableReport(solution.planTables->coordinates);
+        }
     }
     report.fileName = files_->filePath().isEmpty() ? QString() : QFileInfo(files_->filePath()).fileName();
     return report;

@@ -15,6 +15,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QSplitter;
+class QTabWidget;
 class QTableView;
 class QToolBar;
 
@@ -32,6 +33,7 @@ class JobDocument;
 class JobFileCommands;
 class MessageBox;
 class PlaceDialog;
+class PlanParts;
 class PointEditor;
 class PointsModel;
 class PointsTableView;
@@ -98,6 +100,9 @@ public:
     QString earthworkTotalsText() const;
     ProfileView& profileView() { return *profileView_; }
     ProfileTables& tables() { return *tables_; }
+    // The route in plan: the 平面图 tab beside the drawing and the plan's tables.
+    PlanParts& planParts() { return *plan_; }
+    QTabWidget& drawingTabs() { return *drawingTabs_; }
     // What Print and Export PDF lay out: the profile sheets of the profile
     // shown and, as chosen, its tables after them.
     ProfileReport report() const;
@@ -144,6 +149,8 @@ private:
     void showSolution(const std::shared_ptr<const JobSolution>& solution, const SolutionUpdate& update);
     void showStatus(const JobSolution& solution);
     void selectPoint(int index);
+    // A station selected in the plan: marked on the profile drawing.
+    void selectStation(double station);
     void nextPane();
     void print();
     // Print and every export of the profile: unavailable while the points
@@ -179,6 +186,8 @@ private:
     StaleBanner* drawingBanner_ = nullptr;
     StaleBanner* tablesBanner_ = nullptr;
     ProfileView* profileView_ = nullptr;
+    QTabWidget* drawingTabs_ = nullptr;
+    PlanParts* plan_ = nullptr;
     QComboBox* exaggeration_ = nullptr;
     ProfileTables* tables_ = nullptr;
     RouteFeaturesTab* featuresTab_ = nullptr;
