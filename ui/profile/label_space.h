@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace talvenor {
@@ -29,9 +30,15 @@ public:
     const std::vector<QRectF>& labels() const { return labels_; }
 
 private:
+    void enter(const QRectF& box);
+
     QRectF bounds_;
     std::vector<QRectF> symbols_;
     std::vector<QRectF> labels_;
+    // Every box by the columns of the drawing it spans, so that a place is
+    // checked against its neighbours only (a long route seen whole has
+    // thousands of marks).
+    std::unordered_map<int, std::vector<QRectF>> columns_;
 };
 
 }  // namespace talvenor
