@@ -38,11 +38,12 @@ bool LabelSpace::isFree(const QRectF& box) const
     return true;
 }
 
-std::optional<QRectF> LabelSpace::place(std::initializer_list<QRectF> places)
+std::optional<QRectF> LabelSpace::place(std::initializer_list<QRectF> places, const QString& text)
 {
     for (const QRectF& box : places) {
         if (isFree(box)) {
             labels_.push_back(box);
+            texts_.push_back(text);
             enter(box);
             return box;
         }
