@@ -88,7 +88,7 @@ void BM_RepaintSteepProfileWhole(benchmark::State& state) { repaint(state, 0, th
 void BM_ReportPdf(benchmark::State& state)
 {
     ProfileReport report;
-    report.sheets = makeSheetSet(std::make_shared<const VerticalAlignment>(thousandPoints()), {}, {}, 20,
+    report.sheets = makeSheetSet(std::make_shared<const VerticalAlignment>(thousandPoints()), {}, {}, {}, 20,
                                  SheetSettings{});
     report.curveTable = curveTableReport(thousandPoints());
     StationTableOptions options;

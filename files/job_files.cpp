@@ -46,6 +46,9 @@ LoadedJob loadJob(const QString& path)
     loaded.hasSettings = read.hasSettings;
     loaded.errors = std::move(read.errors);
     loaded.groundErrors = std::move(read.groundErrors);
+    loaded.notKept = std::move(read.notKept);
+    for (const QString& problem : read.planErrors)
+        loaded.notKept << QStringLiteral("平面线形无法读取，未打开：%1").arg(problem);
     return loaded;
 }
 

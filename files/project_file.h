@@ -19,6 +19,7 @@ namespace talvenor {
 //     Feature code="talvenor.routeFeatures"    one nested Feature per route feature
 //   Alignments/Alignment/CoordGeom            the route in plan (a valid one): Line, Spiral, Curve
 //   Alignments/Alignment/Feature code="talvenor.plan"   its points as typed
+//   Alignments/Alignment/StaEquation          the chain breaks (断链)
 //   Project/Feature code="talvenor.settings"   every field of JobSettings
 // The extras are LandXML's own Feature and Property elements, so the file
 // validates against the LandXML 1.2 schema.
@@ -41,6 +42,9 @@ struct ProjectFileResult {
     QStringList errors;
     QStringList groundErrors;
     QStringList planErrors;
+    // What of a file of a later format version this version does not keep
+    // (the job loads without it, and must not be saved over that file).
+    QStringList notKept;
 };
 ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds = {});
 

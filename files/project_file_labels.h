@@ -17,6 +17,11 @@ namespace project_file {
 
 inline const QString kSettingsCode = QStringLiteral("talvenor.settings");
 inline const QString kSettingsName = QStringLiteral("纵断面设计设置");
+// The version of the file's format, a Property of the settings: 2 since
+// chain breaks and the route in plan; files without it are of version 1.
+// A file of a later version may hold parts this version would not keep.
+inline const QString kFormatVersionLabel = QStringLiteral("formatVersion");
+inline constexpr int kFormatVersion = 2;
 inline const QString kRadiiCode = QStringLiteral("talvenor.radii");
 inline const QString kRadiiName = QStringLiteral("竖曲线半径");
 inline const QString kRadiiLabel = QStringLiteral("radii");

@@ -407,7 +407,7 @@ void TestProfileCommands::pdfExport()
 {
     const auto alignment = doc_->document().solution()->shown;
     talvenor::ProfileReport report;
-    report.sheets = talvenor::makeSheetSet(alignment, {}, {}, 20, talvenor::SheetSettings{});
+    report.sheets = talvenor::makeSheetSet(alignment, {}, {}, {}, 20, talvenor::SheetSettings{});
     report.curveTable = talvenor::curveTableReport(*alignment);
     dialog_.answers << FakeFileDialog::Answer{folder_->filePath("report"), {}};
     QVERIFY(doc_->exportPdf(report));

@@ -102,7 +102,7 @@ struct Report {
         SheetSettings settings;
         settings.paper = paper;
         settings.horizontalScale = scale;
-        report.sheets = makeSheetSet(alignment, {}, {}, 20, settings);
+        report.sheets = makeSheetSet(alignment, {}, {}, {}, 20, settings);
     }
 };
 

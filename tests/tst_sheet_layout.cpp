@@ -104,6 +104,7 @@ private slots:
     void curvesInTheirBand();
     void gradeBand();
     void featuresAtTheirStations();
+    void chainBreaksOnTheSheet();
     void crowdedStationsAreThinned();
     void geologyNotes();
     void textWidth_data();
@@ -582,6 +583,48 @@ void TestSheetLayout::featuresAtTheirStations()
         QCOMPARE_GE(xs[k] - xs[k - 1], 4 - kTolerance);
     QVERIFY(textReading(stations, "K1+650"));
     QVERIFY(textReading(stations, "K1+800"));
+}
+
+// The crest (K1+500 to K2+600) with a 短链 K1+600=K1+650, reached at 1600
+// along the line, after which labels run 50 m ahead, and a 长链
+// K2+000=K1+950, reached at 2000 - 50 = 1950, after which labels are the
+// distance again, K1+950 to K2+000 coming twice.
+void TestSheetLayout::chainBreaksOnTheSheet()
+{
+    const VerticalAlignment alignment = profile_samples::crest();
+    const GroundLine ground;
+    const RouteFeatures features;
+    const Stationing stationing =
+        std::get<Stationing>(Stationing::build({{1600, 1650, ""}, {2000, 1950, ""}}));
+    const SheetSet sheets({&alignment, &ground, &features, 50, &stationing}, onA1());
+    const RecordingSink sink = drawn(sheets);
+    QCOMPARE(sink.sheets.size(), std::size_t(1));
+    const RecordedSheet& sheet = sink.sheets[0];
+    auto x = [&](double chainage) { return sheets.plan().x(sheets.plan().sheets[0], chainage); };
+
+    // The 里程桩号 band: both faces at each break, the round stations
+    // restarting from the ahead station (K1+700 at 1650), the repeated ones marked.
+    const std::vector<SheetText> stations = textsIn(sheet, sheets.plan().layout.band(SheetBand::Stations)->box);
+    const std::pair<double, std::string> written[] = {{1550, "K1+550"},         {1600, "K1+600=K1+650"},
+                                                      {1650, "K1+700"},         {1950, "K2+000=K1+950"},
+                                                      {2000, "K2+000(2)"},      {2050, "K2+050"}};
+    for (const auto& [chainage, text] : written) {
+        const SheetText* label = textReading(stations, text);
+        QVERIFY2(label, text.c_str());
+        QCOMPARE_LT(std::abs(label->at.x - x(chainage)), kTolerance);
+    }
+    QVERIFY(!textReading(stations, "K1+600"));
+
+    // On the drawing: a dashed upright at each break, with its kind and length.
+    QCOMPARE(sheet.textsReading("断链 K1+600=K1+650 短链 50.000 m").size(), std::size_t(1));
+    QCOMPARE(sheet.textsReading("断链 K2+000=K1+950 长链 50.000 m").size(), std::size_t(1));
+    int uprights = 0;
+    for (const RecordedLine& line : sheet.linesOn(SheetLayer::Features))
+        if (line.style.dash == LineDash::Dashed && line.points.size() == 2
+            && (std::abs(line.points[0].x - x(1600)) < kTolerance || std::abs(line.points[0].x - x(1950)) < kTolerance)
+            && line.points[0].x == line.points[1].x)
+            ++uprights;
+    QCOMPARE(uprights, 2);
 }
 
 void TestSheetLayout::crowdedStationsAreThinned()

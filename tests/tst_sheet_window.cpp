@@ -263,7 +263,7 @@ void TestSheetWindow::dialogSaysWhereTheLinesDoNotFit()
     SheetSettings given;
     given.exaggeration = 50;
     dialog.setSettings(given, false);
-    dialog.setFitCheck(sheetFitCheck(alignment, GroundLine({{0, 96}, {1500, 186}}), {}, 20));
+    dialog.setFitCheck(sheetFitCheck(alignment, GroundLine({{0, 96}, {1500, 186}}), {}, {}, 20));
     auto* note = dialog.findChild<QLabel*>("fit");
     QVERIFY(note && !note->isHidden());
     QVERIFY2(note->text().contains(QStringLiteral("请减小竖向放大倍数（现为 50 倍")), qPrintable(note->text()));

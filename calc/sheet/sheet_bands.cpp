@@ -128,11 +128,11 @@ void uprightFigure(SheetCanvas& canvas, const SheetBox& box, const BandStation& 
 
 // The station's figures as the station table gives them; 填挖高度 is the
 // fill height, or the cut depth negative.
-std::string valueText(SheetBand band, const BandStation& s, const SheetSettings& settings)
+std::string valueText(SheetBand band, const BandStation& s, const Stationing& stationing, const SheetSettings& settings)
 {
     const StationFigures& f = s.figures;
     switch (band) {
-    case SheetBand::Stations: return sheetStationText(f.chainage, settings.stationDecimals);
+    case SheetBand::Stations: return sheetStationText(stationing, f.chainage, settings.stationDecimals);
     case SheetBand::Design: return f.designElevation.text();
     case SheetBand::Ground: return f.ground ? f.ground->text() : std::string();
     case SheetBand::FillCut:
@@ -251,7 +251,7 @@ void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const
         case SheetBand::Fill:
         case SheetBand::Cut:
             for (const BandStation& s : stations)
-                uprightFigure(canvas, slot.box, s, valueText(slot.band, s, settings));
+                uprightFigure(canvas, slot.box, s, valueText(slot.band, s, source.stationing(), settings));
             break;
         case SheetBand::GradeLength: drawGrades(canvas, source, slot.box); break;
         case SheetBand::Geology: drawGeology(canvas, settings.geology, slot.box); break;

@@ -71,6 +71,7 @@ void drawSheetGrid(SheetCanvas& canvas);
 void drawSheetLines(SheetCanvas& canvas, const IndexedSheetSource& source);
 void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
 void drawSheetFeatures(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
+void drawSheetChainBreaks(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
 void drawSheetBands(SheetCanvas& canvas, const IndexedSheetSource& source, const SheetSettings& settings);
 
 // The texts that stand up through the drawing, which datum steps keep

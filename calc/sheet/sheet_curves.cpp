@@ -144,7 +144,7 @@ void drawSheetCurves(SheetCanvas& canvas, const IndexedSheetSource& source, cons
         const PaperPoint point = canvas.at(pvi, points[k].elevation);
         canvas.clippedPolyline(SheetLayer::CurveElements, kThinLine, {{a.pviX, rowY}, point}, canvas.drawingBox());
         const double textTop = rowY - (a.hasCurve && !band ? kTextGap + h + 1.5 : 1.5);
-        canvas.text(sheetStationText(pvi, settings.stationDecimals), {a.pviX - kUprightGap, textTop}, h,
+        canvas.text(sheetStationText(source.stationing(), pvi, settings.stationDecimals), {a.pviX - kUprightGap, textTop}, h,
                     TextHAlign::Right, TextVAlign::Baseline, 90);
         canvas.text(formatFixed3(points[k].elevation), {a.pviX + kUprightGap + h, textTop}, h, TextHAlign::Right,
                     TextVAlign::Baseline, 90);

@@ -187,9 +187,10 @@ private:
         std::string name = feature.name.empty() ? std::string(routeFeatureTypeText(feature.type)) : feature.name;
         if (!feature.note.empty())
             name += " " + feature.note;
-        std::string where = sheetStationText(feature.station, settings_.stationDecimals);
+        const Stationing& stationing = source_.stationing();
+        std::string where = sheetStationText(stationing, feature.station, settings_.stationDecimals);
         if (feature.endStation)
-            where += "～" + sheetStationText(*feature.endStation, settings_.stationDecimals);
+            where += "～" + sheetStationText(stationing, *feature.endStation, settings_.stationDecimals);
         if (feature.minElevation)
             where += " 最低 " + formatFixed3(*feature.minElevation);
         if (feature.maxElevation)

@@ -22,6 +22,7 @@ void SheetSet::draw(int index, DrawingSink& sink) const
     drawSheetLines(canvas, *source_);
     drawSheetCurves(canvas, *source_, settings_);
     drawSheetFeatures(canvas, *source_, settings_);
+    drawSheetChainBreaks(canvas, *source_, settings_);
     drawSheetFrame(canvas, settings_, index, count());
     sink.endSheet();
 }

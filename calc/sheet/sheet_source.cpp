@@ -10,14 +10,15 @@ namespace {
 
 double featureEnd(const RouteFeature& f) { return std::max(f.station, f.endStation.value_or(f.station)); }
 
-std::vector<BandRow> bandRows(const VerticalAlignment& alignment, double from, double to, double interval)
+std::vector<BandRow> bandRows(const VerticalAlignment& alignment, double from, double to, double interval,
+                              const Stationing& stationing)
 {
     StationTableOptions options;
     options.from = from;
     options.to = to;
     options.interval = interval;
     std::vector<BandRow> rows;
-    for (const StationRow& row : buildStationTable(alignment, options))
+    for (const StationRow& row : buildStationTable(alignment, options, nullptr, stationing))
         rows.push_back({row.chainage, row.origin, row.features});
     return rows;
 }
@@ -43,7 +44,7 @@ IndexedSheetSource::IndexedSheetSource(const SheetSource& source)
     }
     // The whole job's table once; an interval that makes too many rows for
     // one table leaves each sheet to build its own.
-    rows_ = bandRows(alignment, alignment.startChainage(), alignment.endChainage(), source.stationInterval);
+    rows_ = bandRows(alignment, alignment.startChainage(), alignment.endChainage(), source.stationInterval, stationing());
     wholeTable_ = !rows_.empty();
 }
 
@@ -81,7 +82,7 @@ std::vector<const RouteFeature*> IndexedSheetSource::featuresIn(double from, dou
 std::vector<BandRow> IndexedSheetSource::rowsIn(double from, double to) const
 {
     if (!wholeTable_)
-        return bandRows(alignment(), from, to, source_.stationInterval);
+        return bandRows(alignment(), from, to, source_.stationInterval, stationing());
     // A row's chainage is the double nearest to its station, and a sheet
     // ends at a round station or at the alignment's end: the doubles
     // compare as the stations do.

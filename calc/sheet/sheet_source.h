@@ -16,6 +16,7 @@ struct SheetSource {
     const GroundLine* ground = nullptr;       // none or empty: no ground line
     const RouteFeatures* features = nullptr;  // none: no features
     double stationInterval = 20;              // m, the stations written in the bands
+    const Stationing* stationing = nullptr;   // the chain breaks; none: stations are distances
 };
 
 // A station written in the bands: the station table's rows (the interval's
@@ -39,6 +40,7 @@ public:
     IndexedSheetSource& operator=(const IndexedSheetSource&) = delete;
 
     const SheetSource& source() const { return source_; }
+    const Stationing& stationing() const { return source_.stationing ? *source_.stationing : noBreaks_; }
     const VerticalAlignment& alignment() const { return *source_.alignment; }
     // The ground line, or none where there is none or it is empty.
     const GroundLine* ground() const { return ground_; }
@@ -64,6 +66,7 @@ private:
     std::vector<double> featureReach_;           // the farthest end of the features up to each
     std::vector<BandRow> rows_;                  // the whole table, or none where it is refused
     bool wholeTable_ = false;
+    Stationing noBreaks_;
 };
 
 }  // namespace talvenor

@@ -135,6 +135,32 @@ std::string sheetStationText(double station, bool threeDecimals)
     return sheetStationText(roundedDecimal(station), threeDecimals);
 }
 
+std::string sheetStationText(const Stationing& stationing, double continuous, bool threeDecimals)
+{
+    return sheetStationText(stationing, roundedDecimal(continuous), threeDecimals);
+}
+
+std::string sheetStationText(const Stationing& stationing, Fixed3 continuous, bool threeDecimals)
+{
+    if (stationing.empty())
+        return sheetStationText(continuous, threeDecimals);
+    const StationLabel label = stationing.label(continuous);
+    if (label.chainBreak >= 0) {
+        const ChainBreak& b = stationing.breaks()[std::size_t(label.chainBreak)];
+        std::string text = sheetStationText(b.back, threeDecimals);
+        text.push_back('=');
+        text.append(sheetStationText(b.ahead, threeDecimals));
+        return text;
+    }
+    std::string text = sheetStationText(label.value, threeDecimals);
+    if (label.occurrence > 0) {
+        text.push_back('(');
+        text.append(std::to_string(label.occurrence));
+        text.push_back(')');
+    }
+    return text;
+}
+
 std::string elementText(std::string_view letter, Fixed3 value)
 {
     return std::string(letter) + "=" + value.text();

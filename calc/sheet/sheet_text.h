@@ -5,6 +5,7 @@
 
 #include "calc/sheet/drawing_sink.h"
 #include "calc/sheet/sheet_layout.h"
+#include "calc/chain_breaks.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -34,6 +35,11 @@ bool boxesOverlap(const SheetBox& a, const SheetBox& b);
 // (K3+200.000). The figure is formatStation's.
 std::string sheetStationText(Fixed3 station, bool threeDecimals);
 std::string sheetStationText(double station, bool threeDecimals);
+// The labelled station of a continuous position so written, with its mark
+// where a 长链 repeats it (K4+760(2)); at a chain break both faces:
+// K3+456.780=K3+500.
+std::string sheetStationText(const Stationing& stationing, double continuous, bool threeDecimals);
+std::string sheetStationText(const Stationing& stationing, Fixed3 continuous, bool threeDecimals);
 
 // "T=150.000", "E=1.225": a curve element's letter and its figure.
 std::string elementText(std::string_view letter, Fixed3 value);

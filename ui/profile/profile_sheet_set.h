@@ -13,7 +13,7 @@ namespace talvenor {
 // The sheets of a profile with what they are drawn from held alongside, so
 // that they can be kept (by a print preview, say) after the profile changes.
 std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlignment> alignment, GroundLine ground,
-                                             RouteFeatures features, double stationInterval,
+                                             RouteFeatures features, Stationing stationing, double stationInterval,
                                              const SheetSettings& settings);
 
 // The check the sheet settings make as they change (see
@@ -22,6 +22,6 @@ std::shared_ptr<const SheetSet> makeSheetSet(std::shared_ptr<const VerticalAlign
 // not fit; nothing without a profile.
 std::function<QString(const SheetSettings&)> sheetFitCheck(std::shared_ptr<const VerticalAlignment> alignment,
                                                            GroundLine ground, RouteFeatures features,
-                                                           double stationInterval);
+                                                           Stationing stationing, double stationInterval);
 
 }  // namespace talvenor

@@ -49,8 +49,8 @@ std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
     const JobSolution& solution = *document_->solution();
     if (!solution.shown)
         return nullptr;
-    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.settings.stationInterval,
-                        sheetSettings());
+    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.stationing,
+                        solution.settings.stationInterval, sheetSettings());
 }
 
 void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
@@ -68,7 +68,8 @@ void ProfileWindow::editSheetSettings()
     dialog.setSettings(sheetSettings(), tablesAfterSheets_);
     const JobSolution& solution = *document_->solution();
     dialog.setFitCheck(
-        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.settings.stationInterval));
+        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.stationing,
+                      solution.settings.stationInterval));
     if (dialog.exec() == QDialog::Accepted)
         setSheetSettings(dialog.settings(), dialog.tablesAfter());
 }
