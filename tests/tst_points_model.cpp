@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <tuple>
+
 #include <QUndoStack>
 
 #include "support/job_fixture.h"
@@ -239,7 +241,19 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(model_->problemText().contains("第 2 点"));
     QVERIFY(!model_->alignment());
     QCOMPARE(job_->document.solution()->shown, before);
-    QCOMPARE(text(1, PointsModel::T), "");  // curve figures of points that are not valid are not shown
+    // The derived figures in view are the last valid ones, greyed: the
+    // crest's grades 2 % and -1 %, T = 10000 x 0.03 / 2 = 150 m.
+    for (auto [row, column, figure] : {std::tuple{1, int(PointsModel::T), "150.000"},
+                                       std::tuple{1, int(PointsModel::GradeOut), "-1.000"},
+                                       std::tuple{0, int(PointsModel::GradeOut), "2.000"},
+                                       std::tuple{1, int(PointsModel::Kind), "凸形"},
+                                       std::tuple{2, int(PointsModel::Kind), "终点"}}) {
+        QCOMPARE(text(row, column), QString::fromUtf8(figure));
+        QVERIFY(model_->index(row, column).data(Qt::ForegroundRole).isValid());
+    }
+    // Typed figures keep their own colour; they cannot be typed over while old.
+    QVERIFY(!model_->index(1, PointsModel::Radius).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!(model_->flags(model_->index(1, PointsModel::T)) & Qt::ItemIsEditable));
 
     // A chainage that reads but goes back is a problem the alignment check names.
     QVERIFY(set(1, PointsModel::Elevation, "100"));
@@ -255,6 +269,17 @@ void TestPointsModel::invalidCellsAreMarkedAndTheLastAlignmentKept()
     QVERIFY(model_->alignment());
     QVERIFY(!model_->index(2, PointsModel::Chainage).data(Qt::BackgroundRole).isValid());
     QVERIFY(model_->problemText().isEmpty());
+    QVERIFY(!model_->index(1, PointsModel::T).data(Qt::ForegroundRole).isValid());
+
+    // A new point with its station only: the rows before it keep their old
+    // figures, the new one has none.
+    QVERIFY(set(3, PointsModel::Chainage, "1400"));
+    QVERIFY(!model_->alignment());
+    QCOMPARE(model_->pointCount(), 4);
+    QCOMPARE(text(1, PointsModel::T), "150.000");
+    QCOMPARE(text(0, PointsModel::GradeLength), "250.000");
+    QCOMPARE(text(3, PointsModel::GradeIn), "");
+    QCOMPARE(text(3, PointsModel::Kind), "");
 }
 
 void TestPointsModel::insertedPointsLieOnTheGradeLine_data()

@@ -25,6 +25,7 @@
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/points_model.h"
 #include "ui/profile/job_document.h"
+#include "ui/profile/label_space.h"
 #include "ui/profile/job_file_commands.h"
 #include "ui/background_tasks.h"
 #include "ui/profile/route_features_model.h"
@@ -79,6 +80,7 @@ private slots:
     void aDragIntoAnOverlapSlidesOrShrinksTheCurve();
     void derivedColumnsWidenDuringADragAndFitAfterIt();
     void labelByThePointerGivesThePointsFigures();
+    void pointLabelsGiveTheStationsAsLabelled();
     void arrowKeysMoveTheSelectedPointBySnapSteps();
     void doubleClickOnTheLineInsertsAPoint();
     void deleteRemovesTheSelectedPoint();
@@ -369,6 +371,27 @@ void TestProfileDesign::labelByThePointerGivesThePointsFigures()
                                       "坡长 前 200.000  后 200.000\n填高 5.000\nR 0.000  T 0.000  E 0.000");
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(200, 106));
     QVERIFY(view().pointLabelText().isEmpty());
+}
+
+// A job whose line has a break at 100 m going on as K0+150 (a 短链 of 50 m):
+// the point 200 m along the line is labelled 200 - 100 + 150 = K0+250, the
+// end (400 m) K0+450; whole stations print without decimals.
+void TestProfileDesign::pointLabelsGiveTheStationsAsLabelled()
+{
+    auto printed = [this] {
+        view().grab();
+        const std::vector<QString>& texts = view().lastLabels().texts();
+        return QStringList(texts.begin(), texts.end());
+    };
+    QVERIFY2(printed().contains("K0+200"), qPrintable(printed().join(' ')));
+    talvenor::Job broken;
+    broken.points = kPeak;
+    broken.chainBreaks = {talvenor::ChainBreak{100, 150, {}}};
+    window_->document().replaceJob(std::move(broken));
+    const QStringList labels = printed();
+    QVERIFY2(labels.contains("K0+000") && labels.contains("K0+250") && labels.contains("K0+450"),
+             qPrintable(labels.join(' ')));
+    QVERIFY(!labels.contains("K0+200"));
 }
 
 void TestProfileDesign::arrowKeysMoveTheSelectedPointBySnapSteps()

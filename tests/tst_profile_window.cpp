@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -387,10 +389,14 @@ void TestProfileWindow::aWrongPointStopsEveryOutput()
     const QString notice = window_->staleNoticeText();
     QVERIFY2(notice.startsWith(named), qPrintable(notice));
     QVERIFY2(notice.contains("最后一次有效的纵断面"), qPrintable(notice));
+    QVERIFY2(notice.contains("变坡点表的推算列（灰色）"), qPrintable(notice));
     for (const char* banner : {"drawingBanner", "tablesBanner"}) {
         auto* label = window_->findChild<QLabel*>(banner);
         QVERIFY2(label && label->isVisible(), banner);
         QCOMPARE(label->text(), notice);
+        // What a screen reader reads: the message, not only the banner's name.
+        QCOMPARE(label->accessibleDescription(), notice);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description), notice);
     }
     // The drawing keeps the last valid profile: the crest's three curves.
     QCOMPARE(window_->curveModel().rowCount(), 3);

@@ -25,6 +25,8 @@ QString shortest(double value) { return QString::number(value, 'g', QLocale::Flo
 QString figureText(const std::optional<Fixed3>& figure) { return figure ? qs(figure->text()) : QString(); }
 
 const QColor kProblemBackground(255, 210, 210);
+// The derived figures of the last valid profile, kept while a point is wrong.
+const QColor kOldFigureText(140, 140, 140);
 
 }  // namespace
 
@@ -127,18 +129,20 @@ QString PointsModel::cellText(int row, int column) const
             return qs(formatFixed3(point.elevation));
         return shortest(point.radius);
     }
-    const VerticalAlignment* shown = alignment();
-    if (!shown || row >= static_cast<int>(shown->curves().size()))
+    // While a point is wrong the figures are those of the last valid profile.
+    const VerticalAlignment* shown = solution_->shown.get();
+    const int k = figureRow(row);
+    if (!shown || !solution_->figures || k < 0 || k >= static_cast<int>(shown->curves().size()))
         return {};
-    const PointCurve& curve = shown->curves()[std::size_t(row)];
+    const PointCurve& curve = shown->curves()[std::size_t(k)];
     if (column == Kind) {
-        if (row == 0)
+        if (k == 0)
             return QStringLiteral("起点");
-        if (row + 1 == pointCount())
+        if (k + 1 == static_cast<int>(shown->curves().size()))
             return QStringLiteral("终点");
         return curve.hasCurve() ? QString::fromUtf8(curveKindText(curve.kind)) : QStringLiteral("无竖曲线");
     }
-    const CurveFigures figures = solution_->figures->curve(static_cast<std::size_t>(row));
+    const CurveFigures figures = solution_->figures->curve(static_cast<std::size_t>(k));
     switch (column) {
     case GradeIn: return figureText(figures.gradeInPercent);
     case GradeOut: return figureText(figures.gradeOutPercent);
@@ -188,6 +192,10 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
         if (column == Remark)
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(column == Kind ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (column >= kEditableColumns && showsOldFigures())
+            return QBrush(kOldFigureText);
+        return {};
     case Qt::ToolTipRole:
     case Qt::BackgroundRole:
         if (isNewPointRow(row) || column >= kFigureColumns || row >= static_cast<int>(cellProblems_.size()))
@@ -199,8 +207,49 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool PointsModel::showsOldFigures() const { return !solution_->alignment && solution_->shown; }
+
+int PointsModel::figureRow(int row) const
+{
+    if (solution_->alignment)
+        return row;
+    return row >= 0 && row < static_cast<int>(shownRows_.size()) ? shownRows_[std::size_t(row)] : -1;
+}
+
+// The rows before the first that differs from the last valid profile stand
+// for its points at the same place, those after the last that differs for
+// its points as far from its end; with as many points as it had, every row
+// stands for its own (a figure typed wrong in a row leaves it in its place).
+void PointsModel::matchShownRows()
+{
+    shownRows_.clear();
+    if (!showsOldFigures())
+        return;
+    const std::vector<AlignmentPoint>& old = solution_->shown->points();
+    const int n = pointCount(), m = static_cast<int>(old.size());
+    shownRows_.assign(std::size_t(n), -1);
+    if (n == m) {
+        for (int r = 0; r < n; ++r)
+            shownRows_[std::size_t(r)] = r;
+        return;
+    }
+    auto same = [&](int r, int k) {
+        const AlignmentPoint& p = solution_->points[std::size_t(r)];
+        const AlignmentPoint& q = old[std::size_t(k)];
+        return p.chainage == q.chainage && p.elevation == q.elevation && p.radius == q.radius;
+    };
+    int front = 0;
+    while (front < n && front < m && same(front, front)) {
+        shownRows_[std::size_t(front)] = front;
+        ++front;
+    }
+    for (int back = 1; back <= std::min(n - front, m - front) && same(n - back, m - back); ++back)
+        shownRows_[std::size_t(n - back)] = m - back;
+}
+
 void PointsModel::markProblems()
 {
+    matchShownRows();
     cellProblems_.assign(solution_->points.size(), {});
     for (const AlignmentProblem& problem : solution_->problems) {
         if (problem.point < 0 || problem.point >= pointCount())

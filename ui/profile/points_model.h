@@ -88,11 +88,20 @@ private:
     PointEntry withCell(PointEntry entry, int column, const QString& text) const;
     bool setEntry(const QModelIndex& index, const QString& text);
     void markProblems();
+    void matchShownRows();
+    // The point of the profile shown whose figures row `row` shows: the row
+    // itself while the points form a profile, else the point of the last
+    // valid profile it stands for, or -1.
+    int figureRow(int row) const;
+    bool showsOldFigures() const;
 
     JobDocument& document_;
     std::shared_ptr<const JobSolution> solution_;
     // Per point and editable figure column: what is wrong there.
     std::vector<std::array<QString, kFigureColumns>> cellProblems_;
+    // While the points have a problem: per row, its point in the last valid
+    // profile (rows before and after those changed since; -1 for the others).
+    std::vector<int> shownRows_;
 };
 
 // A cell's value as the model reads it: other figures than the station as

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "calc/chain_breaks.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
@@ -370,13 +371,17 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     const double height = metrics.ascent() + metrics.descent();
     for (std::size_t k : labelled) {
         const QPointF at = mapping.toPainter(points[k].chainage, points[k].elevation);
-        const QString label = stationLabel(points[k].chainage, 1);
+        QString label = style.stationing ? QString::fromStdString(style.stationing->text(points[k].chainage))
+                                         : QString::fromStdString(formatStation(points[k].chainage));
+        if (label.endsWith(QLatin1String(".000")))
+            label.chop(4);  // a whole station as designers write it: K3+200
         const double width = metrics.horizontalAdvance(label);
         // Kept inside the drawing so that the first and last labels show whole.
         const double left = std::clamp(at.x() - width / 2, area.left(), std::max(area.left(), area.right() - width));
         const double gap = 2.6 * markRadius;
         if (const auto box = space.place({QRectF(left, at.y() - gap - height, width, height),
-                                          QRectF(left, at.y() + gap, width, height)}))
+                                          QRectF(left, at.y() + gap, width, height)},
+                                         label))
             painter.drawText(QPointF(box->left(), box->top() + metrics.ascent()), label);
     }
     painter.restore();

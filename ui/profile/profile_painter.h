@@ -14,6 +14,7 @@ namespace talvenor {
 
 class GroundLine;
 class LabelSpace;
+class Stationing;
 class VerticalAlignment;
 
 // How the profile is drawn on screen. Sizes are in device-independent
@@ -23,6 +24,8 @@ struct ProfileStyle {
     // Painter units between two samples of a curve: a device pixel.
     double sampleStep = 1;
     QFont font;
+    // Labels the points' stations (chain breaks); none: by their distance.
+    const Stationing* stationing = nullptr;
 };
 
 // A station as an axis label: K notation, without decimals on a whole-metre step.

@@ -245,6 +245,7 @@ void ProfileView::paintEvent(QPaintEvent*)
 
     ProfileStyle drawing;
     drawing.font = font();
+    drawing.stationing = &d_->stationing;
     drawing.sampleStep = 1.0 / std::max(1.0, devicePixelRatioF());
 
     d_->lastEvaluations = 0;

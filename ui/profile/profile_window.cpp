@@ -4,13 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
-#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -22,7 +19,6 @@
 #include "calc/plan/plan_tables.h"
 #include "calc/report_tables.h"
 #include "calc/sheet/sheet_set.h"
-#include "files/sheet_pdf.h"
 #include "ui/background_tasks.h"
 #include "ui/plan/plan_parts.h"
 #include "ui/plan/plan_tab.h"
@@ -44,12 +40,10 @@
 #include "ui/profile/points_table_view.h"
 #include "ui/profile/profile_clipboard.h"
 #include "ui/profile/profile_report.h"
-#include "ui/profile/profile_sheet_set.h"
 #include "ui/profile/profile_tables.h"
 #include "ui/profile/profile_view.h"
 #include "ui/profile/route_features_model.h"
 #include "ui/profile/route_features_tab.h"
-#include "ui/profile/sheet_settings_dialog.h"
 #include "ui/profile/snap_controls.h"
 #include "ui/profile/solution_texts.h"
 #include "ui/profile/stale_notice.h"
@@ -462,26 +456,6 @@ void ProfileWindow::showStatus(const JobSolution& solution)
     setSteadyText(*earthworkTotals_, talvenor::earthworkTotalsText(solution));
 }
 
-QList<QAction*> ProfileWindow::outputActions() const
-{
-    return {actions_.exportStations, actions_.exportCurves, actions_.exportEarthwork, actions_.exportLandXml,
-            actions_.print,          actions_.exportPdf,    actions_.exportDxf};
-}
-
-bool ProfileWindow::refuseStaleOutput()
-{
-    const QString blocked = outputBlockedText(*document_->solution());
-    if (blocked.isEmpty())
-        return false;
-    messages_->showError(blocked);
-    return true;
-}
-
-QString ProfileWindow::staleNoticeText() const
-{
-    return drawingBanner_->isVisibleTo(this) ? drawingBanner_->text() : QString();
-}
-
 void ProfileWindow::setStationInterval(const QString& text) { tables_->setStationInterval(text); }
 void ProfileWindow::setStationRange(const QString& from, const QString& to) { tables_->setStationRange(from, to); }
 void ProfileWindow::setDesignSpeed(int kmh) { tables_->setDesignSpeed(kmh); }
@@ -526,68 +500,6 @@ bool ProfileWindow::curveThrough()
 {
     const QModelIndex current = pointsView_->currentIndex();
     return editor_->curveThrough(current.isValid() ? current.row() : -1);
-}
-
-std::shared_ptr<const SheetSet> ProfileWindow::sheets() const
-{
-    const JobSolution& solution = *document_->solution();
-    if (!solution.shown)
-        return nullptr;
-    return makeSheetSet(solution.shown, solution.ground, solution.features, solution.stationing,
-                        solution.settings.stationInterval, sheetSettings(), solution.plan);
-}
-
-void ProfileWindow::setSheetSettings(const SheetSettings& settings, bool tablesAfter)
-{
-    tablesAfterSheets_ = tablesAfter;
-    JobSettings changed = document_->job().settings;
-    changed.sheet = settings;
-    if (!document_->setSettings(QStringLiteral("修改图纸设置"), changed))
-        keepJobPreferences({document_->job().settings, tablesAfterSheets_});
-}
-
-void ProfileWindow::editSheetSettings()
-{
-    SheetSettingsDialog dialog(this);
-    dialog.setSettings(sheetSettings(), tablesAfterSheets_);
-    const JobSolution& solution = *document_->solution();
-    dialog.setFitCheck(
-        sheetFitCheck(solution.shown, solution.ground, solution.features, solution.stationing,
-                      solution.settings.stationInterval));
-    if (dialog.exec() == QDialog::Accepted)
-        setSheetSettings(dialog.settings(), dialog.tablesAfter());
-}
-
-ProfileReport ProfileWindow::report() const
-{
-    ProfileReport report;
-    report.sheets = sheets();
-    const JobSolution& solution = *document_->solution();
-    if (solution.shown && tablesAfterSheets_) {
-        report.curveTable = curveTableReport(*solution.shown);
-        report.stationTable = tables_->stationModel().table();
-        if (solution.planTables) {
-            report.planCurveTable = solution.planTables->curveTable;
-            report.coordinateTable = coordinateTableReport(solution.planTables->coordinates);
-        }
-    }
-    report.fileName = files_->filePath().isEmpty() ? QString() : QFileInfo(files_->filePath()).fileName();
-    return report;
-}
-
-void ProfileWindow::print()
-{
-    const ProfileReport printed = report();
-    QPrinter printer(QPrinter::HighResolution);
-    // The sheets measure true from the paper's corner.
-    printer.setFullPage(true);
-    printer.setPageLayout(sheetPageLayout(*printed.sheets));
-    printer.setDocName(files_->displayName());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(files_->displayName()));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&printed](QPrinter* target) { paintProfileReport(*target, printed); });
-    preview.exec();
 }
 
 void ProfileWindow::closeEvent(QCloseEvent* event)

@@ -151,7 +151,8 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
         const double top = baseline - metrics.ascent();
         const double height = metrics.ascent() + metrics.descent();
         const auto box = space.place({QRectF(symbolX + 1.6 * r, top, width, height),
-                                      QRectF(symbolX - 1.6 * r - width, top, width, height)});
+                                      QRectF(symbolX - 1.6 * r - width, top, width, height)},
+                                     label);
         if (!box)
             continue;  // no room beside its symbol: left out
         painter.setPen(pen(k < broken.size() && broken[k] ? kBrokenColour : kFeatureColour, 1));

@@ -38,7 +38,7 @@ QString staleProfileText(const JobSolution& solution)
     if (solution.current())
         return QStringLiteral("断链有误：%1。桩号暂按连续里程标注，改正后随即更新；打印和导出暂停。")
             .arg(firstBreakProblem(solution));
-    const QString shown = solution.shown ? QStringLiteral("图和表仍为最后一次有效的纵断面")
+    const QString shown = solution.shown ? QStringLiteral("图、表及变坡点表的推算列（灰色）仍为最后一次有效的纵断面")
                                          : QStringLiteral("尚无有效的纵断面，图和表为空");
     return QStringLiteral("%1。%2，改正后随即更新；打印和导出暂停。").arg(firstPointProblem(solution), shown);
 }
@@ -66,9 +66,11 @@ StaleBanner::StaleBanner(QWidget* parent) : QLabel(parent)
     hide();
 }
 
+// A screen reader reads the message itself, not only the banner's name.
 void StaleBanner::showText(const QString& text)
 {
     setText(text);
+    setAccessibleDescription(text);
     setVisible(!text.isEmpty());
 }
 

@@ -18,8 +18,8 @@ QString staleProfileText(const JobSolution& solution);
 // Why printing and exporting are unavailable; empty when they are available.
 QString outputBlockedText(const JobSolution& solution);
 
-// The band over the drawing or the tables that carries staleProfileText;
-// hidden while the text is empty.
+// The band over the drawing or the tables that carries staleProfileText,
+// also as its accessible description; hidden while the text is empty.
 class StaleBanner : public QLabel {
     Q_OBJECT
 public:
