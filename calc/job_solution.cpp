@@ -1,5 +1,6 @@
 #include "calc/job_solution.h"
 
+#include "calc/ground_report.h"
 #include "calc/limits.h"
 #include "calc/station_rows_update.h"
 
@@ -21,6 +22,19 @@ std::vector<AlignmentProblem> unreadProblems(const std::vector<UnreadFigure>& un
 }
 
 std::string rowCountStatus(std::size_t rows) { return "共 " + std::to_string(rows) + " 行"; }
+
+// How many rows, and where the ground line breaks off within the table.
+std::string rowCountStatus(const JobSolution& s, std::size_t rows, double from, double to)
+{
+    std::string status = rowCountStatus(rows);
+    if (s.ground.hasGaps()) {
+        const std::string gaps =
+            groundGapsNote(s.ground, from, to, [&](double c) { return s.stationing.text(c); });
+        if (!gaps.empty())
+            status += "；" + gaps;
+    }
+    return status;
+}
 
 bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
 {
@@ -70,7 +84,7 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
                                int(splice->rows.size())};
         s.stationRows = previous->stationRows.spliced(std::size_t(splice->first), std::size_t(splice->removeCount),
                                                       std::move(splice->rows));
-        s.stationStatus = rowCountStatus(count);
+        s.stationStatus = rowCountStatus(s, count, from, to);
         return;
     }
     if (stationTableRowCount(alignment, options) > kMaxStationTableRows) {
@@ -79,7 +93,7 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         return;
     }
     s.stationRows = ChunkedRows<StationRow>(buildStationTable(alignment, options, ground));
-    s.stationStatus = rowCountStatus(s.stationRows.size());
+    s.stationStatus = rowCountStatus(s, s.stationRows.size(), from, to);
 }
 
 void solveEarthwork(JobSolution& s, const JobSolution* previous)
