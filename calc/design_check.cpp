@@ -79,19 +79,20 @@ bool needsAttention(FindingSeverity severity)
     return severity == FindingSeverity::BreaksLimit || severity == FindingSeverity::NotChecked;
 }
 
-std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const GroundLine* ground)
+std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const GroundLine* ground,
+                                       const Stationing& stationing)
 {
     const DesignSpeedLimits* limits = limitsForSpeed(speedKmh);
     if (!limits)
         return {};
-    return design::Checker(alignment, *limits, ground).run();
+    return design::Checker(alignment, *limits, ground, stationing).run();
 }
 
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh, const RouteFeatures& features,
-                                       const GroundLine* ground)
+                                       const GroundLine* ground, const Stationing& stationing)
 {
-    std::vector<DesignFinding> findings = checkDesign(alignment, speedKmh, ground);
-    std::vector<DesignFinding> controls = checkRouteFeatures(alignment, features);
+    std::vector<DesignFinding> findings = checkDesign(alignment, speedKmh, ground, stationing);
+    std::vector<DesignFinding> controls = checkRouteFeatures(alignment, features, stationing);
     findings.insert(findings.end(), std::make_move_iterator(controls.begin()), std::make_move_iterator(controls.end()));
     return findings;
 }
@@ -110,8 +111,9 @@ std::string number(double value)
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
 }
 
-Checker::Checker(const VerticalAlignment& alignment, const DesignSpeedLimits& limits, const GroundLine* ground)
-    : a_(alignment), limits_(limits), ground_(ground && !ground->empty() ? ground : nullptr),
+Checker::Checker(const VerticalAlignment& alignment, const DesignSpeedLimits& limits, const GroundLine* ground,
+                 const Stationing& stationing)
+    : a_(alignment), stationing_(stationing), limits_(limits), ground_(ground && !ground->empty() ? ground : nullptr),
       fast_(alignment, ground_), exact_(alignment, ground_)
 {
     const std::size_t n = a_.points().size();
@@ -143,18 +145,21 @@ std::vector<DesignFinding> Checker::run()
     return std::move(findings_);
 }
 
-std::string Checker::pointName(std::size_t k) const { return talvenor::pointName(k, a_.points()[k].chainage); }
+std::string Checker::pointName(std::size_t k) const
+{
+    return talvenor::pointName(k, a_.points()[k].chainage, stationing_);
+}
 
 std::string Checker::gradeName(const GradeRun& run) const
 {
-    return "第" + std::to_string(run.first + 1) + "段纵坡（" + formatStation(a_.points()[run.first].chainage)
-        + " 至 " + formatStation(a_.points()[run.last].chainage) + "）";
+    return "第" + std::to_string(run.first + 1) + "段纵坡（" + stationing_.text(a_.points()[run.first].chainage)
+        + " 至 " + stationing_.text(a_.points()[run.last].chainage) + "）";
 }
 
 std::string Checker::stretchName(std::size_t first, std::size_t last) const
 {
     return "第" + std::to_string(first + 1) + "点至第" + std::to_string(last + 1) + "点（"
-        + formatStation(a_.points()[first].chainage) + " 至 " + formatStation(a_.points()[last].chainage) + "）";
+        + stationing_.text(a_.points()[first].chainage) + " 至 " + stationing_.text(a_.points()[last].chainage) + "）";
 }
 
 void Checker::add(FindingSubject subject, FindingSeverity severity, std::size_t point, Fixed3 value,

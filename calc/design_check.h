@@ -126,12 +126,14 @@ struct DesignFinding {
 // check the speed first). The drainage check needs the ground line. Every
 // comparison is exact on the typed values: a grade of exactly 5 % meets a 5 %
 // maximum, a length of exactly 700 m meets a 700 m one.
+// Stations in the messages are labelled by `stationing`.
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
-                                      const GroundLine* ground = nullptr);
+                                      const GroundLine* ground = nullptr, const Stationing& stationing = Stationing{});
 
 // The same findings, then those of the route features' elevation limits
 // (checkRouteFeatures); those come whatever the speed.
 std::vector<DesignFinding> checkDesign(const VerticalAlignment& alignment, int speedKmh,
-                                       const RouteFeatures& features, const GroundLine* ground = nullptr);
+                                       const RouteFeatures& features, const GroundLine* ground = nullptr,
+                                       const Stationing& stationing = Stationing{});
 
 }  // namespace talvenor

@@ -91,8 +91,8 @@ void Checker::checkSteepGrades()
                 const GradeRun& to = runs_[lastSteep];
                 add(FindingSubject::SteepGrades, FindingSeverity::BreaksLimit, from.first, r.sum, 1,
                     "第" + std::to_string(from.first + 1) + "段至第" + std::to_string(to.first + 1) + "段纵坡（"
-                        + formatStation(a_.points()[from.first].chainage) + " 至 "
-                        + formatStation(a_.points()[to.last].chainage) + "）：连续陡坡（纵坡大于 "
+                        + stationing_.text(a_.points()[from.first].chainage) + " 至 "
+                        + stationing_.text(a_.points()[to.last].chainage) + "）：连续陡坡（纵坡大于 "
                         + percentText(rules.steepGradePercent) + "）之间未设缓和坡段，各段坡长与最大坡长之比的和为 "
                         + r.sum.text() + "，大于 1，不满足规范要求。");
             }
@@ -196,7 +196,7 @@ void Checker::checkDrainage(const GradeRun& run)
     add(FindingSubject::DrainageGrade, FindingSeverity::BelowGeneral, run.first, *percent,
         rules.drainageMinGradePercent,
         gradeName(run) + "：纵坡 " + percent->text() + "% 小于排水最小纵坡 " + number(rules.drainageMinGradePercent)
-            + "%，且设计线位于挖方中（" + formatStation(station) + " 处挖深 " + deepestCut.text()
+            + "%，且设计线位于挖方中（" + stationing_.text(station) + " 处挖深 " + deepestCut.text()
             + " m），排水不畅；挖方路段宜采用不小于该值的纵坡，否则应作纵向排水设计（一般值）。");
 }
 
@@ -311,7 +311,7 @@ void Checker::checkClimb(std::size_t first, std::size_t last, int way)
         return;
     add(FindingSubject::AverageGrade, FindingSeverity::BelowGeneral, first, steepest->average,
         rules.averageGradeWindowMaxPercent,
-        climb + "中 " + formatStation(steepest->from) + " 至 " + formatStation(steepest->to) + " 的任意连续 "
+        climb + "中 " + stationing_.text(steepest->from) + " 至 " + stationing_.text(steepest->to) + " 的任意连续 "
             + number(window / 1000) + " km 平均纵坡 " + steepest->average.text() + "% 大于 "
             + number(rules.averageGradeWindowMaxPercent) + "%" + scope);
 }

@@ -31,7 +31,8 @@ struct LengthBracket {
 
 class Checker {
 public:
-    Checker(const VerticalAlignment& alignment, const DesignSpeedLimits& limits, const GroundLine* ground);
+    Checker(const VerticalAlignment& alignment, const DesignSpeedLimits& limits, const GroundLine* ground,
+            const Stationing& stationing);
     std::vector<DesignFinding> run();
 
     // A formula `f` (a lambda template over ProfileNumbers<Num>) in the fast
@@ -66,6 +67,7 @@ public:
     void checkClimb(std::size_t first, std::size_t last, int way);
 
     const VerticalAlignment& a_;
+    const Stationing& stationing_;
     const DesignSpeedLimits& limits_;
     const GroundLine* ground_;
     std::vector<GradeRun> runs_;

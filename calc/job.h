@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/chain_breaks.h"
+#include "calc/editing_settings.h"
 #include "calc/plan/plan_layout.h"
 #include "calc/route_features.h"
 #include "calc/shared_vector.h"
@@ -69,6 +70,7 @@ struct JobSettings {
     SheetSettings sheet;
     SnapSettings snap{};
     StationTableSettings stationTable{};
+    EditingSettings editing{};
     friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };
 

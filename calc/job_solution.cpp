@@ -9,14 +9,21 @@ namespace {
 
 const char* const kFigureNames[] = {"桩号", "高程", "半径"};
 
-std::vector<AlignmentProblem> unreadProblems(const std::vector<UnreadFigure>& unread)
+// A station that reads but names no place or two (a 短链's gap, a 长链's
+// repeated stretch without its mark) says so.
+std::vector<AlignmentProblem> unreadProblems(const std::vector<UnreadFigure>& unread, const Stationing& stationing)
 {
     std::vector<AlignmentProblem> problems;
     for (const UnreadFigure& u : unread) {
         const std::string point = "第 " + std::to_string(u.point + 1) + " 点：";
         const char* name = kFigureNames[std::size_t(u.field)];
-        problems.push_back({int(u.point), u.field,
-                            u.text.empty() ? point + "缺少" + name : point + "无法识别的" + name + "“" + u.text + "”"});
+        std::string message = u.text.empty() ? point + "缺少" + name : point + "无法识别的" + name + "“" + u.text + "”";
+        if (u.field == PointField::Chainage && !u.text.empty()) {
+            const auto split = splitOccurrenceMark(u.text);
+            if (split && parseStation(split->first))
+                message = point + stationing.read(u.text).problem;
+        }
+        problems.push_back({int(u.point), u.field, std::move(message)});
     }
     return problems;
 }
@@ -51,14 +58,9 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         return;
     const VerticalAlignment& alignment = *s.shown;
     const StationTableOptions options = stationTableOptions(s.settings);
-    const GroundLine* ground = s.ground.empty() ? nullptr : &s.ground;
     const double from = options.from.value_or(alignment.startChainage());
     const double to = options.to.value_or(alignment.endChainage());
-    if (!(from <= to)) {
-        s.stationTableRefused = true;
-        s.stationStatus = "起始桩号大于终止桩号";
-        return;
-    }
+    const GroundLine* ground = s.ground.empty() ? nullptr : &s.ground;
     const bool sameTable = previous && previous->shown && !previous->stationTableRefused
                            && previous->ground.sameAs(s.ground)
                            && sameOptions(stationTableOptions(previous->settings), options)
@@ -71,7 +73,7 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
     }
     std::optional<StationRowsSplice> splice;
     if (sameTable && !previous->stationRows.empty())
-        splice = stationRowsAfterEdit(previous->stationRows, *previous->shown, alignment, options, ground);
+        splice = stationRowsAfterEdit(previous->stationRows, *previous->shown, alignment, options, ground, s.stationing);
     if (splice) {
         const std::size_t count =
             previous->stationRows.size() - std::size_t(splice->removeCount) + splice->rows.size();
@@ -87,12 +89,12 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         s.stationStatus = rowCountStatus(s, count, from, to);
         return;
     }
-    if (stationTableRowCount(alignment, options) > kMaxStationTableRows) {
+    if (const std::string problem = stationTableProblem(alignment, options, s.stationing); !problem.empty()) {
         s.stationTableRefused = true;
-        s.stationStatus = tooManyStationRowsText();
+        s.stationStatus = problem;
         return;
     }
-    s.stationRows = ChunkedRows<StationRow>(buildStationTable(alignment, options, ground));
+    s.stationRows = ChunkedRows<StationRow>(buildStationTable(alignment, options, ground, s.stationing));
     s.stationStatus = rowCountStatus(s, s.stationRows.size(), from, to);
 }
 
@@ -174,9 +176,9 @@ std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSoluti
         s->alignment = previous->alignment;
         s->problems = previous->problems;
     } else if (!job.unread.empty()) {
-        s->problems = unreadProblems(job.unread);
+        s->problems = unreadProblems(job.unread, s->stationing);
     } else {
-        auto built = VerticalAlignment::build(job.points);
+        auto built = VerticalAlignment::build(job.points, s->stationing);
         if (auto* alignment = std::get_if<VerticalAlignment>(&built))
             s->alignment = std::make_shared<const VerticalAlignment>(std::move(*alignment));
         else
@@ -204,7 +206,7 @@ std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSoluti
         s->findings = previous->findings;
     else if (s->shown)
         s->findings = checkDesign(*s->shown, s->settings.designSpeed, s->features,
-                                  s->ground.empty() ? nullptr : &s->ground);
+                                  s->ground.empty() ? nullptr : &s->ground, s->stationing);
 
     solveEarthwork(*s, previous);
     return s;

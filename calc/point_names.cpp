@@ -7,11 +7,11 @@
 
 namespace talvenor {
 
-std::string pointName(std::size_t k, double chainage)
+std::string pointName(std::size_t k, double chainage, const Stationing& stationing)
 {
     std::string name = "第" + std::to_string(k + 1) + "点";
     if (std::isfinite(chainage) && chainageInRange(chainage))
-        name += "（" + formatStation(chainage) + "）";
+        name += "（" + stationing.text(chainage) + "）";
     return name;
 }
 

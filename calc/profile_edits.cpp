@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "calc/curve_room.h"
 #include "calc/point_names.h"
+#include "calc/snapped_grades.h"
+#include "calc/step_grid.h"
 #include "calc/station_text.h"
 
 namespace talvenor {
@@ -16,6 +19,13 @@ PointsEdit done(Points points) { return PointsEdit{std::move(points), {}}; }
 std::string name(const Points& points, std::size_t k) { return pointName(k, points[k].chainage); }
 std::string metres(double value) { return formatFixed3(value) + " m"; }
 std::string percent(double grade) { return formatFixed3(grade * 100) + "%"; }
+// A radius as designers write a round one: "5450 m"; with its decimals otherwise.
+std::string radiusText(double radius)
+{
+    if (radius == std::round(radius) && std::fabs(radius) < 1e15)
+        return std::to_string(static_cast<long long>(radius)) + " m";
+    return metres(radius);
+}
 
 // The grade from point k to point k + 1, as VerticalAlignment works it out.
 double gradeAfter(const Points& points, std::size_t k)
@@ -31,60 +41,6 @@ std::string pointProblem(const Points& points, std::size_t k)
     if (k >= points.size())
         return "没有第" + std::to_string(k + 1) + "点。";
     return {};
-}
-
-// Multiples of a step, formed so that decimal steps give decimal results: a
-// step of 0.0005 is 5 / 10000, and n such steps are (n * 5) / 10000, one
-// rounding from the decimal value rather than the rounding of n * 0.0005.
-class StepGrid {
-public:
-    explicit StepGrid(double step) : scale_(1), units_(step)
-    {
-        for (double scale = 1; scale <= 1e9; scale *= 10) {
-            const double units = step * scale;
-            if (std::fabs(units - std::round(units)) <= 1e-9 * units) {
-                scale_ = scale;
-                units_ = std::round(units);
-                break;
-            }
-        }
-    }
-    // The index of the nearest multiple, and the value of a multiple.
-    double nearest(double value) const { return std::round(value * scale_ / units_); }
-    double value(double index) const { return index * units_ / scale_; }
-    double snap(double value) const { return this->value(nearest(value)); }
-    // The index `steps` multiples away in the direction of `steps`; from a
-    // value off the grid the first of them is the next multiple that way.
-    double stepped(double value, int steps) const
-    {
-        const double q = value * scale_ / units_;
-        const double near = std::round(q);
-        double base = near;
-        if (std::fabs(q - near) > 1e-9)
-            base = steps > 0 ? std::floor(q) : std::ceil(q);
-        return base + steps;
-    }
-
-private:
-    double scale_;
-    double units_;
-};
-
-// The elevation of point k at `chainage` that gives a grade of `grade` from
-// the previous point (for the start point: to the next point).
-double elevationForGrade(const Points& points, std::size_t k, double chainage, double grade)
-{
-    if (k == 0)
-        return points[1].elevation - grade * (points[1].chainage - chainage);
-    return points[k - 1].elevation + grade * (chainage - points[k - 1].chainage);
-}
-
-// The grade that snapping measures for point k at (chainage, elevation).
-double snappedGrade(const Points& points, std::size_t k, double chainage, double elevation)
-{
-    if (k == 0)
-        return (points[1].elevation - elevation) / (points[1].chainage - chainage);
-    return (elevation - points[k - 1].elevation) / (chainage - points[k - 1].chainage);
 }
 
 // Refuses a chainage for point k that reaches a neighbour.
@@ -116,15 +72,6 @@ PointsEdit moved(const Points& points, std::size_t k, double chainage, double el
     result[k].chainage = chainage;
     result[k].elevation = elevation;
     return done(std::move(result));
-}
-
-// The tangent length point k has with its radius and grades; 0 for the
-// start, the end and a point without a curve.
-double tangentOf(const Points& points, std::size_t k)
-{
-    if (k == 0 || k + 1 == points.size() || !(points[k].radius > 0))
-        return 0;
-    return (std::fabs(gradeAfter(points, k) - gradeAfter(points, k - 1)) * points[k].radius) / 2;
 }
 
 const char* measureName(CurveMeasure measure)
@@ -192,7 +139,7 @@ PointsEdit movePoint(const Points& points, std::size_t k, double chainage, doubl
         elevation = points[k].elevation;
     } else if (snap.enabled && neighbourProblem(points, k, chainage).empty()) {
         const StepGrid grades(snap.gradeStep);
-        elevation = elevationForGrade(points, k, chainage, grades.snap(snappedGrade(points, k, chainage, elevation)));
+        elevation = elevationForGrade(points, k, chainage, grades.snap(snappingGrade(points, k, chainage, elevation)));
     }
     return moved(points, k, chainage, elevation);
 }
@@ -215,7 +162,7 @@ PointsEdit nudgePoint(const Points& points, std::size_t k, int chainageSteps, in
     if (gradeSteps != 0) {
         // Up raises the grade in, and for the start point lowers its grade out.
         const int steps = k == 0 ? -gradeSteps : gradeSteps;
-        const double grade = snappedGrade(points, k, chainage, elevation);
+        const double grade = snappingGrade(points, k, chainage, elevation);
         const StepGrid grid(snap.gradeStep);
         const double newGrade = snap.enabled ? grid.value(grid.stepped(grade, steps)) : grade + steps * snap.gradeStep;
         elevation = elevationForGrade(points, k, chainage, newGrade);
@@ -255,7 +202,7 @@ PointsEdit insertPointOnLine(const VerticalAlignment& alignment, double chainage
     return done(std::move(result));
 }
 
-PointsEdit setGradeOut(const Points& points, std::size_t k, double grade)
+PointsEdit setGradeOut(const Points& points, std::size_t k, double grade, LaterPoints later)
 {
     if (std::string problem = pointProblem(points, k); !problem.empty())
         return refused(std::move(problem));
@@ -269,12 +216,13 @@ PointsEdit setGradeOut(const Points& points, std::size_t k, double grade)
         return refused(name(points, k) + "：坡度 " + percent(grade) + " 使高程超出数值范围。");
     Points result = points;
     result[k + 1].elevation = elevation;
-    for (std::size_t j = k + 2; j < result.size(); ++j)
-        result[j].elevation += rise;
+    if (later == LaterPoints::Follow)
+        for (std::size_t j = k + 2; j < result.size(); ++j)
+            result[j].elevation += rise;
     return done(std::move(result));
 }
 
-PointsEdit setGradeLength(const Points& points, std::size_t k, double length)
+PointsEdit setGradeLength(const Points& points, std::size_t k, double length, LaterPoints later)
 {
     if (std::string problem = pointProblem(points, k); !problem.empty())
         return refused(std::move(problem));
@@ -287,6 +235,21 @@ PointsEdit setGradeLength(const Points& points, std::size_t k, double length)
         return refused(name(points, k) + "：坡度不能计算（里程须严格递增）。");
     const double chainage = points[k].chainage + length;
     const double elevation = points[k].elevation + grade * length;
+    if (later == LaterPoints::Stay) {
+        if (k + 2 == points.size()) {
+            return refused(name(points, k) + "：最后一段坡长止于终点，终点桩号由路线确定，保持不变；"
+                                             "如需移动终点，请选择“输入坡长、坡度时后续点随之移动”。");
+        }
+        if (!(chainage < points[k + 2].chainage)) {
+            return refused(name(points, k) + "：坡长 " + metres(length) + " 使" + name(points, k + 1) + "移到"
+                           + formatStation(chainage) + "，到了" + name(points, k + 2) + "处或越过它；坡长须小于 "
+                           + metres(points[k + 2].chainage - points[k].chainage) + "。");
+        }
+        Points result = points;
+        result[k + 1].chainage = chainage;
+        result[k + 1].elevation = elevation;
+        return done(std::move(result));
+    }
     const double shift = chainage - points[k + 1].chainage;
     const double rise = elevation - points[k + 1].elevation;
     Points result = points;
@@ -299,7 +262,7 @@ PointsEdit setGradeLength(const Points& points, std::size_t k, double length)
     return done(std::move(result));
 }
 
-PointsEdit setCurveBy(const Points& points, std::size_t k, CurveMeasure measure, double value)
+PointsEdit setCurveBy(const Points& points, std::size_t k, CurveMeasure measure, double value, double radiusStep)
 {
     if (std::string problem = curvePointProblem(points, k); !problem.empty())
         return refused(std::move(problem));
@@ -311,7 +274,42 @@ PointsEdit setCurveBy(const Points& points, std::size_t k, CurveMeasure measure,
         radius = 2 * value / change;
     else if (measure == CurveMeasure::ExternalDistance)
         radius = 8 * value / (change * change);
+    if (radiusStep > 0)
+        return roundedRadius(points, k, radius, radiusStep);
     return withRadius(points, k, radius);
+}
+
+PointsEdit roundedRadius(const Points& points, std::size_t k, double exact, double step)
+{
+    if (std::string problem = curvePointProblem(points, k); !problem.empty())
+        return refused(std::move(problem));
+    if (!std::isfinite(exact) || !(exact > 0))
+        return refused(name(points, k) + "：所得半径超出数值范围。");
+    if (!(step > 0) || !std::isfinite(step))
+        return refused("半径取整步长须大于 0。");
+    const std::string asked = "R = " + metres(exact);
+    const double nearest = std::round(exact / step) * step;
+    const double below = std::floor(exact / step) * step;
+    std::string overlap;  // of the nearest multiple, when its curve overlaps
+    for (const double radius : {nearest, below}) {
+        if (!(radius > 0))
+            break;
+        Points result = points;
+        result[k].radius = radius;
+        if (const auto pair = firstOverlapNear(result, k)) {
+            if (overlap.empty())
+                overlap = "，取 " + radiusText(radius) + " 时" + overlapText(result, *pair);
+            continue;
+        }
+        PointsEdit edit = done(std::move(result));
+        edit.note = name(points, k) + "：" + asked + "，取 " + radiusText(radius);
+        if (radius != nearest)
+            edit.note += "（" + radiusText(nearest) + " 将使竖曲线重叠）";
+        return edit;
+    }
+    if (!overlap.empty())
+        return refused(name(points, k) + "：" + asked + overlap + "。");
+    return refused(name(points, k) + "：" + asked + "，不足半径取整步长 " + radiusText(step) + "，请改用较大的值或较小的取整步长。");
 }
 
 // The radius through a given point.
@@ -335,7 +333,7 @@ PointsEdit setCurveBy(const Points& points, std::size_t k, CurveMeasure measure,
 // reach: T no longer than the distance to the previous point's curve end
 // (that point itself when it has no curve) and to the next point's curve
 // start, as validateAlignment requires.
-PointsEdit setCurveThrough(const Points& points, std::size_t k, double chainage, double elevation)
+PointsEdit setCurveThrough(const Points& points, std::size_t k, double chainage, double elevation, double radiusStep)
 {
     if (std::string problem = curvePointProblem(points, k); !problem.empty())
         return refused(std::move(problem));
@@ -370,24 +368,26 @@ PointsEdit setCurveThrough(const Points& points, std::size_t k, double chainage,
     const double radius = root * root;
     const double tangent = (a * radius) / 2;
 
-    const double before = points[k - 1].chainage + tangentOf(points, k - 1);
-    const double after = points[k + 1].chainage - tangentOf(points, k + 1);
+    const double before = points[k - 1].chainage + tangentAt(points, k - 1);
+    const double after = points[k + 1].chainage - tangentAt(points, k + 1);
     const std::string needed = "通过 " + where + " 需半径 " + metres(radius) + "、切线长 " + metres(tangent) + "，";
     const double overBefore = before - (p.chainage - tangent);
     if (overBefore > kCurveOverlapTolerance) {
-        const bool curve = tangentOf(points, k - 1) > 0;
+        const bool curve = tangentAt(points, k - 1) > 0;
         return refused(needed + (curve ? "将与" + name(points, k - 1) + "的竖曲线重叠 "
                                        : "竖曲线起点将超出" + std::string(k == 1 ? "纵断面起点" : name(points, k - 1)) + " ")
                        + metres(overBefore) + "。");
     }
     const double overAfter = (p.chainage + tangent) - after;
     if (overAfter > kCurveOverlapTolerance) {
-        const bool curve = tangentOf(points, k + 1) > 0;
+        const bool curve = tangentAt(points, k + 1) > 0;
         return refused(needed + (curve ? "将与" + name(points, k + 1) + "的竖曲线重叠 "
                                        : "竖曲线终点将超出" + std::string(k + 2 == points.size() ? "纵断面终点"
                                                                                                 : name(points, k + 1)) + " ")
                        + metres(overAfter) + "。");
     }
+    if (radiusStep > 0)
+        return roundedRadius(points, k, radius, radiusStep);
     return withRadius(points, k, radius);
 }
 

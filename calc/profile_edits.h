@@ -18,6 +18,9 @@ namespace talvenor {
 struct PointsEdit {
     std::vector<AlignmentPoint> points;  // the points after the edit; empty when refused
     std::string refusal;                 // UTF-8 Chinese: why not; empty when done
+    // UTF-8 Chinese: what the edit did beside what was asked (a point slid
+    // along a limit, a radius shrunk or rounded); empty when nothing.
+    std::string note{};
     bool done() const { return refusal.empty(); }
 };
 
@@ -35,6 +38,30 @@ enum class MoveConstraint {
 // chainage must stay strictly between those of the neighbours.
 PointsEdit movePoint(const std::vector<AlignmentPoint>& points, std::size_t k, double chainage, double elevation,
                      const SnapSettings& snap, MoveConstraint constraint = MoveConstraint::Free);
+
+// How a drag is carried out where movePoint would make two curves overlap.
+struct MoveOptions {
+    SnapSettings snap{};
+    MoveConstraint constraint = MoveConstraint::Free;
+    bool shrinkRadius = false;  // the pushed curve shrinks instead of the point sliding
+    double radiusStep = 10;     // m: a shrunk radius is a multiple of it
+    double exaggeration = 1;    // how many times an elevation counts as much as a chainage in "nearest"
+};
+
+// Moves point k towards (chainage, elevation) as movePoint does. Where that
+// would put the point on or past a neighbour, or make a pair of curves near
+// it overlap (firstOverlapNear in calc/curve_room.h), the point slides
+// instead to the nearest place where none does: nearest as the drawing
+// shows it (elevations counted `exaggeration` times), on the snapping grid
+// while snapping is on (chainages to the millimetre while it is off), along
+// the line the constraint keeps. With shrinkRadius the point goes where it
+// is moved and the curve it pushes shrinks to fit: its own first, then the
+// neighbour's it pushes into the next one, each radius rounded down to the
+// radius step; where no radius makes room it slides. `note` says which.
+// Refused only where movePoint refuses for another reason, or where no
+// place near the point has room.
+PointsEdit movePointApart(const std::vector<AlignmentPoint>& points, std::size_t k, double chainage, double elevation,
+                          const MoveOptions& options);
 
 // The keyboard's move of point k: `chainageSteps` chainage steps along the
 // line (negative: back) or `gradeSteps` grade steps up or down (for the start
@@ -56,14 +83,23 @@ PointsEdit nudgePoint(const std::vector<AlignmentPoint>& points, std::size_t k, 
 // reach past it. The new point's index is the number of points before it.
 PointsEdit insertPointOnLine(const VerticalAlignment& alignment, double chainage);
 
-// Sets the grade out of point k (坡度(出), fraction): point k + 1 moves to that
-// grade and every later point by the same height, so later grades are kept.
-PointsEdit setGradeOut(const std::vector<AlignmentPoint>& points, std::size_t k, double grade);
+// What the points after the next one do when 坡度(出) or 坡长 is typed.
+enum class LaterPoints {
+    Stay,    // only the next point moves; the grade after it takes the change, the end keeps its station
+    Follow,  // every later point moves with the next one, keeping every later grade
+};
 
-// Sets the grade length of point k (坡长, m, positive): point k + 1 moves along
-// the grade out of k and every later point by the same distance and height,
-// so every grade is kept.
-PointsEdit setGradeLength(const std::vector<AlignmentPoint>& points, std::size_t k, double length);
+// Sets the grade out of point k (坡度(出), fraction): point k + 1 moves up or
+// down to that grade; with LaterPoints::Follow every later point by the same
+// height, so later grades are kept.
+PointsEdit setGradeOut(const std::vector<AlignmentPoint>& points, std::size_t k, double grade, LaterPoints later);
+
+// Sets the grade length of point k (坡长, m, positive): point k + 1 moves
+// along the grade out of k; with LaterPoints::Follow every later point by the
+// same distance and height, so every grade is kept, and with Stay it must
+// stay before the point after it (the end point, whose station the route
+// fixes, is not moved).
+PointsEdit setGradeLength(const std::vector<AlignmentPoint>& points, std::size_t k, double length, LaterPoints later);
 
 // A figure of a vertical curve that fixes its radius.
 enum class CurveMeasure {
@@ -74,15 +110,25 @@ enum class CurveMeasure {
 
 // Sets the radius of interior point k from a positive T, E or L. Refused at
 // the start and the end, where the grades on both sides are equal, and for a
-// value that is not positive.
-PointsEdit setCurveBy(const std::vector<AlignmentPoint>& points, std::size_t k, CurveMeasure measure, double value);
+// value that is not positive. With a radius step (m, positive) the radius is
+// rounded as roundedRadius rounds it; with 0 it is kept exact.
+PointsEdit setCurveBy(const std::vector<AlignmentPoint>& points, std::size_t k, CurveMeasure measure, double value,
+                      double radiusStep = 0);
+
+// Gives interior point k the radius `exact` rounded to the nearest multiple
+// of `step`, or, where that would make its curve overlap a neighbour's (or
+// reach past a neighbour), to the multiple below; refused, saying why, where
+// that overlaps too or rounds to nothing. The note gives the exact radius
+// and the one taken: "R = 5452.044 m，取 5450 m".
+PointsEdit roundedRadius(const std::vector<AlignmentPoint>& points, std::size_t k, double exact, double step);
 
 // Sets the radius of interior point k so that its curve passes through
 // (chainage, elevation) (竖曲线通过…), or says why no curve of the point can:
 // the grades are equal, the point is the grade change point itself or on the
 // wrong side of the tangents, or the curve would reach past the neighbouring
-// points or overlap their curves.
+// points or overlap their curves. With a radius step the radius is rounded
+// as roundedRadius rounds it (the curve then passes near the place).
 PointsEdit setCurveThrough(const std::vector<AlignmentPoint>& points, std::size_t k, double chainage,
-                           double elevation);
+                           double elevation, double radiusStep = 0);
 
 }  // namespace talvenor

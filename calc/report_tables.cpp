@@ -11,20 +11,39 @@ ReportCell optionalFigure(const std::optional<Fixed3>& value)
 }
 
 // The station table's columns, whichever of them a table has.
-enum StationColumn { Station, Metres, Grade, TangentElevation, Ordinate, Design, Ground, Fill, Cut, Remarks };
+enum StationColumn { Station, Metres, Continuous, Grade, TangentElevation, Ordinate, Design, Ground, Fill, Cut, Remarks };
 
-StationColumn stationColumn(std::size_t column, bool withGround)
+std::vector<StationColumn> stationColumns(const StationTableLook& look)
 {
-    if (!withGround && column >= Ground)
-        column += Remarks - Ground;
-    return static_cast<StationColumn>(column);
+    std::vector<StationColumn> columns{Station, Metres};
+    if (look.continuousColumn)
+        columns.push_back(Continuous);
+    for (StationColumn c : {Grade, TangentElevation, Ordinate, Design})
+        columns.push_back(c);
+    if (look.withGround)
+        for (StationColumn c : {Ground, Fill, Cut})
+            columns.push_back(c);
+    columns.push_back(Remarks);
+    return columns;
 }
 
-ReportCell stationCell(const StationFigures& f, const StationRow& row, StationColumn column)
+const char* columnName(StationColumn column)
 {
+    static const char* const names[] = {"桩号", "里程(m)", "连续里程(m)", "纵坡(%)", "切线高程", "竖距",
+                                        "设计高程", "地面高程", "填高", "挖深", "备注"};
+    return names[column];
+}
+
+ReportCell stationCell(const StationFigures& f, const StationRow& row, StationColumn column, const Stationing& stationing)
+{
+    // A chain break's row gives the break as designers write it; the break
+    // is the one at this place along the line.
+    const bool isBreak = row.features & kFeatureChainBreak;
+    const std::size_t breakIndex = isBreak ? stationing.segmentOf(f.chainage) : 0;
     switch (column) {
-    case Station: return formatStation(f.chainage);
-    case Metres: return f.chainage;
+    case Station: return isBreak ? stationing.breakText(breakIndex) : stationing.text(f.chainage);
+    case Metres: return stationing.label(f.chainage).value;
+    case Continuous: return f.chainage;
     case Grade: return f.gradePercent;
     case TangentElevation: return f.tangentElevation;
     case Ordinate: return f.ordinate;
@@ -32,15 +51,18 @@ ReportCell stationCell(const StationFigures& f, const StationRow& row, StationCo
     case Ground: return optionalFigure(f.ground);
     case Fill: return optionalFigure(f.fillHeight);
     case Cut: return optionalFigure(f.cutDepth);
-    case Remarks:
-        if (row.features)
-            return featureRemarks(row.features);
-        return std::monostate{};
+    case Remarks: {
+        std::string remarks = featureRemarks(row.features);
+        if (isBreak)
+            remarks += (remarks.empty() ? "" : "、") + stationing.breakRemark(breakIndex);
+        return remarks.empty() ? ReportCell(std::monostate{}) : ReportCell(remarks);
+    }
     }
     return std::monostate{};
 }
 
-ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, std::size_t point, std::size_t column)
+ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, std::size_t point, std::size_t column,
+                     const Stationing& stationing)
 {
     const AlignmentPoint& p = alignment.points()[point];
     const PointCurve& c = alignment.curves()[point];
@@ -50,16 +72,16 @@ ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, 
         return std::monostate{};
     switch (column) {
     case 0: return std::to_string(point + 1);
-    case 1: return formatStation(p.chainage);
+    case 1: return stationing.text(p.chainage);
     case 2: return roundedDecimal(p.elevation);
     case 3: return std::string(pointKindText(alignment, point));
     case 4: return p.radius > 0 ? ReportCell(roundedDecimal(p.radius)) : ReportCell(std::monostate{});
     case 5: return f.tangentLength;
     case 6: return f.externalDistance;
     case 7: return f.curveLength;
-    case 8: return formatStation(f.curveStart);
+    case 8: return stationing.text(f.curveStart);
     case 9: return f.curveStartElevation;
-    case 10: return formatStation(f.curveEnd);
+    case 10: return stationing.text(f.curveEnd);
     case 11: return f.curveEndElevation;
     case 12: return optionalFigure(f.gradeInPercent);
     case 13: return optionalFigure(f.gradeOutPercent);
@@ -71,36 +93,37 @@ ReportCell curveCell(const VerticalAlignment& alignment, const CurveFigures& f, 
 
 }  // namespace
 
-const std::vector<std::string>& stationTableHeader(bool withGround)
+std::vector<std::string> stationTableHeader(const StationTableLook& look)
 {
-    static const std::vector<std::string> plain{"桩号", "里程(m)", "纵坡(%)", "切线高程", "竖距", "设计高程", "备注"};
-    static const std::vector<std::string> ground{"桩号",     "里程(m)",  "纵坡(%)", "切线高程", "竖距",
-                                                 "设计高程", "地面高程", "填高",    "挖深",     "备注"};
-    return withGround ? ground : plain;
+    std::vector<std::string> header;
+    for (StationColumn column : stationColumns(look))
+        header.emplace_back(columnName(column));
+    return header;
 }
 
 namespace {
 
 template <class Rows>
-ReportRows stationRowsOf(const ProfileFigures& figures, const Rows& rows)
+ReportRows stationRowsOf(const ProfileFigures& figures, const Rows& rows, StationTableLook look)
 {
+    look.withGround = figures.hasGround();
     ReportRows table;
-    table.header = stationTableHeader(figures.hasGround());
+    table.header = stationTableHeader(look);
     table.count = rows.size();
-    table.fill = [&figures, &rows, columns = table.header.size()](std::size_t r, std::vector<ReportCell>& cells) {
+    table.fill = [&figures, &rows, columns = stationColumns(look), look](std::size_t r, std::vector<ReportCell>& cells) {
         cells.clear();
         const StationRow& row = rows[r];
         const StationFigures f = figures.station(row);
-        for (std::size_t column = 0; column < columns; ++column)
-            cells.push_back(stationCell(f, row, stationColumn(column, figures.hasGround())));
+        for (const StationColumn column : columns)
+            cells.push_back(stationCell(f, row, column, *look.stationing));
     };
     return table;
 }
 
 template <class Rows>
-ReportTable stationReportOf(const ProfileFigures& figures, const Rows& rows)
+ReportTable stationReportOf(const ProfileFigures& figures, const Rows& rows, const StationTableLook& look)
 {
-    const ReportRows source = stationTableRows(figures, rows);
+    const ReportRows source = stationRowsOf(figures, rows, look);
     ReportTable table;
     table.header = source.header;
     table.rows.resize(source.count);
@@ -111,30 +134,34 @@ ReportTable stationReportOf(const ProfileFigures& figures, const Rows& rows)
 
 }  // namespace
 
-ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+ReportRows stationTableRows(const ProfileFigures& figures, const std::vector<StationRow>& rows,
+                            const StationTableLook& look)
 {
-    return stationRowsOf(figures, rows);
+    return stationRowsOf(figures, rows, look);
 }
 
-ReportRows stationTableRows(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows)
+ReportRows stationTableRows(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows,
+                            const StationTableLook& look)
 {
-    return stationRowsOf(figures, rows);
+    return stationRowsOf(figures, rows, look);
 }
 
-ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows)
+ReportTable stationTableReport(const ProfileFigures& figures, const std::vector<StationRow>& rows,
+                               const StationTableLook& look)
 {
-    return stationReportOf(figures, rows);
+    return stationReportOf(figures, rows, look);
 }
 
-ReportTable stationTableReport(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows)
+ReportTable stationTableReport(const ProfileFigures& figures, const ChunkedRows<StationRow>& rows,
+                               const StationTableLook& look)
 {
-    return stationReportOf(figures, rows);
+    return stationReportOf(figures, rows, look);
 }
 
 ReportTable stationTableReport(const VerticalAlignment& alignment, const std::vector<StationRow>& rows,
-                               const GroundLine* ground)
+                               const GroundLine* ground, const StationTableLook& look)
 {
-    return stationTableReport(ProfileFigures(alignment, ground), rows);
+    return stationTableReport(ProfileFigures(alignment, ground), rows, look);
 }
 
 const char* curveKindText(CurveKind kind)
@@ -167,12 +194,13 @@ const std::vector<std::string>& curveTableHeader()
     return header;
 }
 
-ReportCell curveTableCell(const ProfileFigures& figures, std::size_t point, std::size_t column)
+ReportCell curveTableCell(const ProfileFigures& figures, std::size_t point, std::size_t column,
+                          const Stationing& stationing)
 {
-    return curveCell(figures.alignment(), figures.curve(point), point, column);
+    return curveCell(figures.alignment(), figures.curve(point), point, column, stationing);
 }
 
-ReportTable curveTableReport(const VerticalAlignment& alignment)
+ReportTable curveTableReport(const VerticalAlignment& alignment, const Stationing& stationing)
 {
     const ProfileFigures figures(alignment);
     ReportTable table;
@@ -184,7 +212,7 @@ ReportTable curveTableReport(const VerticalAlignment& alignment)
         std::vector<ReportCell> cells;
         cells.reserve(table.header.size());
         for (std::size_t column = 0; column < table.header.size(); ++column)
-            cells.push_back(curveCell(alignment, f, k, column));
+            cells.push_back(curveCell(alignment, f, k, column, stationing));
         table.rows.push_back(std::move(cells));
     }
     return table;

@@ -56,19 +56,19 @@ std::pair<Station, Station> extremes(const VerticalAlignment& alignment, double 
     return {low, high};
 }
 
-std::string featureName(const RouteFeature& f, double from, double to)
+std::string featureName(const RouteFeature& f, double from, double to, const Stationing& stationing)
 {
     std::string text(routeFeatureTypeText(f.type));
     if (!f.name.empty())
         text += "“" + f.name + "”";
-    text += "（" + formatStation(from);
+    text += "（" + stationing.text(from);
     if (to != from)
-        text += " 至 " + formatStation(to);
+        text += " 至 " + stationing.text(to);
     return text + "）";
 }
 
 DesignFinding finding(const RouteFeature& f, std::size_t index, bool minimum, const Station& at, double limit,
-                      double from, double to)
+                      double from, double to, const Stationing& stationing)
 {
     DesignFinding d;
     d.subject = minimum ? FindingSubject::MinElevation : FindingSubject::MaxElevation;
@@ -77,8 +77,8 @@ DesignFinding finding(const RouteFeature& f, std::size_t index, bool minimum, co
     d.value = at.elevation;
     d.required = limit;
     d.station = at.chainage;
-    const std::string where = to != from ? formatStation(at.chainage) + " 处" : std::string();
-    d.message = featureName(f, from, to) + "：" + where + "设计高程 " + formatFixed3(at.elevation) + " m "
+    const std::string where = to != from ? stationing.text(at.chainage) + " 处" : std::string();
+    d.message = featureName(f, from, to, stationing) + "：" + where + "设计高程 " + formatFixed3(at.elevation) + " m "
         + (minimum ? "低于最低高程 " : "高于最高高程 ") + formatFixed3(limit) + " m，"
         + (minimum ? "差 " : "超出 ") + formatFixed3(std::fabs(at.elevation - limit)) + " m。";
     return d;
@@ -104,7 +104,7 @@ std::vector<Stretch> stretchesOutside(const VerticalAlignment& alignment, double
 }
 
 DesignFinding notChecked(const VerticalAlignment& alignment, const RouteFeature& f, std::size_t index, double from,
-                         double to, const std::vector<Stretch>& outside)
+                         double to, const std::vector<Stretch>& outside, const Stationing& stationing)
 {
     DesignFinding d;
     d.subject = FindingSubject::OutsideProfile;
@@ -112,22 +112,23 @@ DesignFinding notChecked(const VerticalAlignment& alignment, const RouteFeature&
     d.feature = static_cast<int>(index);
     d.station = outside.front().from;
     const std::string profile =
-        "纵断面（" + formatStation(alignment.startChainage()) + " 至 " + formatStation(alignment.endChainage()) + "）";
+        "纵断面（" + stationing.text(alignment.startChainage()) + " 至 " + stationing.text(alignment.endChainage()) + "）";
     const bool whole = outside.size() == 1 && outside.front().from == from && outside.front().to == to;
     if (whole) {
-        d.message = featureName(f, from, to) + "在" + profile + "之外，未检查其高程。";
+        d.message = featureName(f, from, to, stationing) + "在" + profile + "之外，未检查其高程。";
         return d;
     }
     std::string stretches;
     for (const Stretch& s : outside)
-        stretches += (stretches.empty() ? "" : "、") + formatStation(s.from) + " 至 " + formatStation(s.to);
-    d.message = featureName(f, from, to) + "：" + stretches + " 在" + profile + "之外，这一段未检查。";
+        stretches += (stretches.empty() ? "" : "、") + stationing.text(s.from) + " 至 " + stationing.text(s.to);
+    d.message = featureName(f, from, to, stationing) + "：" + stretches + " 在" + profile + "之外，这一段未检查。";
     return d;
 }
 
 }  // namespace
 
-std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features)
+std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features,
+                                              const Stationing& stationing)
 {
     std::vector<std::size_t> order(features.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -144,16 +145,16 @@ std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment
         const double to = std::max(f.station, f.endStation.value_or(f.station));
         const std::vector<Stretch> outside = stretchesOutside(alignment, from, to);
         if (!outside.empty())
-            findings.push_back(notChecked(alignment, f, index, from, to, outside));
+            findings.push_back(notChecked(alignment, f, index, from, to, outside, stationing));
         const double checkedFrom = std::max(from, alignment.startChainage());
         const double checkedTo = std::min(to, alignment.endChainage());
         if (!(checkedFrom <= checkedTo))
             continue;
         const auto [low, high] = extremes(alignment, checkedFrom, checkedTo);
         if (f.minElevation && low.elevation < *f.minElevation - kElevationTolerance)
-            findings.push_back(finding(f, index, true, low, *f.minElevation, from, to));
+            findings.push_back(finding(f, index, true, low, *f.minElevation, from, to, stationing));
         if (f.maxElevation && high.elevation > *f.maxElevation + kElevationTolerance)
-            findings.push_back(finding(f, index, false, high, *f.maxElevation, from, to));
+            findings.push_back(finding(f, index, false, high, *f.maxElevation, from, to, stationing));
     }
     return findings;
 }

@@ -17,7 +17,8 @@ namespace talvenor {
 // wholly or partly outside the profile (before its start, after its end)
 // gets a NotChecked finding naming the stretch not checked. The findings
 // name no point: they are at their feature's station. In the order of the
-// features' stations.
-std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features);
+// features' stations. Stations are labelled by `stationing`.
+std::vector<DesignFinding> checkRouteFeatures(const VerticalAlignment& alignment, const RouteFeatures& features,
+                                              const Stationing& stationing = Stationing{});
 
 }  // namespace talvenor

@@ -123,6 +123,7 @@ std::string stepRule(double value, const std::array<double, N>& steps, double sh
 
 std::string snapChainageStepRule(double metres) { return stepRule(metres, kChainageSnapSteps, 1, " m"); }
 std::string snapGradeStepRule(double fraction) { return stepRule(fraction, kGradeSnapSteps, 100, " %"); }
+std::string radiusStepRule(double metres) { return stepRule(metres, kRadiusSteps, 1, " m"); }
 
 std::string tableStationRule(double metres)
 {

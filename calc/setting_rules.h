@@ -60,6 +60,8 @@ std::optional<std::pair<std::size_t, std::size_t>> overlappingGeologyNotes(const
 // Snapping: the steps of the tool bar's lists (calc/snap_settings.h).
 std::string snapChainageStepRule(double metres);
 std::string snapGradeStepRule(double fraction);
+// The step radii are rounded to: one of kRadiusSteps (calc/editing_settings.h).
+std::string radiusStepRule(double metres);
 // A station of the station table's range: within the chainage bound.
 std::string tableStationRule(double metres);
 

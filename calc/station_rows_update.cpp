@@ -9,7 +9,7 @@ namespace {
 template <class Rows>
 std::optional<StationRowsSplice> afterEdit(const Rows& rows, const VerticalAlignment& before,
                                            const VerticalAlignment& after, const StationTableOptions& options,
-                                           const GroundLine* ground)
+                                           const GroundLine* ground, const Stationing& stationing)
 {
     const auto& a = before.points();
     const auto& b = after.points();
@@ -57,7 +57,7 @@ std::optional<StationRowsSplice> afterEdit(const Rows& rows, const VerticalAlign
     StationRowsSplice splice;
     splice.first = static_cast<int>(lower - rows.begin());
     splice.removeCount = static_cast<int>(upper - lower) + 1;
-    splice.rows = buildStationTable(after, stretch, ground);
+    splice.rows = buildStationTable(after, stretch, ground, stationing);
     // The stretch's ends are the rows it replaces, as the decimals of their
     // doubles give them; a multiple too long for a double's digits is not.
     auto same = [](const StationRow& a, const StationRow& b) { return a.origin == b.origin && a.chainage == b.chainage; };
@@ -70,16 +70,18 @@ std::optional<StationRowsSplice> afterEdit(const Rows& rows, const VerticalAlign
 
 std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationRow>& rows,
                                                       const VerticalAlignment& before, const VerticalAlignment& after,
-                                                      const StationTableOptions& options, const GroundLine* ground)
+                                                      const StationTableOptions& options, const GroundLine* ground,
+                                                      const Stationing& stationing)
 {
-    return afterEdit(rows, before, after, options, ground);
+    return afterEdit(rows, before, after, options, ground, stationing);
 }
 
 std::optional<StationRowsSplice> stationRowsAfterEdit(const ChunkedRows<StationRow>& rows,
                                                       const VerticalAlignment& before, const VerticalAlignment& after,
-                                                      const StationTableOptions& options, const GroundLine* ground)
+                                                      const StationTableOptions& options, const GroundLine* ground,
+                                                      const Stationing& stationing)
 {
-    return afterEdit(rows, before, after, options, ground);
+    return afterEdit(rows, before, after, options, ground, stationing);
 }
 
 }  // namespace talvenor

@@ -27,11 +27,13 @@ std::optional<StationRowsSplice> stationRowsAfterEdit(const std::vector<StationR
                                                       const VerticalAlignment& before,
                                                       const VerticalAlignment& after,
                                                       const StationTableOptions& options,
-                                                      const GroundLine* ground);
+                                                      const GroundLine* ground,
+                                                      const Stationing& stationing = Stationing{});
 std::optional<StationRowsSplice> stationRowsAfterEdit(const ChunkedRows<StationRow>& rows,
                                                       const VerticalAlignment& before,
                                                       const VerticalAlignment& after,
                                                       const StationTableOptions& options,
-                                                      const GroundLine* ground);
+                                                      const GroundLine* ground,
+                                                      const Stationing& stationing = Stationing{});
 
 }  // namespace talvenor

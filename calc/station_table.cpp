@@ -22,9 +22,10 @@ struct FeatureStation {
 
 constexpr std::uint8_t kPointFeatures = kFeatureStart | kFeatureEnd | kFeatureGradeChangePoint;
 
-// Every feature station of the alignment in order; stations that print alike
-// are one, at a point's own chainage where one of them is a point.
-std::vector<FeatureStation> featureStations(const ProfileFigures& figures)
+// Every feature station of the alignment, and every chain break, in order;
+// stations that print alike are one, at a point's own chainage where one of
+// them is a point.
+std::vector<FeatureStation> featureStations(const ProfileFigures& figures, const Stationing& stationing)
 {
     const VerticalAlignment& alignment = figures.alignment();
     const auto& points = alignment.points();
@@ -50,6 +51,11 @@ std::vector<FeatureStation> featureStations(const ProfileFigures& figures)
         if (c.extremum)
             add(c.extremum->chainage, c.extremum->high ? kFeatureHighPoint : kFeatureLowPoint,
                 {StationOrigin::Kind::Extremum, 0, point, 0});
+    }
+    for (std::size_t k = 0; k < stationing.breaks().size(); ++k) {
+        StationOrigin at = decimalOrigin(stationing.breakPosition(k));
+        at.kind = StationOrigin::Kind::Decimal;
+        all.push_back({stationing.breakChainage(k), stationing.breakPosition(k), kFeatureChainBreak, at});
     }
     std::stable_sort(all.begin(), all.end(), [](const FeatureStation& a, const FeatureStation& b) {
         return a.figure != b.figure ? a.figure < b.figure : a.chainage < b.chainage;
@@ -106,20 +112,60 @@ double nearestDouble(std::int64_t mantissa, int exponent)
     return value;
 }
 
-// The multiples of the interval in a table's range and its feature stations.
-struct StationGrid {
-    StationOrigin step;      // the decimal the interval stands for
+// The multiples of the interval in a stretch of the line between chain
+// breaks (a segment), as labelled stations: a multiple k × step of the
+// segment is at k × step + offset along the line.
+struct SegmentMultiples {
     std::int64_t first = 0;  // the multiples first × step ... last × step
     std::int64_t last = -1;
-    std::vector<FeatureStation> features;
-
+    std::int64_t offset = 0;  // thousandths: the line's distance less the label
     std::int64_t multiples() const { return last >= first ? last - first + 1 : 0; }
 };
+
+// The multiples of the interval in a table's range, segment by segment,
+// and its feature stations (chain breaks among them).
+struct StationGrid {
+    StationOrigin step;  // the decimal the interval stands for
+    std::vector<SegmentMultiples> segments;
+    std::vector<FeatureStation> features;
+
+    std::int64_t multiples() const
+    {
+        std::int64_t count = 0;
+        for (const SegmentMultiples& m : segments)
+            count += m.multiples();
+        return count;
+    }
+};
+
+// The multiple k × step + offset (thousandths) as a decimal; none where its
+// digits would not fit a station's.
+std::optional<StationOrigin> multipleOf(const StationOrigin& step, std::int64_t k, std::int64_t offset)
+{
+    __extension__ typedef __int128 Wide;
+    const int exponent = std::min<int>(step.exponent, offset != 0 ? -3 : step.exponent);
+    Wide mantissa = Wide(k) * step.mantissa;
+    for (int e = step.exponent; e > exponent; --e)
+        mantissa *= 10;
+    Wide shifted = offset;
+    for (int e = -3; e > exponent; --e)
+        shifted *= 10;
+    if (offset != 0)
+        mantissa += shifted;
+    constexpr Wide kLargest = Wide(1) << 62;
+    if (mantissa >= kLargest || mantissa <= -kLargest)
+        return std::nullopt;
+    StationOrigin multiple;
+    multiple.mantissa = static_cast<std::int64_t>(mantissa);
+    multiple.exponent = static_cast<std::int16_t>(exponent);
+    return multiple;
+}
 
 // Nothing for options no table can be built with: from > to, a bound or
 // interval that is not finite, an interval that is not positive, or
 // multiples beyond the integers a double holds exactly.
-std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const StationTableOptions& options)
+std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const StationTableOptions& options,
+                                       const Stationing& stationing)
 {
     const double from = options.from.value_or(alignment.startChainage());
     const double to = options.to.value_or(alignment.endChainage());
@@ -128,29 +174,49 @@ std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const
         || !(interval > 0))
         return std::nullopt;
 
-    // The multiples k × step of the decimal step the interval stands for
-    // that lie in the range of the decimals from and to stand for.
+    // In each segment, the multiples k × step of the decimal step the
+    // interval stands for whose places lie in the range of the decimals from
+    // and to stand for.
     StationGrid grid;
     grid.step = decimalOrigin(interval);
     const mpq_class stepValue = exact::decimalValue(grid.step.mantissa, grid.step.exponent);
-    const mpq_class fromRatio = exact::decimalValue(from) / stepValue;
-    const mpq_class toRatio = exact::decimalValue(to) / stepValue;
-    mpz_class firstQuotient, lastQuotient;
-    mpz_cdiv_q(firstQuotient.get_mpz_t(), fromRatio.get_num_mpz_t(), fromRatio.get_den_mpz_t());
-    mpz_fdiv_q(lastQuotient.get_mpz_t(), toRatio.get_num_mpz_t(), toRatio.get_den_mpz_t());
-    // Quotients beyond 2^53, and multiples whose digits would not fit the
-    // station's decimal, make no table.
+    const mpq_class fromValue = exact::decimalValue(from);
+    const mpq_class toValue = exact::decimalValue(to);
     const mpz_class kLargestQuotient = mpz_class(1) << 53;
     const mpz_class kLargestMantissa = mpz_class(1) << 62;
-    if (abs(firstQuotient) >= kLargestQuotient || abs(lastQuotient) >= kLargestQuotient
-        || abs(firstQuotient) * grid.step.mantissa >= kLargestMantissa
-        || abs(lastQuotient) * grid.step.mantissa >= kLargestMantissa)
-        return std::nullopt;
-    grid.first = static_cast<std::int64_t>(firstQuotient.get_si());
-    grid.last = static_cast<std::int64_t>(lastQuotient.get_si());
+    for (std::size_t s = 0; s < stationing.segmentCount(); ++s) {
+        mpq_class low = fromValue, high = toValue;
+        if (s > 0)
+            low = std::max(low, mpq_class(stationing.breakPosition(s - 1).thousandths(), 1000));
+        if (s < stationing.breaks().size())
+            high = std::min(high, mpq_class(stationing.breakPosition(s).thousandths(), 1000));
+        if (low > high)
+            continue;
+        const std::int64_t offset = stationing.offsetThousandths(s);
+        const mpq_class shift(offset, 1000);
+        const mpq_class lowRatio = (low - shift) / stepValue;
+        const mpq_class highRatio = (high - shift) / stepValue;
+        mpz_class firstQuotient, lastQuotient;
+        mpz_cdiv_q(firstQuotient.get_mpz_t(), lowRatio.get_num_mpz_t(), lowRatio.get_den_mpz_t());
+        mpz_fdiv_q(lastQuotient.get_mpz_t(), highRatio.get_num_mpz_t(), highRatio.get_den_mpz_t());
+        // Quotients beyond 2^53, and multiples whose digits would not fit the
+        // station's decimal, make no table.
+        if (abs(firstQuotient) >= kLargestQuotient || abs(lastQuotient) >= kLargestQuotient
+            || abs(firstQuotient) * grid.step.mantissa >= kLargestMantissa
+            || abs(lastQuotient) * grid.step.mantissa >= kLargestMantissa)
+            return std::nullopt;
+        SegmentMultiples segment;
+        segment.first = static_cast<std::int64_t>(firstQuotient.get_si());
+        segment.last = static_cast<std::int64_t>(lastQuotient.get_si());
+        segment.offset = offset;
+        if (segment.multiples() > 0
+            && (!multipleOf(grid.step, segment.first, offset) || !multipleOf(grid.step, segment.last, offset)))
+            return std::nullopt;
+        grid.segments.push_back(segment);
+    }
 
     const ProfileFigures figures(alignment);
-    grid.features = featureStations(figures);
+    grid.features = featureStations(figures, stationing);
     std::erase_if(grid.features, [&](const FeatureStation& f) {
         return figures.compare(f.origin, f.chainage, from) < 0 || figures.compare(f.origin, f.chainage, to) > 0;
     });
@@ -159,33 +225,34 @@ std::optional<StationGrid> stationGrid(const VerticalAlignment& alignment, const
 
 // Calls visit(chainage, features, origin) for each row of the grid's table
 // in order: the multiples and the feature stations merged, a multiple that
-// prints as a feature station once, as the feature station.
+// prints as a feature station once, as the feature station; a multiple at a
+// chain break (as its back or its ahead station) once, as the break.
 template <typename Visit>
 void forEachStation(const StationGrid& grid, Visit visit)
 {
     const std::vector<FeatureStation>& features = grid.features;
     auto visitFeature = [&](const FeatureStation& f) { visit(f.chainage, f.features, f.origin); };
     std::size_t f = 0;
-    std::int64_t k = grid.first;
-    while (k <= grid.last || f < features.size()) {
-        if (k > grid.last) {
-            visitFeature(features[f++]);
-            continue;
-        }
-        StationOrigin multiple;
-        multiple.mantissa = k * grid.step.mantissa;
-        multiple.exponent = grid.step.exponent;
-        const Fixed3 figure = roundedDecimal(multiple);
-        if (f < features.size() && features[f].figure == figure) {
-            visitFeature(features[f++]);
-            ++k;
-        } else if (f < features.size() && features[f].figure < figure) {
-            visitFeature(features[f++]);
-        } else {
-            visit(nearestDouble(multiple.mantissa, multiple.exponent), std::uint8_t{0}, normalised(multiple));
-            ++k;
+    std::optional<Fixed3> lastMultiple;
+    for (const SegmentMultiples& segment : grid.segments) {
+        for (std::int64_t k = segment.first; k <= segment.last;) {
+            const StationOrigin multiple = *multipleOf(grid.step, k, segment.offset);
+            const Fixed3 figure = roundedDecimal(multiple);
+            if (f < features.size() && features[f].figure == figure) {
+                visitFeature(features[f++]);
+                ++k;
+            } else if (f < features.size() && features[f].figure < figure) {
+                visitFeature(features[f++]);
+            } else {
+                if (figure != lastMultiple && (f == 0 || features[f - 1].figure != figure))
+                    visit(nearestDouble(multiple.mantissa, multiple.exponent), std::uint8_t{0}, normalised(multiple));
+                lastMultiple = figure;
+                ++k;
+            }
         }
     }
+    while (f < features.size())
+        visitFeature(features[f++]);
 }
 
 std::size_t rowCount(const StationGrid& grid)
@@ -354,9 +421,10 @@ std::string featureRemarks(std::uint8_t features)
     return text;
 }
 
-std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options)
+std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options,
+                                 const Stationing& stationing)
 {
-    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    const std::optional<StationGrid> grid = stationGrid(alignment, options, stationing);
     if (!grid)
         return 0;
     // Past the limit the multiples alone tell that the table is refused.
@@ -365,7 +433,8 @@ std::size_t stationTableRowCount(const VerticalAlignment& alignment, const Stati
     return rowCount(*grid);
 }
 
-std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options)
+std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options,
+                                const Stationing& stationing)
 {
     if (const std::string rule = stationIntervalRule(options.interval); !rule.empty())
         return "桩距 " + shortestText(options.interval) + " m 不可用：" + rule;
@@ -373,12 +442,12 @@ std::string stationTableProblem(const VerticalAlignment& alignment, const Statio
     const double end = alignment.endChainage();
     const double from = options.from.value_or(start);
     const double to = options.to.value_or(end);
-    const std::string range = formatStation(from) + " 至 " + formatStation(to);
+    const std::string range = stationing.text(from) + " 至 " + stationing.text(to);
     if (!(from <= to))
-        return "起始桩号 " + formatStation(from) + " 大于终止桩号 " + formatStation(to);
+        return "起始桩号 " + stationing.text(from) + " 大于终止桩号 " + stationing.text(to);
     if (to < start || from > end)
-        return "桩号范围 " + range + " 在纵断面（" + formatStation(start) + " 至 " + formatStation(end) + "）之外";
-    const std::size_t rows = stationTableRowCount(alignment, options);
+        return "桩号范围 " + range + " 在纵断面（" + stationing.text(start) + " 至 " + stationing.text(end) + "）之外";
+    const std::size_t rows = stationTableRowCount(alignment, options, stationing);
     if (rows == 0)
         return "桩号范围 " + range + " 内没有桩：其中既没有桩距 " + shortestText(options.interval)
             + " m 的整倍数，也没有特征桩";
@@ -389,9 +458,9 @@ std::string stationTableProblem(const VerticalAlignment& alignment, const Statio
 
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
-                                          const GroundLine* ground)
+                                          const GroundLine* ground, const Stationing& stationing)
 {
-    const std::optional<StationGrid> grid = stationGrid(alignment, options);
+    const std::optional<StationGrid> grid = stationGrid(alignment, options, stationing);
     if (!grid || grid->multiples() > static_cast<std::int64_t>(kMaxStationTableRows))
         return {};
     const std::size_t count = rowCount(*grid);

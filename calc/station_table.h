@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/chain_breaks.h"
 #include "calc/limits.h"
 #include "calc/shared_vector.h"
 #include "calc/station_text.h"
@@ -77,6 +78,7 @@ enum StationFeature : std::uint8_t {
     kFeatureCurveEnd = 1 << 4,          // 竖曲线终点
     kFeatureHighPoint = 1 << 5,         // 最高点
     kFeatureLowPoint = 1 << 6,          // 最低点
+    kFeatureChainBreak = 1 << 7,        // 断链: a row of its own, as the stationing labels it
 };
 
 // The remarks text of a set of features, in the order of the enum, joined
@@ -129,14 +131,16 @@ struct StationRow {
 // the interval and the feature stations in range, none twice. 0 for options
 // it cannot build with. Beyond kMaxStationTableRows the count may be the
 // multiples' alone.
-std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options);
+std::size_t stationTableRowCount(const VerticalAlignment& alignment, const StationTableOptions& options,
+                                 const Stationing& stationing = Stationing{});
 
 // Why no table is built with these options, or empty when one is (UTF-8
 // Chinese): an interval its rule refuses (stationIntervalRule), a range that
 // runs backwards or lies wholly outside the profile, a range with no station
 // in it, or a table beyond kMaxStationTableRows rows. The one rule of the
 // command line, the project file and the window: a table is never empty.
-std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options);
+std::string stationTableProblem(const VerticalAlignment& alignment, const StationTableOptions& options,
+                                const Stationing& stationing = Stationing{});
 
 // The stations from `from` to `to`: every multiple of the interval in that
 // range and every feature station in it, in order, none twice (a multiple or
@@ -147,6 +151,7 @@ std::string stationTableProblem(const VerticalAlignment& alignment, const Statio
 // kMaxStationTableRows rows; otherwise gives no rows.
 std::vector<StationRow> buildStationTable(const VerticalAlignment& alignment,
                                           const StationTableOptions& options,
-                                          const GroundLine* ground = nullptr);
+                                          const GroundLine* ground = nullptr,
+                                          const Stationing& stationing = Stationing{});
 
 }  // namespace talvenor

@@ -11,9 +11,9 @@
 namespace talvenor {
 namespace {
 
-std::string pointName(const std::vector<AlignmentPoint>& points, std::size_t k)
+std::string pointName(const std::vector<AlignmentPoint>& points, std::size_t k, const Stationing& stationing)
 {
-    return talvenor::pointName(k, points[k].chainage);
+    return talvenor::pointName(k, points[k].chainage, stationing);
 }
 
 std::string metresText(double metres) { return formatFixed3(metres) + " m"; }
@@ -28,25 +28,12 @@ bool isUsablePoint(const AlignmentPoint& p)
     return usableChainage(p.chainage) && usableElevation(p.elevation) && usableRadius(p.radius);
 }
 
-// The tangent length `solve` gives for an interior point with these grades.
-double tangentLength(const AlignmentPoint& p, double gradeIn, double gradeOut)
-{
-    if (gradesEqual(gradeIn, gradeOut))
-        return 0;
-    CalcState s;
-    s.bLc = p.chainage;
-    s.bGc = p.elevation;
-    s.i1 = gradeIn;
-    s.i2 = gradeOut;
-    s.R = p.radius;
-    s.jLc = p.chainage;
-    solve(s);
-    return s.T;
-}
-
 class Validator {
 public:
-    explicit Validator(const std::vector<AlignmentPoint>& points) : points_(points) {}
+    Validator(const std::vector<AlignmentPoint>& points, const Stationing& stationing)
+        : points_(points), stationing_(stationing)
+    {
+    }
 
     std::vector<AlignmentProblem> run()
     {
@@ -76,7 +63,7 @@ private:
     }
     void add(std::size_t point, PointField field, const std::string& message)
     {
-        add(static_cast<int>(point), field, pointName(points_, point) + "：" + message);
+        add(static_cast<int>(point), field, pointName(points_, point, stationing_) + "：" + message);
     }
 
     void checkPoint(std::size_t k)
@@ -99,7 +86,7 @@ private:
         if (k > 0 && usableChainage(p.chainage) && usableChainage(points_[k - 1].chainage)
             && !(p.chainage > points_[k - 1].chainage)) {
             add(k, PointField::Chainage,
-                "里程须大于上一点（" + pointName(points_, k - 1) + "）的里程，里程须严格递增。");
+                "里程须大于上一点（" + pointName(points_, k - 1, stationing_) + "）的里程，里程须严格递增。");
         }
 
         const bool isEnd = k == 0 || k + 1 == n;
@@ -131,7 +118,7 @@ private:
             grades[k] = grade(k);
             if (grades[k] && !std::isfinite(*grades[k])) {
                 add(k + 1, PointField::Elevation,
-                    "与上一点（" + pointName(points_, k) + "）之间的坡度超出数值范围。");
+                    "与上一点（" + pointName(points_, k, stationing_) + "）之间的坡度超出数值范围。");
                 grades[k].reset();
             }
         }
@@ -146,7 +133,7 @@ private:
             if (interior && points_[k].radius > 0) {
                 known[k] = grades[k - 1] && grades[k];
                 if (known[k])
-                    tangent[k] = tangentLength(points_[k], *grades[k - 1], *grades[k]);
+                    tangent[k] = curveTangentLength(points_[k], *grades[k - 1], *grades[k]);
             }
         }
 
@@ -171,27 +158,44 @@ private:
         const std::string amount = metresText(overlap);
         if (thisCurve && nextCurve) {
             add(k, PointField::Radius,
-                "竖曲线与" + pointName(points_, next) + "的竖曲线重叠 " + amount + "（本曲线终点 "
-                    + formatStation(curveEnd) + " 在下一曲线起点 " + formatStation(curveStart)
+                "竖曲线与" + pointName(points_, next, stationing_) + "的竖曲线重叠 " + amount + "（本曲线终点 "
+                    + stationing_.text(curveEnd) + " 在下一曲线起点 " + stationing_.text(curveStart)
                     + " 之后）。");
         } else if (nextCurve) {
-            const std::string where = k == 0 ? "纵断面起点" : pointName(points_, k);
+            const std::string where = k == 0 ? "纵断面起点" : pointName(points_, k, stationing_);
             add(next, PointField::Radius,
-                "竖曲线起点 " + formatStation(curveStart) + " 超出" + where + " " + amount + "。");
+                "竖曲线起点 " + stationing_.text(curveStart) + " 超出" + where + " " + amount + "。");
         } else {
-            const std::string where = next + 1 == n ? "纵断面终点" : pointName(points_, next);
+            const std::string where = next + 1 == n ? "纵断面终点" : pointName(points_, next, stationing_);
             add(k, PointField::Radius,
-                "竖曲线终点 " + formatStation(curveEnd) + " 超出" + where + " " + amount + "。");
+                "竖曲线终点 " + stationing_.text(curveEnd) + " 超出" + where + " " + amount + "。");
         }
     }
 
     const std::vector<AlignmentPoint>& points_;
+    const Stationing& stationing_;
     std::vector<AlignmentProblem> problems_;
 };
 
 }  // namespace
 
 bool gradesEqual(double a, double b) { return std::fabs(a - b) <= kEqualGradeTolerance; }
+
+// The tangent length `solve` gives for an interior point with these grades.
+double curveTangentLength(const AlignmentPoint& p, double gradeIn, double gradeOut)
+{
+    if (gradesEqual(gradeIn, gradeOut))
+        return 0;
+    CalcState s;
+    s.bLc = p.chainage;
+    s.bGc = p.elevation;
+    s.i1 = gradeIn;
+    s.i2 = gradeOut;
+    s.R = p.radius;
+    s.jLc = p.chainage;
+    solve(s);
+    return s.T;
+}
 
 double designGrade(const CalcState& s)
 {
@@ -202,9 +206,9 @@ double designGrade(const CalcState& s)
     return s.i1 + s.K * fromStart / s.R;
 }
 
-std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points)
+std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points, const Stationing& stationing)
 {
-    return Validator(points).run();
+    return Validator(points, stationing).run();
 }
 
 std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment::build(
@@ -214,9 +218,9 @@ std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment
 }
 
 std::variant<VerticalAlignment, std::vector<AlignmentProblem>> VerticalAlignment::build(
-    SharedVector<AlignmentPoint> points)
+    SharedVector<AlignmentPoint> points, const Stationing& stationing)
 {
-    auto problems = validateAlignment(points);
+    auto problems = validateAlignment(points, stationing);
     if (!problems.empty())
         return problems;
 

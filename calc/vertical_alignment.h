@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/chain_breaks.h"
 #include "calc/shared_vector.h"
 
 namespace talvenor {
@@ -37,13 +38,20 @@ inline constexpr double kCurveOverlapTolerance = 0.001;  // m
 // Every problem of a list of points (all of them, not just the first); empty
 // for a valid alignment. Two curves may touch; an overlap of more than 1 mm
 // is a problem that gives the overlap in metres.
-std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points);
+// Stations in the messages are labelled by `stationing`.
+std::vector<AlignmentProblem> validateAlignment(const std::vector<AlignmentPoint>& points,
+                                                const Stationing& stationing = Stationing{});
 
 // Two grades (fractions) this close are one grade: no curve between them.
 // Grades formed from decimals that are equal (1.1 m over 110 m twice) differ
 // in double arithmetic by a unit in the last place at most.
 inline constexpr double kEqualGradeTolerance = 1e-12;
 bool gradesEqual(double a, double b);
+
+// The tangent length T of an interior point's curve between two grades, as
+// validateAlignment and VerticalAlignment work it out: 0 between equal
+// grades (and without a radius).
+double curveTangentLength(const AlignmentPoint& point, double gradeIn, double gradeOut);
 
 // The highest point of a crest or lowest point of a sag whose grade changes
 // sign inside the curve.
@@ -82,7 +90,7 @@ public:
         std::vector<AlignmentPoint> points);
     // The same, keeping the points shared with whoever gave them.
     static std::variant<VerticalAlignment, std::vector<AlignmentProblem>> build(
-        SharedVector<AlignmentPoint> points);
+        SharedVector<AlignmentPoint> points, const Stationing& stationing = Stationing{});
 
     const std::vector<AlignmentPoint>& points() const { return points_; }
     const SharedVector<AlignmentPoint>& sharedPoints() const { return points_; }

@@ -1,6 +1,5 @@
 #include "files/plan_csv.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "calc/limits.h"
@@ -111,13 +110,6 @@ std::optional<IntersectionPoint> readPoint(const CsvLineReader& lines, CsvErrors
     return point;
 }
 
-// A text on one line: the reader takes a line break for the end of a row.
-std::string oneLine(std::string text)
-{
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return text;
-}
-
 }  // namespace
 
 PlanCsvResult readPlanCsv(QByteArrayView bytes, const ReadBounds& bounds)
@@ -161,7 +153,7 @@ QByteArray writePlanCsv(const PlanLayout& plan)
     bytes += "\xEF\xBB\xBF";
     bytes += "交点,X,Y,R,Ls1,Ls2\r\n";
     for (const IntersectionPoint& p : plan.points) {
-        appendCsvField(bytes, oneLine(p.name));
+        appendCsvField(bytes, p.name);
         for (double value : {p.x, p.y}) {
             bytes += ',';
             bytes += plainDecimal(value);

@@ -320,6 +320,7 @@ private:
         case SettingRange::SheetOverlap: return sheetOverlapRule(value);
         case SettingRange::SnapChainageStep: return snapChainageStepRule(value);
         case SettingRange::SnapGradeStep: return snapGradeStepRule(value);
+        case SettingRange::RadiusStep: return radiusStepRule(value);
         case SettingRange::TableStation: return tableStationRule(value);
         }
         return {};

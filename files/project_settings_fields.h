@@ -18,6 +18,7 @@ enum class SettingRange {
     SheetOverlap,
     SnapChainageStep,
     SnapGradeStep,
+    RadiusStep,
     TableStation,
 };
 
@@ -28,7 +29,7 @@ enum class SettingRange {
 template <class Settings, class Field>
 void forEachSetting(Settings& settings, Field&& field)
 {
-    auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable] = settings;
+    auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable, editing] = settings;
     field("designSpeed", designSpeed, SettingRange::DesignSpeed);
     field("stationInterval", stationInterval, SettingRange::StationInterval);
 
@@ -62,6 +63,11 @@ void forEachSetting(Settings& settings, Field&& field)
     field("stationTable.from", from, SettingRange::TableStation);  // left out when the table starts at the profile's start
     field("stationTable.to", to, SettingRange::TableStation);
     field("stationTable.continuousColumn", continuousColumn, SettingRange::Any);
+
+    auto& [radiusStep, laterPointsFollow, shrinkOnOverlap] = editing;
+    field("editing.radiusStep", radiusStep, SettingRange::RadiusStep);
+    field("editing.laterPointsFollow", laterPointsFollow, SettingRange::Any);
+    field("editing.shrinkOnOverlap", shrinkOnOverlap, SettingRange::Any);
 }
 
 // The fields of one note of the 地质概况 band, labelled within its Feature.

@@ -169,7 +169,8 @@ private slots:
         const auto solution = buildSolution(job);
         QVERIFY(solution->stationTableRefused);
         QVERIFY(solution->stationRows.empty());
-        QCOMPARE(QString::fromStdString(solution->stationStatus), QStringLiteral("起始桩号大于终止桩号"));
+        QCOMPARE(QString::fromStdString(solution->stationStatus),
+                 QStringLiteral("起始桩号 K0+800.000 大于终止桩号 K0+200.000"));
     }
 };
 

@@ -179,6 +179,15 @@ void TestPlanFiles::csvRoundTrip()
     const PlanCsvResult read = readPlanCsv(bytes);
     QVERIFY(read.errors.isEmpty());
     QCOMPARE(read.plan.points, plan.points);
+
+    // A name of several lines in quotes, with a tab and text after its
+    // closing quote, in a legacy encoding: read back whole once written.
+    const PlanCsvResult odd = readPlanCsv(QByteArray::fromBase64("IiIiIiLe3d0xODAzDQ0zDQ1RMEQJIlL//0Q0LDQsMDaj"));
+    QVERIFY2(odd.errors.isEmpty(), qPrintable(odd.errors.join('\n')));
+    const PlanCsvResult oddAgain = readPlanCsv(writePlanCsv(odd.plan));
+    QVERIFY2(oddAgain.errors.isEmpty(), qPrintable(oddAgain.errors.join('\n')));
+    QCOMPARE(QString::fromStdString(oddAgain.plan.points.at(0).name), QString::fromStdString(odd.plan.points.at(0).name));
+    QCOMPARE(oddAgain.plan.points, odd.plan.points);
 }
 
 void TestPlanFiles::otherProgramsExport()

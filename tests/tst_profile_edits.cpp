@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/curve_room.h"
 #include "calc/point_readout.h"
 #include "calc/profile_edits.h"
 #include "calc/vertical_alignment.h"
@@ -13,6 +14,7 @@ using Points = std::vector<AlignmentPoint>;
 Q_DECLARE_METATYPE(Points)
 Q_DECLARE_METATYPE(MoveConstraint)
 Q_DECLARE_METATYPE(CurveMeasure)
+Q_DECLARE_METATYPE(LaterPoints)
 
 namespace {
 
@@ -50,12 +52,19 @@ private slots:
     void gradeOutKeepsLaterGrades();
     void gradeLengthKeepsEveryGrade();
     void gradeAndLengthRefusals();
+    void entryKeepingTheEnd_data();
+    void entryKeepingTheEnd();
+    void movePointApart_data();
+    void movePointApart();
     void radiusFromMeasure_data();
     void radiusFromMeasure();
     void curveThrough_data();
     void curveThrough();
     void curveThroughRefusals_data();
     void curveThroughRefusals();
+    void roundedRadius_data();
+    void roundedRadius();
+    void curveThroughRounded();
     void readout();
 };
 
@@ -269,7 +278,7 @@ void TestProfileEdits::gradeOutKeepsLaterGrades()
     const Points before = crestThenSag(3000);
     // 坡度(出) of point 2 from -2 % to -1.5 %: point 3 rises to 12 - 6 = 6,
     // 2 m up, and point 4 with it.
-    const PointsEdit edit = setGradeOut(before, 1, -0.015);
+    const PointsEdit edit = setGradeOut(before, 1, -0.015, LaterPoints::Follow);
     QVERIFY2(edit.done(), edit.refusal.c_str());
     const Points expected{{0, 0, 0}, {400, 12, 3000}, {800, 6, 4000}, {1200, 14, 0}};
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -286,7 +295,7 @@ void TestProfileEdits::gradeLengthKeepsEveryGrade()
     const Points before = crestThenSag(3000);
     // 坡长 of point 2 from 400 to 450 m along -2 %: point 3 to K0+850 at 3,
     // point 4 50 m on and 1 m down.
-    const PointsEdit edit = setGradeLength(before, 1, 450);
+    const PointsEdit edit = setGradeLength(before, 1, 450, LaterPoints::Follow);
     QVERIFY2(edit.done(), edit.refusal.c_str());
     const Points expected{{0, 0, 0}, {400, 12, 3000}, {850, 3, 4000}, {1250, 11, 0}};
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -300,11 +309,173 @@ void TestProfileEdits::gradeLengthKeepsEveryGrade()
 void TestProfileEdits::gradeAndLengthRefusals()
 {
     const Points p = crest(3000);
-    QVERIFY(QString::fromStdString(setGradeOut(p, 2, 0.01).refusal).contains(QStringLiteral("终点")));
-    QVERIFY(QString::fromStdString(setGradeLength(p, 2, 100).refusal).contains(QStringLiteral("终点")));
-    QVERIFY(QString::fromStdString(setGradeLength(p, 1, 0).refusal).contains(QStringLiteral("坡长须大于 0")));
-    QVERIFY(QString::fromStdString(setGradeLength(p, 1, -5).refusal).contains(QStringLiteral("坡长须大于 0")));
-    QVERIFY(!setGradeOut(p, 1, INFINITY).done());
+    for (const LaterPoints later : {LaterPoints::Follow, LaterPoints::Stay}) {
+        QVERIFY(QString::fromStdString(setGradeOut(p, 2, 0.01, later).refusal).contains(QStringLiteral("终点")));
+        QVERIFY(QString::fromStdString(setGradeLength(p, 2, 100, later).refusal).contains(QStringLiteral("终点")));
+        QVERIFY(QString::fromStdString(setGradeLength(p, 1, 0, later).refusal).contains(QStringLiteral("坡长须大于 0")));
+        QVERIFY(QString::fromStdString(setGradeLength(p, 1, -5, later).refusal).contains(QStringLiteral("坡长须大于 0")));
+        QVERIFY(!setGradeOut(p, 1, INFINITY, later).done());
+    }
+}
+
+// 坡长 and 坡度(出) by default move the next point alone: the grade after
+// it takes the change and the end point keeps the station the route gives.
+void TestProfileEdits::entryKeepingTheEnd_data()
+{
+    QTest::addColumn<bool>("length");  // 坡长, else 坡度(出)
+    QTest::addColumn<int>("point");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<Points>("expected");  // empty: refused
+    QTest::addColumn<QString>("refusal");
+
+    // crestThenSag(3000): 3 % to K0+400 (12), -2 % to K0+800 (4), +2 % to K1+200 (12).
+    // 坡长 450 along -2 %: point 3 to K0+850 at 12 - 9 = 3; the end stays,
+    // so the last grade is (12 - 3) / 350.
+    QTest::newRow("grade length") << true << 1 << 450.0
+                                  << Points{{0, 0, 0}, {400, 12, 3000}, {850, 3, 4000}, {1200, 12, 0}} << QString();
+    // 坡度(出) -1.5 %: point 3 to 12 - 0.015 * 400 = 6; the end stays at 12.
+    QTest::newRow("grade out") << false << 1 << -0.015
+                               << Points{{0, 0, 0}, {400, 12, 3000}, {800, 6, 4000}, {1200, 12, 0}} << QString();
+    // The last grade's 坡度(出): the end point rises (4 + 0.01 * 400) but keeps its station.
+    QTest::newRow("grade out to the end") << false << 2 << 0.01
+                                          << Points{{0, 0, 0}, {400, 12, 3000}, {800, 4, 4000}, {1200, 8, 0}} << QString();
+    QTest::newRow("the last grade length moves the end") << true << 2 << 500.0 << Points{}
+                                                         << QStringLiteral("终点桩号由路线确定，保持不变");
+    // Point 2 would go to K0+900, past point 3 at K0+800.
+    QTest::newRow("past the point after") << true << 0 << 900.0 << Points{}
+                                          << QStringLiteral("到了第3点（K0+800.000）处或越过它；坡长须小于 800.000 m");
+}
+
+void TestProfileEdits::entryKeepingTheEnd()
+{
+    QFETCH(bool, length);
+    QFETCH(int, point);
+    QFETCH(double, value);
+    QFETCH(Points, expected);
+    QFETCH(QString, refusal);
+    const Points before = crestThenSag(3000);
+    const PointsEdit edit = length ? setGradeLength(before, point, value, LaterPoints::Stay)
+                                   : setGradeOut(before, point, value, LaterPoints::Stay);
+    if (expected.empty()) {
+        QVERIFY(!edit.done());
+        QVERIFY2(QString::fromStdString(edit.refusal).contains(refusal), edit.refusal.c_str());
+        return;
+    }
+    QVERIFY2(edit.done(), edit.refusal.c_str());
+    QCOMPARE(edit.points.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        QVERIFY2(std::fabs(edit.points[k].chainage - expected[k].chainage) < kTight, qPrintable(QString::number(k)));
+        QVERIFY2(std::fabs(edit.points[k].elevation - expected[k].elevation) < kTight, qPrintable(QString::number(k)));
+        QCOMPARE(edit.points[k].radius, expected[k].radius);
+    }
+    QCOMPARE(edit.points.back().chainage, before.back().chainage);
+}
+
+// A drag into an overlap: the point slides to the nearest place where the
+// curves near it keep apart, or the curve it pushes shrinks.
+void TestProfileEdits::movePointApart_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<double>("elevation");
+    QTest::addColumn<bool>("snapping");  // 1 m and 0.01 %
+    QTest::addColumn<MoveConstraint>("constraint");
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<Points>("expected");
+    QTest::addColumn<QString>("note");  // a part of it; empty: none
+
+    const Points p = crestThenSag(3000);
+    // With room, as movePoint: (4.1 - 12) / 390 = -2.0256 % snaps to
+    // -2.03 %, 12 - 0.0203 * 390 = 4.083; T 75.45 and 79.2 within 390 m.
+    QTest::newRow("room: as moved") << p << 2 << 790.0 << 4.1 << true << MoveConstraint::Free << false
+                                    << Points{{0, 0, 0}, {400, 12, 3000}, {790, 4.083, 4000}, {1200, 12, 0}} << QString();
+    // Point 3 pulled along its level (4 m) towards point 2. At K0+400 + d
+    // its grades are -8 / d in and 8 / (800 - d) out, so
+    //   T2 = 1500 (0.03 + 8 / d),  T3 = 2000 (8 / (800 - d) + 8 / d),
+    // and T2 + T3 <= d until d = 207.1538 (mpmath): K0+607 overlaps by
+    // 0.247 m, K0+608 leaves 1.358 m.
+    const Points slid{{0, 0, 0}, {400, 12, 3000}, {608, 4, 4000}, {1200, 12, 0}};
+    QTest::newRow("slides to where the curves touch")
+        << p << 2 << 500.0 << 4.0 << true << MoveConstraint::KeepElevation << false << slid
+        << QStringLiteral("滑动避让：第2点（K0+400.000）与第3点（K0+500.000）的竖曲线重叠");
+    QTest::newRow("pulled past the point before")
+        << p << 2 << 300.0 << 4.0 << true << MoveConstraint::KeepElevation << false << slid
+        << QStringLiteral("不能移到第2点（K0+400.000）处或越过它，第3点（K0+608.000）已滑至最近的不重叠处");
+    QTest::newRow("snapping off: to the millimetre")
+        << p << 2 << 500.0 << 4.0 << false << MoveConstraint::KeepElevation << false
+        << Points{{0, 0, 0}, {400, 12, 3000}, {607.154, 4, 4000}, {1200, 12, 0}} << QStringLiteral("滑动避让");
+    // crest(3000): point 2 along its level towards the end at K0+800:
+    // T2 = 1500 (12 / c + 8 / (800 - c)) <= 800 - c until c = 676.343.
+    QTest::newRow("pushed past the end")
+        << crest(3000) << 1 << 900.0 << 12.0 << true << MoveConstraint::KeepElevation << false
+        << Points{{0, 0, 0}, {676, 12, 3000}, {800, 4, 0}} << QStringLiteral("不能移到第3点（K0+800.000）处或越过它");
+    // crest(3000) raised at K0+400 (Shift): T2 = 1500 |(4 - z) / 400 - z / 400|
+    // = 7.5 |z - 2| <= 400 up to z = 55.333; on the 0.01 % grid from the
+    // start the steepest grade is 13.83 %: 400 * 0.1383 = 55.32. At 60 (15 %)
+    // T would be 7.5 * 58 = 435, 35 m past the start.
+    QTest::newRow("raised to the limit by grade steps")
+        << crest(3000) << 1 << 400.0 << 60.0 << true << MoveConstraint::KeepChainage << false
+        << Points{{0, 0, 0}, {400, 55.32, 3000}, {800, 4, 0}}
+        << QStringLiteral("第2点（K0+400.000）的竖曲线起点超出纵断面起点 35.000 m");
+    // Free, off the grid: the limit is highest at K0+400 (T2 <= c before it,
+    // T2 <= 800 - c after it, both reached at 55.333 there and lower on
+    // each side), so the nearest place above it is that peak.
+    QTest::newRow("free: the nearest place on the drawing")
+        << crest(3000) << 1 << 400.0 << 60.0 << false << MoveConstraint::Free << false
+        << Points{{0, 0, 0}, {400, 2 + 160.0 / 3, 3000}, {800, 4, 0}} << QStringLiteral("滑动避让");
+    // Shrinking: point 3 at K0+555 (d 155): T2 = 1500 (0.03 + 8 / 155) =
+    // 122.419, leaving 32.581 m; its grades change by 8 / 645 + 8 / 155 =
+    // 0.0640156, so R <= 2 * 32.581 / 0.0640156 = 1017.89: 1010 m.
+    QTest::newRow("shrinks its own curve")
+        << p << 2 << 555.0 << 4.0 << true << MoveConstraint::KeepElevation << true
+        << Points{{0, 0, 0}, {400, 12, 3000}, {555, 4, 1010}, {1200, 12, 0}}
+        << QStringLiteral("缩小半径避让：第2点（K0+400.000）与第3点（K0+555.000）的竖曲线重叠");
+    // Point 2 without a curve pushed to K0+720 at 12: point 3's grades
+    // change by 0.02 + 8 / 80 = 0.12, its curve must end within 80 m:
+    // R <= 160 / 0.12 = 1333.3: 1330 m.
+    QTest::newRow("shrinks the neighbour's curve it pushes")
+        << Points{{0, 0, 0}, {400, 12, 0}, {800, 4, 4000}, {1200, 12, 0}} << 1 << 720.0 << 12.0 << true
+        << MoveConstraint::KeepElevation << true << Points{{0, 0, 0}, {720, 12, 0}, {800, 4, 1330}, {1200, 12, 0}}
+        << QStringLiteral("第3点（K0+800.000）的竖曲线半径由 4000 m 减为 1330 m");
+    QTest::newRow("no radius helps past a neighbour: slides")
+        << p << 2 << 300.0 << 4.0 << true << MoveConstraint::KeepElevation << true << slid
+        << QStringLiteral("滑动避让");
+}
+
+void TestProfileEdits::movePointApart()
+{
+    QFETCH(Points, points);
+    QFETCH(int, point);
+    QFETCH(double, chainage);
+    QFETCH(double, elevation);
+    QFETCH(bool, snapping);
+    QFETCH(MoveConstraint, constraint);
+    QFETCH(bool, shrink);
+    QFETCH(Points, expected);
+    QFETCH(QString, note);
+
+    MoveOptions options;
+    options.snap = SnapSettings{snapping, 1, 0.0001};
+    options.constraint = constraint;
+    options.shrinkRadius = shrink;
+    options.radiusStep = 10;
+    options.exaggeration = 10;
+    const PointsEdit edit = talvenor::movePointApart(points, point, chainage, elevation, options);
+    QVERIFY2(edit.done(), edit.refusal.c_str());
+    QCOMPARE(edit.points.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        QVERIFY2(std::fabs(edit.points[k].chainage - expected[k].chainage) < kTight,
+                 qPrintable(QString::number(edit.points[k].chainage, 'g', 17)));
+        QVERIFY2(std::fabs(edit.points[k].elevation - expected[k].elevation) < 1e-6,
+                 qPrintable(QString::number(edit.points[k].elevation, 'g', 17)));
+        QCOMPARE(edit.points[k].radius, expected[k].radius);
+    }
+    QVERIFY(validateAlignment(edit.points).empty());
+    if (note.isEmpty())
+        QVERIFY2(edit.note.empty(), edit.note.c_str());
+    else
+        QVERIFY2(QString::fromStdString(edit.note).contains(note), edit.note.c_str());
 }
 
 void TestProfileEdits::radiusFromMeasure_data()
@@ -440,6 +611,79 @@ void TestProfileEdits::curveThroughRefusals()
     QVERIFY(!edit.done());
     QVERIFY(edit.points.empty());
     QVERIFY2(QString::fromStdString(edit.refusal).contains(refusal), edit.refusal.c_str());
+}
+
+// Radii from T, E, L rounded to the step: the nearest multiple, or the one
+// below where the nearest would overlap a neighbour's curve.
+void TestProfileEdits::roundedRadius_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<CurveMeasure>("measure");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("radius");  // NaN: refused
+    QTest::addColumn<QString>("note");   // or the refusal
+
+    const double refused = std::nan("");
+    // crest(0), a change of 5 %: T 136.3011 gives R = 2 * 136.3011 / 0.05 = 5452.044.
+    for (auto [step, radius] : {std::pair{1.0, 5452.0}, {10.0, 5450.0}, {100.0, 5500.0}}) {
+        QTest::addRow("T at %g m", step) << crest(0) << 1 << CurveMeasure::TangentLength << 136.3011 << step << radius
+                                         << QStringLiteral("R = 5452.044 m，取 %1 m").arg(radius);
+    }
+    // E 1.7: R = 8 * 1.7 / 0.0025 = 5440; L 273.3: R = 273.3 / 0.05 = 5466.
+    QTest::newRow("E at 100 m") << crest(0) << 1 << CurveMeasure::ExternalDistance << 1.7 << 100.0 << 5400.0
+                                << QStringLiteral("R = 5440.000 m，取 5400 m");
+    QTest::newRow("L at 10 m") << crest(0) << 1 << CurveMeasure::CurveLength << 273.3 << 10.0 << 5470.0
+                               << QStringLiteral("R = 5466.000 m，取 5470 m");
+    QTest::newRow("L at 1 m, round already") << crest(0) << 1 << CurveMeasure::CurveLength << 250.0 << 1.0 << 5000.0
+                                             << QStringLiteral("R = 5000.000 m，取 5000 m");
+    // crestThenSag with the sag at R 4010: T 80.2 leaves the crest 319.8 m,
+    // R <= 2 * 319.8 / 0.05 = 12792. T 319.7 is R 12788: 12790 fits, 12800
+    // (T 320) would overlap by 0.2 m, so at 100 m it is 12700.
+    Points tight = crestThenSag(3000);
+    tight[2].radius = 4010;
+    QTest::newRow("nearest fits") << tight << 1 << CurveMeasure::TangentLength << 319.7 << 10.0 << 12790.0
+                                  << QStringLiteral("R = 12788.000 m，取 12790 m");
+    QTest::newRow("nearest overlaps: the one below") << tight << 1 << CurveMeasure::TangentLength << 319.7 << 100.0
+                                                     << 12700.0 << QStringLiteral("取 12700 m（12800 m 将使竖曲线重叠）");
+    QTest::newRow("overlaps however rounded") << tight << 1 << CurveMeasure::TangentLength << 330.0 << 10.0 << refused
+                                              << QStringLiteral("R = 13200.000 m，取 13200 m 时第2点（K0+400.000）与第3点（K0+800.000）的竖曲线重叠 10.200 m");
+    // T 0.1: R 4, nearer 0 than 10.
+    QTest::newRow("rounds to nothing") << crest(0) << 1 << CurveMeasure::TangentLength << 0.1 << 10.0 << refused
+                                       << QStringLiteral("R = 4.000 m，不足半径取整步长 10 m");
+}
+
+void TestProfileEdits::roundedRadius()
+{
+    QFETCH(Points, points);
+    QFETCH(int, point);
+    QFETCH(CurveMeasure, measure);
+    QFETCH(double, value);
+    QFETCH(double, step);
+    QFETCH(double, radius);
+    QFETCH(QString, note);
+    const PointsEdit edit = setCurveBy(points, point, measure, value, step);
+    if (std::isnan(radius)) {
+        QVERIFY(!edit.done());
+        QVERIFY2(QString::fromStdString(edit.refusal).contains(note), edit.refusal.c_str());
+        return;
+    }
+    QVERIFY2(edit.done(), edit.refusal.c_str());
+    QCOMPARE(edit.points[point].radius, radius);
+    QVERIFY2(QString::fromStdString(edit.note).contains(note), edit.note.c_str());
+    QVERIFY(validateAlignment(edit.points).empty());
+}
+
+// 竖曲线通过… rounds too. By hand: 50 m after the crest's point, 0.3 below
+// the -2 % tangent (11 there): h = 0.3, d = 50, a = 0.05,
+// R = ((sqrt(0.6) + sqrt(5.6)) / 0.05)² = 3946.424 (mpmath): 3950 m.
+void TestProfileEdits::curveThroughRounded()
+{
+    const PointsEdit edit = setCurveThrough(crest(0), 1, 450, 10.7, 10);
+    QVERIFY2(edit.done(), edit.refusal.c_str());
+    QCOMPARE(edit.points[1].radius, 3950.0);
+    QVERIFY2(QString::fromStdString(edit.note).contains(QStringLiteral("R = 3946.424 m，取 3950 m")), edit.note.c_str());
 }
 
 void TestProfileEdits::readout()

@@ -4,7 +4,8 @@ namespace talvenor {
 
 void CurveTableModel::showSolution(const std::shared_ptr<const JobSolution>& solution)
 {
-    if (solution_ && solution_->shown == solution->shown && solution_->figures == solution->figures) {
+    if (solution_ && solution_->shown == solution->shown && solution_->figures == solution->figures
+        && solution_->chainBreaks == solution->chainBreaks) {
         solution_ = solution;
         return;
     }
@@ -21,14 +22,15 @@ void CurveTableModel::showSolution(const std::shared_ptr<const JobSolution>& sol
 
 ReportTable CurveTableModel::table() const
 {
-    return alignment() ? curveTableReport(*alignment()) : ReportTable{};
+    return alignment() ? curveTableReport(*alignment(), solution_->stationing) : ReportTable{};
 }
 
 ReportCell CurveTableModel::cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return curveTableCell(*solution_->figures, static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    return curveTableCell(*solution_->figures, static_cast<std::size_t>(row), static_cast<std::size_t>(column),
+                          solution_->stationing);
 }
 
 int CurveTableModel::rowCount(const QModelIndex& parent) const

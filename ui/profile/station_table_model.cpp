@@ -13,12 +13,18 @@ void StationTableModel::showSolution(const std::shared_ptr<const JobSolution>& s
 {
     const StationRowsChange& change = solution->stationRowsChange;
     const bool withGround = solution->figures && solution->figures->hasGround();
-    const bool sameHeader = !header_.isEmpty() && withGround == this->withGround();
+    look_.stationing = &solution->stationing;
+    const bool continuous = solution->settings.stationTable.continuousColumn;
+    const bool sameHeader = !header_.isEmpty() && withGround == this->withGround() && continuous == look_.continuousColumn
+                            && (!solution_ || solution_->chainBreaks == solution->chainBreaks);
+    solution_ = solution;
+    look_.continuousColumn = continuous;
+    look_.withGround = withGround;
     textsRow_ = -1;
     if (!sameHeader || change.kind == StationRowsChange::Kind::Rebuild) {
         beginResetModel();
         header_.clear();
-        for (const std::string& name : stationTableHeader(withGround))
+        for (const std::string& name : stationTableHeader(look_))
             header_ << qs(name);
         rows_ = solution->stationRows;
         figures_ = solution->figures;
@@ -57,7 +63,7 @@ const std::vector<QString>& StationTableModel::rowTexts(int row) const
 {
     if (row != textsRow_) {
         std::vector<ReportCell> cells;
-        stationTableRows(*figures_, rows_).fill(std::size_t(row), cells);
+        stationTableRows(*figures_, rows_, look_).fill(std::size_t(row), cells);
         texts_.clear();
         for (const ReportCell& cell : cells)
             texts_.push_back(qs(cellText(cell)));
@@ -68,7 +74,7 @@ const std::vector<QString>& StationTableModel::rowTexts(int row) const
 
 ReportTable StationTableModel::table() const
 {
-    return figures_ ? stationTableReport(*figures_, rows_) : ReportTable{};
+    return figures_ ? stationTableReport(*figures_, rows_, look_) : ReportTable{};
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const

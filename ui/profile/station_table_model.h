@@ -42,6 +42,8 @@ private:
     const std::vector<QString>& rowTexts(int row) const;
 
     ChunkedRows<StationRow> rows_;
+    std::shared_ptr<const JobSolution> solution_;  // keeps the stationing the look refers to
+    StationTableLook look_;
     std::shared_ptr<const ProfileFigures> figures_;
     QStringList header_;
     mutable int textsRow_ = -1;  // none: the rows or figures changed
