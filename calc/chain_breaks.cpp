@@ -118,10 +118,24 @@ std::optional<std::pair<std::string, int>> splitOccurrenceMark(std::string_view 
     return std::pair{std::string(t.substr(0, open)), occurrence};
 }
 
+std::vector<Fixed3> chainBreakPositions(const ChainBreaks& breaks)
+{
+    std::vector<Fixed3> positions;
+    positions.reserve(breaks.size());
+    std::int64_t offset = 0;
+    for (const ChainBreak& b : breaks) {
+        const std::int64_t position = roundedDecimal(b.back).thousandths() + offset;
+        positions.push_back(Fixed3::fromThousandths(position));
+        offset = position - roundedDecimal(b.ahead).thousandths();
+    }
+    return positions;
+}
+
 std::variant<Stationing, std::vector<std::string>> Stationing::build(ChainBreaks breaks)
 {
     std::vector<std::string> problems;
     Stationing s;
+    const std::vector<Fixed3> positions = chainBreakPositions(breaks);
     std::int64_t offset = 0;
     for (std::size_t k = 0; k < breaks.size(); ++k) {
         const ChainBreak& b = breaks[k];
@@ -145,8 +159,8 @@ std::variant<Stationing, std::vector<std::string>> Stationing::build(ChainBreaks
         if (!s.aheads_.empty() && back <= s.aheads_.back())
             problems.push_back(name + "的断前桩号 " + station(back) + " 应在上一处断链的断后桩号 "
                                + station(s.aheads_.back()) + " 之后");
-        const std::int64_t position = back + offset;
-        s.positions_.push_back(Fixed3::fromThousandths(position));
+        const std::int64_t position = positions[k].thousandths();
+        s.positions_.push_back(positions[k]);
         s.chainages_.push_back(decimalSum(0, position));
         offset = position - ahead;
         s.offsets_.push_back(offset);
@@ -288,6 +302,24 @@ Stationing::Reading Stationing::locate(double labelled, int occurrence) const
     reading.problem = "桩号 " + name + " 在长链中出现 " + std::to_string(count) + " 次，请注明是第几处：";
     for (int k = 1; k <= count; ++k)
         reading.problem += (k > 1 ? "、" : "") + name + "(" + std::to_string(k) + ")";
+    return reading;
+}
+
+Stationing::Reading Stationing::locateAfter(double labelled, double previous) const
+{
+    Reading reading = locate(labelled, 0);
+    if (reading.continuous || reading.candidates.empty())
+        return reading;
+    for (const double place : reading.candidates) {
+        if (place >= previous) {
+            reading.continuous = place;
+            reading.problem.clear();
+            reading.candidates.clear();
+            return reading;
+        }
+    }
+    reading.problem = "桩号 " + formatStation(labelled) + " 在上一行之前（桩号应沿路线依次排列）";
+    reading.candidates.clear();
     return reading;
 }
 

@@ -30,6 +30,12 @@ const char* chainBreakKindText(ChainBreakKind kind);  // 长链, 短链
 // The break's length |back - ahead|, exact.
 Fixed3 chainBreakLength(const ChainBreak& chainBreak);
 
+// Where each break lies along the line (LandXML's staInternal): its back
+// station plus the offset the breaks before it made, as the stations before
+// break k run on from the ahead station of break k - 1. Defined for any
+// breaks, also those that make no stationing; figures to thousandths.
+std::vector<Fixed3> chainBreakPositions(const ChainBreaks& breaks);
+
 // A station as designers label it: its figure and, where that figure occurs
 // more than once along the line (a 长链 repeats stations), which occurrence
 // it is counting along the line (from 1); 0 where the figure occurs once.
@@ -100,6 +106,10 @@ public:
     Reading read(std::string_view text) const;
     // The same for a labelled value already read (occurrence 0: unmarked).
     Reading locate(double labelled, int occurrence) const;
+    // A labelled station of a list in order along the line (the points or
+    // the ground line of a file): where a 长链 repeats it, the first of its
+    // places not before `previous`, the position of the row above.
+    Reading locateAfter(double labelled, double previous) const;
 
 private:
     // Whether segment s holds the labelled decimal (exactly).

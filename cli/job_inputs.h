@@ -20,16 +20,34 @@ struct JobInputs {
     RouteFeatures features;
     JobSettings settings;
     bool hasSettings = false;  // the settings come from the file, not the defaults
+    // The labelled stations of the job: its chain breaks (from the project
+    // file, or --equations), every station the command prints goes through.
+    Stationing stationing;
+    PlanLayout plan;  // the route in plan a project file keeps, written back by convert
     // Why FILE's own ground line was left out (a heading, then each reason):
     // the job goes on without it.
     QStringList groundNotes;
 };
 
-// Reads FILE and builds its alignment; nothing, with the problems in Chinese
-// lines (a heading naming the file, then each problem indented, at most
-// kMaxListedProblems of them), when it cannot be read or its alignment is
+// Reads FILE and builds its alignment, with the chain breaks of the chain
+// break CSV `equationsPath` in place of FILE's own where one is given;
+// nothing, with the problems in Chinese lines (a heading naming the file,
+// then each problem indented, at most kMaxListedProblems of them), when
+// either cannot be read, the breaks make no stationing or the alignment is
 // invalid.
-std::optional<JobInputs> loadJobInputs(const QString& path, QStringList* problems);
+std::optional<JobInputs> loadJobInputs(const QString& path, const QString& equationsPath, QStringList* problems);
+
+// The job as the project file keeps it.
+Job jobOf(const JobInputs& inputs);
+
+// The stations of a CSV file are labelled ones: their places along the line
+// as the chain breaks give them, a station a 长链 repeats taken in the order
+// of the file (points, ground) or refused where it is not marked (controls,
+// which the file lists in any order). The problems, naming the stations;
+// none when all are placed.
+QStringList placeAlongTheLine(std::vector<AlignmentPoint>& points, const Stationing& stationing);
+QStringList placeAlongTheLine(GroundLine& ground, const Stationing& stationing);
+QStringList placeAlongTheLine(RouteFeatures& features, const Stationing& stationing);
 
 // The ground line of a ground file (CSV, or the ProfSurf of a LandXML file);
 // nothing, with the problems, when it cannot be read.

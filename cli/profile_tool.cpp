@@ -74,7 +74,8 @@ private:
     void noteGroundOutside(const GroundLine& ground, double from, double to);
     // Throws DataError, with `hint`, for options that give no table
     // (stationTableProblem): no rows, or more than the limit.
-    void requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint);
+    void requireTable(const VerticalAlignment& alignment, const StationTableOptions& options,
+                      const Stationing& stationing, const QString& hint);
     int writeTable(const ReportRows& table, const QString& sheetName);
     int writeTable(const ReportTable& table, const QString& sheetName) { return writeTable(reportRows(table), sheetName); }
 
@@ -133,7 +134,9 @@ void Tool::parse(const QStringList& arguments, const QList<QCommandLineOption>& 
 double Tool::stationOption(const QString& name) const
 {
     const QString text = parser_.value(name);
-    if (const std::optional<double> value = parseStation(text.toStdString()))
+    // A station a 长链 repeats may carry its mark: K5+170(2).
+    const auto split = splitOccurrenceMark(text.toStdString());
+    if (const std::optional<double> value = split ? parseStation(split->first) : std::nullopt)
         return *value;
     throw UsageError{QStringLiteral("--%1 的值“%2”不是桩号（米数或 K 桩号）").arg(name, text)};
 }
@@ -187,10 +190,20 @@ std::optional<JobInputs> Tool::loadInputs(const QString& path)
     if (withControls && !alignmentFormatOf(controlsPath))
         throw UsageError{QStringLiteral("“%1”不是控制点与构造物文件：应为 .csv、.txt 或项目文件 .xml").arg(controlsPath)};
 
+    const QString equationsPath = parser_.value(QStringLiteral("equations"));
+    if (!equationsPath.isEmpty() && !alignmentFormatOf(equationsPath))
+        throw UsageError{QStringLiteral("“%1”不是断链文件：应为 .csv 或 .txt").arg(equationsPath)};
+
     QStringList found;
-    std::optional<JobInputs> job = loadJobInputs(path, &found);
+    std::optional<JobInputs> job = loadJobInputs(path, equationsPath, &found);
+    const auto labelledCsv = [&](const QString& file) {
+        return job && !job->stationing.empty() && alignmentFormatOf(file) != AlignmentFormat::LandXml;
+    };
     if (job && withGround) {
         if (std::optional<GroundLine> ground = loadGroundInput(groundPath, &found)) {
+            if (labelledCsv(groundPath))
+                if (const QStringList lines = placeAlongTheLine(*ground, job->stationing); !lines.isEmpty())
+                    throw DataError{QStringList{QStringLiteral("地面线“%1”中的桩号与断链不符：").arg(groundPath)} + lines};
             job->ground = std::move(*ground);
             job->groundNotes.clear();  // FILE's own ground line is not used
         } else {
@@ -198,8 +211,13 @@ std::optional<JobInputs> Tool::loadInputs(const QString& path)
         }
     }
     if (job && withControls) {
-        if (std::optional<RouteFeatures> features = loadRouteFeatureInput(controlsPath, &found))
+        if (std::optional<RouteFeatures> features = loadRouteFeatureInput(controlsPath, &found)) {
+            if (labelledCsv(controlsPath))
+                if (const QStringList lines = placeAlongTheLine(*features, job->stationing); !lines.isEmpty())
+                    throw DataError{QStringList{QStringLiteral("控制点与构造物“%1”中的桩号与断链不符：").arg(controlsPath)}
+                                    + lines};
             job->features = std::move(*features);
+        }
         else
             job.reset();
     }
@@ -215,13 +233,14 @@ void Tool::noteGroundOutside(const GroundLine& ground, double from, double to)
         problem(QString::fromStdString(note));
 }
 
-void Tool::requireTable(const VerticalAlignment& alignment, const StationTableOptions& options, const QString& hint)
+void Tool::requireTable(const VerticalAlignment& alignment, const StationTableOptions& options,
+                        const Stationing& stationing, const QString& hint)
 {
-    const std::string problem = stationTableProblem(alignment, options);
+    const std::string problem = stationTableProblem(alignment, options, stationing);
     if (problem.empty())
         return;
     QStringList lines{QString::fromStdString(problem)};
-    if (stationTableRowCount(alignment, options) > kMaxStationTableRows)
+    if (stationTableRowCount(alignment, options, stationing) > kMaxStationTableRows)
         lines << hint;
     throw DataError{lines};
 }
@@ -256,7 +275,9 @@ int Tool::writeTable(const ReportRows& table, const QString& sheetName)
 int Tool::table()
 {
     parse(arguments_,
-          {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), outputOption()}, 1);
+          {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), valueOption("equations"),
+           outputOption()},
+          1);
     tableTarget();  // usage problems first, before any file is read
     const std::optional<double> step = stepOption();
     StationTableOptions options;
@@ -264,43 +285,58 @@ int Tool::table()
         options.from = stationOption(QStringLiteral("from"));
     if (parser_.isSet(QStringLiteral("to")))
         options.to = stationOption(QStringLiteral("to"));
-    if (options.from && options.to && *options.from > *options.to)
-        throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
 
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
+    // The range in labelled stations, as the job's chain breaks give them.
+    for (auto [name, target] : {std::pair{"from", &options.from}, std::pair{"to", &options.to}}) {
+        if (!*target)
+            continue;
+        const QString text = parser_.value(QLatin1StringView(name));
+        const Stationing::Reading reading = job->stationing.read(text.toStdString());
+        if (!reading.continuous)
+            throw UsageError{QStringLiteral("--%1 的值“%2”：%3").arg(QLatin1StringView(name), text,
+                                                                   QString::fromStdString(reading.problem))};
+        *target = *reading.continuous;
+    }
+    if (options.from && options.to && *options.from > *options.to)
+        throw UsageError{QStringLiteral("--from 的桩号大于 --to 的桩号")};
     options.interval = step.value_or(job->settings.stationInterval);
     const double from = options.from.value_or(job->alignment.startChainage());
     const double to = options.to.value_or(job->alignment.endChainage());
     if (from > to)
         throw UsageError{QStringLiteral("起始桩号 %1 大于终止桩号 %2")
-                             .arg(QString::fromStdString(formatStation(from)),
-                                  QString::fromStdString(formatStation(to)))};
-    requireTable(job->alignment, options, QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
+                             .arg(QString::fromStdString(job->stationing.text(from)),
+                                  QString::fromStdString(job->stationing.text(to)))};
+    requireTable(job->alignment, options, job->stationing, QStringLiteral("请加大 --step，或用 --from、--to 缩短范围"));
 
     const GroundLine& ground = job->ground;
     noteGroundOutside(ground, from, to);
     const std::vector<StationRow> rows =
-        buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground);
+        buildStationTable(job->alignment, options, ground.empty() ? nullptr : &ground, job->stationing);
     const ProfileFigures figures(job->alignment, ground.empty() ? nullptr : &ground);
-    return writeTable(stationTableRows(figures, rows), QStringLiteral("逐桩设计高程表"));
+    StationTableLook look;
+    look.stationing = &job->stationing;
+    look.continuousColumn = job->settings.stationTable.continuousColumn;
+    return writeTable(stationTableRows(figures, rows, look), QStringLiteral("逐桩设计高程表"));
 }
 
 int Tool::curves()
 {
-    parse(arguments_, {outputOption()}, 1);
+    parse(arguments_, {valueOption("equations"), outputOption()}, 1);
     tableTarget();
     const std::optional<JobInputs> job = loadInputs(positionals_[0]);
     if (!job)
         return kToolFileOrAlignmentError;
-    return writeTable(curveTableReport(job->alignment), QStringLiteral("纵坡、竖曲线表"));
+    return writeTable(curveTableReport(job->alignment, job->stationing), QStringLiteral("纵坡、竖曲线表"));
 }
 
 int Tool::check()
 {
     parse(arguments_,
-          {valueOption("speed"), valueOption("controls"), valueOption("ground"), valueOption("plan"), valueOption("start")},
+          {valueOption("speed"), valueOption("controls"), valueOption("ground"), valueOption("plan"), valueOption("start"),
+           valueOption("equations")},
           1);
     if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
         throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
@@ -328,7 +364,7 @@ int Tool::check()
     const int kmh = speed.value_or(job->settings.designSpeed);
 
     std::vector<DesignFinding> findings =
-        checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground);
+        checkDesign(job->alignment, kmh, job->features, job->ground.empty() ? nullptr : &job->ground, job->stationing);
     if (plan) {
         for (std::vector<DesignFinding> more :
              {checkPlan(*plan, kmh), checkCurveCombination(*plan, verticalCurveSpans(job->alignment))})
@@ -373,7 +409,7 @@ int Tool::earthwork()
 {
     parse(arguments_,
           {valueOption("ground"), valueOption("width"), valueOption("fill-slope"), valueOption("cut-slope"),
-           valueOption("step"), outputOption()},
+           valueOption("step"), valueOption("equations"), outputOption()},
           1);
     tableTarget();
     const std::optional<double> step = stepOption();
@@ -391,7 +427,7 @@ int Tool::earthwork()
 
     StationTableOptions options;
     options.interval = step.value_or(job->settings.stationInterval);
-    requireTable(job->alignment, options, QStringLiteral("请加大 --step"));
+    requireTable(job->alignment, options, job->stationing, QStringLiteral("请加大 --step"));
     EarthworkTemplate shape = job->settings.earthwork;
     shape.roadbedWidth = width.value_or(shape.roadbedWidth);
     shape.fillSlope = fillSlope.value_or(shape.fillSlope);
@@ -399,7 +435,7 @@ int Tool::earthwork()
 
     const GroundLine& ground = job->ground;
     const ProfileFigures figures(job->alignment, &ground);
-    const EarthworkEstimate estimate(figures, buildStationTable(job->alignment, options, &ground), shape);
+    const EarthworkEstimate estimate(figures, buildStationTable(job->alignment, options, &ground, job->stationing), shape);
     // Zero totals for want of ground are no estimate; a part without ground is named.
     if (!estimate.anyGround())
         throw DataError{{QStringLiteral("地面线（%1 至 %2）与纵断面（%3 至 %4）没有共同的区段，无法估算土方")
@@ -414,15 +450,16 @@ int Tool::earthwork()
 
 int Tool::convert()
 {
-    parse(arguments_, {valueOption("ground"), valueOption("controls")}, 2);
+    parse(arguments_, {valueOption("ground"), valueOption("controls"), valueOption("equations")}, 2);
     const QString in = positionals_[0];
     const QString out = positionals_[1];
     const std::optional<AlignmentFormat> format = alignmentFormatOf(out);
     if (!format)
         throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
     if (*format != AlignmentFormat::LandXml
-        && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))))
-        throw UsageError{QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件")};
+        && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))
+            || parser_.isSet(QStringLiteral("equations"))))
+        throw UsageError{QStringLiteral("--ground、--controls 和 --equations 只能用于写成 .xml 项目文件")};
     const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
         return kToolFileOrAlignmentError;
@@ -432,8 +469,7 @@ int Tool::convert()
         // FILE's own ground line could not be read: the project file written would lack it.
         if (const QString lost = partLostFrom(in, !job->groundNotes.isEmpty(), job->ground); !lost.isEmpty())
             throw DataError{{QStringLiteral("未写入“%1”：%2；请修正原文件中的地面线，或用 --ground 给出地面线").arg(out, lost)}};
-        const Job project{job->alignment.points(), job->ground, job->features, job->settings};
-        written = saveJob(out, project, &error);
+        written = saveJob(out, jobOf(*job), &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);
     }
@@ -447,7 +483,8 @@ int Tool::convert()
 int Tool::sheet()
 {
     QList<QCommandLineOption> options = sheetOptions();
-    options << valueOption("ground") << valueOption("controls") << valueOption("step") << outputOption();
+    options << valueOption("ground") << valueOption("controls") << valueOption("equations") << valueOption("step")
+            << outputOption();
     parse(arguments_, options, 1);
     if (!parser_.isSet(QStringLiteral("output")))
         throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
@@ -468,7 +505,7 @@ int Tool::sheet()
     applySheetOptions(parser_, &settings);
     StationTableOptions bands;
     bands.interval = step.value_or(job->settings.stationInterval);
-    requireTable(job->alignment, bands, QStringLiteral("请加大 --step"));
+    requireTable(job->alignment, bands, job->stationing, QStringLiteral("请加大 --step"));
 
     const SheetSet sheets(SheetSource{&job->alignment, &job->ground, &job->features, bands.interval}, settings);
     if (!sheets.refusal().empty()) {

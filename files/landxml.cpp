@@ -6,6 +6,7 @@
 #include "calc/limits.h"
 #include "calc/station_text.h"
 #include "files/landxml_plan.h"
+#include "files/landxml_stations.h"
 #include "files/plain_decimal.h"
 #include "files/problem_list.h"
 #include "files/xml_tokens.h"
@@ -131,15 +132,6 @@ private:
     QString carry_;
 };
 
-std::optional<double> finiteNumber(QStringView text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 class LandXmlParser {
 public:
     LandXmlParser(QByteArrayView bytes, const QString& wanted, const ReadBounds& bounds)
@@ -178,6 +170,13 @@ private:
     RawPlan alignmentPlan_;
     RawPlan chosenPlan_;
     bool chosenInAlignment_ = false;
+    // The chain breaks likewise, with the reasons any cannot be read.
+    struct Equations {
+        std::vector<GivenStaEquation> given;
+        QStringList errors;
+    };
+    Equations alignmentEquations_;
+    Equations chosenEquations_;
 };
 
 std::optional<double> LandXmlParser::attributeNumber(QStringView element, const QString& attribute)
@@ -188,7 +187,7 @@ std::optional<double> LandXmlParser::attributeNumber(QStringView element, const 
         return std::nullopt;
     }
     const QStringView text = reader().attributes().value(attribute);
-    if (const std::optional<double> value = finiteNumber(text.trimmed()))
+    if (const std::optional<double> value = xmlNumber(text.trimmed()))
         return value;
     error(line, element, QStringLiteral("%1 属性“%2”不是数字").arg(attribute, quotedExcerpt(text)));
     return std::nullopt;
@@ -233,8 +232,8 @@ bool LandXmlParser::readPoint(RawPoint& point, QStringView element)
     std::optional<double> station, elevation;
     const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() == 2) {
-        station = finiteNumber(words[0]);
-        elevation = finiteNumber(words[1]);
+        station = xmlNumber(words[0]);
+        elevation = xmlNumber(words[1]);
     }
     if (!onlyText || tooLong || !station || !elevation) {
         error(point.line, element, QStringLiteral("内容“%1”不是“桩号 高程”两个数").arg(quotedExcerpt(text.simplified())));
@@ -329,7 +328,7 @@ void LandXmlParser::readPointList(RawGround& ground, int& pairs)
     auto take = [&](QStringView item) {
         if (!ground.errors.isEmpty())
             return;
-        const std::optional<double> value = finiteNumber(item);
+        const std::optional<double> value = xmlNumber(item);
         if (!value) {
             fail(QStringLiteral("“%1”不是数字").arg(quotedExcerpt(item)));
             return;
@@ -387,8 +386,11 @@ LandXmlResult LandXmlParser::run()
         if (token == QXmlStreamReader::EndElement && reader().name() == QLatin1StringView("Alignment")) {
             if (chosenInAlignment_ && !chosenPlan_.seen)
                 chosenPlan_ = std::move(alignmentPlan_);
+            if (chosenInAlignment_)
+                chosenEquations_ = std::move(alignmentEquations_);
             chosenInAlignment_ = false;
             alignmentPlan_ = {};
+            alignmentEquations_ = {};
             continue;
         }
         if (token == QXmlStreamReader::EndElement && reader().name() == QLatin1StringView("Profile")) {
@@ -416,12 +418,21 @@ LandXmlResult LandXmlParser::run()
         } else if (element == QLatin1StringView("Alignment")) {
             alignmentPlan_ = {};
             const QStringView sta = reader().attributes().value(QStringLiteral("staStart"));
-            if (const std::optional<double> start = finiteNumber(sta.trimmed()))
+            if (const std::optional<double> start = xmlNumber(sta.trimmed()))
                 alignmentPlan_.staStart = *start;
             else if (!sta.isEmpty())
                 alignmentPlan_.errors << QStringLiteral("第 %1 行 <Alignment>：staStart 属性“%2”不是数字")
                                              .arg(xml_.lineNumber())
                                              .arg(quotedExcerpt(sta));
+        } else if (element == QLatin1StringView("StaEquation")) {
+            if (alignmentEquations_.given.size() >= bounds_.alignmentPoints) {
+                if (alignmentEquations_.errors.isEmpty())
+                    alignmentEquations_.errors << QStringLiteral("第 %1 行：断链超过 %2 处的上限，未读取")
+                                                      .arg(xml_.lineNumber())
+                                                      .arg(kMaxAlignmentPoints);
+            } else if (auto given = readStaEquation(reader(), xml_.lineNumber(), alignmentEquations_.errors)) {
+                alignmentEquations_.given.push_back(std::move(*given));
+            }
         } else if (element == QLatin1StringView("CoordGeom")) {
             if (alignmentPlan_.elements.empty())
                 readCoordGeom(xml_, alignmentPlan_, bounds_);
@@ -495,10 +506,15 @@ LandXmlResult LandXmlParser::run()
         const bool curve = r.size > 0 && std::isfinite(radius) && !gradesEqual(gradeIn, gradeOut);
         points[k].radius = curve ? radius : 0.0;
     }
+    ChainBreaksOfFile breaks = chosenEquations_.errors.isEmpty()
+                                   ? chainBreaksOfFile(chosenEquations_.given, f)
+                                   : ChainBreaksOfFile{{}, std::move(chosenEquations_.errors)};
+    errors_.add(breaks.errors);
     if (!errors_.empty()) {
         result.errors = errors_.take();
         return result;
     }
+    result.chainBreaks = std::move(breaks.breaks);
     for (GroundPoint& g : chosenGround.points) {
         g.chainage *= f;
         g.elevation *= f;

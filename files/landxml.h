@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/chain_breaks.h"
 #include "calc/plan/plan_layout.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
@@ -28,11 +29,14 @@ inline constexpr qint64 kMaxLandXmlBytes = 256 * 1024 * 1024;
 // in `groundErrors`, and the profile loads without it. The route in plan of
 // the ProfAlign's Alignment, where it has one, as readLandXmlPlan reads it
 // (files/landxml_plan.h); one that cannot be read is left out likewise,
-// with the reasons in `planErrors`.
+// with the reasons in `planErrors`. The chain breaks of that Alignment as
+// its StaEquation elements give them (files/landxml_stations.h); any that
+// cannot be read is an error of the file.
 struct LandXmlResult {
     std::vector<AlignmentPoint> points;
     GroundLine ground;
     PlanLayout plan;
+    ChainBreaks chainBreaks;
     QString profileName;
     QStringList errors;
     QStringList groundErrors;

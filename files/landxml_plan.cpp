@@ -22,15 +22,6 @@ std::size_t maxElements(const ReadBounds& bounds) { return 4 * bounds.planPoints
 
 QString where(qint64 line, QStringView element) { return QStringLiteral("第 %1 行 <%2>").arg(line).arg(element); }
 
-std::optional<double> number(QStringView text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // A spiral's radius: a number, or infinite for its straight end ("INF" as
 // the schema writes it; some programs write 0).
 std::optional<double> spiralRadius(QStringView text)
@@ -40,7 +31,7 @@ std::optional<double> spiralRadius(QStringView text)
         || t.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0
         || t.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
         return std::numeric_limits<double>::infinity();
-    const std::optional<double> value = number(t);
+    const std::optional<double> value = xmlNumber(t);
     if (value && *value == 0)
         return std::numeric_limits<double>::infinity();
     if (value)
@@ -74,7 +65,7 @@ public:
             }
         }
         if (kind == GivenElement::Kind::Arc && has(u"radius")) {
-            const std::optional<double> radius = number(attribute(u"radius"));
+            const std::optional<double> radius = xmlNumber(attribute(u"radius"));
             ok = take(radius, u"radius") && ok;
             e.radius = radius ? std::fabs(*radius) : 0;
         }
@@ -84,7 +75,7 @@ public:
                 fail(QStringLiteral("只支持回旋线（spiType=\"clothoid\"），不支持“%1”").arg(quotedExcerpt(type)));
                 ok = false;
             }
-            const std::optional<double> length = number(attribute(u"length"));
+            const std::optional<double> length = xmlNumber(attribute(u"length"));
             const std::optional<double> start = spiralRadius(attribute(u"radiusStart"));
             const std::optional<double> end = spiralRadius(attribute(u"radiusEnd"));
             for (auto [value, attributeName] : {std::pair{&length, u"length"}, std::pair{&start, u"radiusStart"},
@@ -160,19 +151,16 @@ private:
         if (xml_.failed())
             return false;
         const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        std::optional<double> north, east;
-        if (words.size() == 2 || words.size() == 3) {
-            north = number(words[0]);
-            east = number(words[1]);
-            if (words.size() == 3 && !number(words[2]))
-                north.reset();
-        }
-        if (!onlyText || tooLong || !north || !east) {
+        const bool twoOrThree = words.size() == 2 || words.size() == 3;
+        const std::optional<double> north = twoOrThree ? xmlNumber(words[0]) : std::nullopt;
+        const std::optional<double> east = twoOrThree ? xmlNumber(words[1]) : std::nullopt;
+        const bool elevationReads = words.size() != 3 || xmlNumber(words[2]).has_value();
+        if (!onlyText || tooLong || !north || !east || !elevationReads) {
             fail(QStringLiteral("<%1> 的内容“%2”不是“北坐标 东坐标”").arg(child, quotedExcerpt(text.simplified())));
             return false;
         }
-        x = *north;
-        y = *east;
+        x = north.value_or(0);
+        y = east.value_or(0);
         return true;
     }
 
@@ -259,7 +247,7 @@ void readTypedPlan(XmlTokens& xml, RawPlan& plan, const ReadBounds& bounds)
                 const QStringView label = xml.reader().attributes().value(QStringLiteral("label"));
                 for (int k = 0; k < 5; ++k)
                     if (label == kLabels[k])
-                        fields.values[k] = number(xml.reader().attributes().value(QStringLiteral("value")));
+                        fields.values[k] = xmlNumber(xml.reader().attributes().value(QStringLiteral("value")));
             }
             xml.skipElement();
         }
@@ -375,7 +363,7 @@ LandXmlPlanResult readLandXmlPlan(QByteArrayView bytes, const ReadBounds& bounds
             plan = RawPlan{};
             result.alignmentName = quotedExcerpt(xml.reader().attributes().value(QStringLiteral("name")), kMaxAttributeChars);
             if (const QStringView sta = xml.reader().attributes().value(QStringLiteral("staStart")); !sta.isEmpty()) {
-                const std::optional<double> value = number(sta);
+                const std::optional<double> value = xmlNumber(sta);
                 if (!value) {
                     result.errors << where(xml.lineNumber(), element)
                                          + QStringLiteral("：staStart 属性“%1”不是数字").arg(quotedExcerpt(sta));

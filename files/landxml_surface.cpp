@@ -15,13 +15,6 @@ namespace {
 constexpr qsizetype kMaxItemChars = 1000;
 constexpr qsizetype kMaxListChars = 64 * 1024 * 1024;
 
-std::optional<double> number(QStringView text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 class SurfaceParser {
 public:
     SurfaceParser(QByteArrayView bytes, const QString& wanted, const TerrainReadBounds& bounds)
@@ -105,9 +98,9 @@ void SurfaceParser::readPoints()
         const QStringList words = content->simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         std::optional<double> n, e, z;
         if (words.size() == 3) {
-            n = number(words[0]);
-            e = number(words[1]);
-            z = number(words[2]);
+            n = xmlNumber(words[0]);
+            e = xmlNumber(words[1]);
+            z = xmlNumber(words[2]);
         }
         if (!n || !e || !z) {
             error(line, u"P", QStringLiteral("内容“%1”不是“北坐标 东坐标 高程”三个数").arg(quotedExcerpt(content->simplified())));
@@ -180,7 +173,7 @@ void SurfaceParser::readBreakLine(int count)
         }
         BreakLine breakLine{{}, "第 " + std::to_string(count) + " 条特征线（第 " + std::to_string(line) + " 行）"};
         for (qsizetype k = 0; k < words.size(); k += 3) {
-            const std::optional<double> n = number(words[k]), e = number(words[k + 1]), z = number(words[k + 2]);
+            const std::optional<double> n = xmlNumber(words[k]), e = xmlNumber(words[k + 1]), z = xmlNumber(words[k + 2]);
             if (!n || !e || !z) {
                 error(line, u"PntList3D", QStringLiteral("“%1 %2 %3”不是三个数").arg(words[k], words[k + 1], words[k + 2]));
                 return;

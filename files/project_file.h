@@ -19,6 +19,7 @@ namespace talvenor {
 //     Feature code="talvenor.routeFeatures"    one nested Feature per route feature
 //   Alignments/Alignment/CoordGeom            the route in plan (a valid one): Line, Spiral, Curve
 //   Alignments/Alignment/Feature code="talvenor.plan"   its points as typed
+//   Alignments/Alignment/StaEquation          the chain breaks (断链)
 //   Project/Feature code="talvenor.settings"   every field of JobSettings
 // The extras are LandXML's own Feature and Property elements, so the file
 // validates against the LandXML 1.2 schema.

@@ -32,15 +32,6 @@ struct FeatureContent {
     std::vector<FeatureContent> children;
 };
 
-std::optional<double> finiteNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // The numbers of a list, at most one more than any alignment has points
 // (which tells that the list does not fit the points).
 std::optional<std::vector<double>> numberList(const QString& text, std::size_t most)
@@ -216,7 +207,7 @@ private:
                 const auto at = item.properties.find(label);
                 if (at == item.properties.end())
                     return std::nullopt;
-                if (std::optional<double> value = finiteNumber(at->second.value))
+                if (std::optional<double> value = xmlNumber(at->second.value))
                     return value;
                 error(at->second.line, QStringLiteral("Property"),
                       QStringLiteral("%1 的值“%2”不是数字").arg(label, at->second.value));
@@ -346,7 +337,7 @@ private:
     }
     void take(const QString& label, const PropertyValue& p, double& value, SettingRange range)
     {
-        const std::optional<double> read = finiteNumber(p.value);
+        const std::optional<double> read = xmlNumber(p.value);
         if (!read)
             problem(label, p, QStringLiteral("不是数字"));
         else if (inRange(label, p, *read, range))
@@ -354,7 +345,7 @@ private:
     }
     void take(const QString& label, const PropertyValue& p, std::optional<double>& value, SettingRange range)
     {
-        const std::optional<double> read = finiteNumber(p.value);
+        const std::optional<double> read = xmlNumber(p.value);
         if (!read)
             problem(label, p, QStringLiteral("不是数字"));
         else if (inRange(label, p, *read, range))
@@ -450,6 +441,7 @@ ProjectFileResult readProjectFile(QByteArrayView bytes, const ReadBounds& bounds
     result.project.ground = std::move(base.ground);
     result.groundErrors = std::move(base.groundErrors);
     result.project.plan = std::move(base.plan);
+    result.project.chainBreaks = std::move(base.chainBreaks);
     result.planErrors = std::move(base.planErrors);
     result.project.features = std::move(extras.features);
     result.project.settings = std::move(settings);

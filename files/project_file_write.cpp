@@ -7,6 +7,7 @@
 
 #include "calc/exact_figures.h"
 #include "files/landxml_plan.h"
+#include "files/landxml_stations.h"
 #include "files/landxml_writing.h"
 #include "files/project_file_labels.h"
 #include "files/project_settings_fields.h"
@@ -159,15 +160,16 @@ QByteArray writeProjectFile(const Job& project, const QString& name)
     // The route in plan: its elements where it is a valid route, and its
     // points as typed in any case; the Alignment's stations are then its.
     std::optional<HorizontalAlignment> plan;
-    if (!project.plan.empty()) {
+    if (!project.plan.empty())
         if (auto built = HorizontalAlignment::build(project.plan); std::holds_alternative<HorizontalAlignment>(built))
             plan = std::get<HorizontalAlignment>(std::move(built));
-        extras.beforeProfile = [&] {
-            if (plan)
-                writeCoordGeom(xml, *plan);
+    extras.beforeProfile = [&] {
+        if (plan)
+            writeCoordGeom(xml, *plan);
+        if (!project.plan.empty())
             writeTypedPlan(xml, project.plan);
-        };
-    }
+        writeStaEquations(xml, project.chainBreaks);
+    };
     if (plan) {
         extras.alignmentLength = QString::fromStdString(differenceText(plan->endStation(), plan->startStation(), 6));
         extras.alignmentStart = landXmlDecimal(plan->startStation());

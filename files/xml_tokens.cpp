@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc/limits.h"
 
@@ -81,6 +82,15 @@ QString chineseReason(const QString& message)
 }
 
 }  // namespace
+
+std::optional<double> xmlNumber(QStringView text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 QString quotedExcerpt(QStringView text, qsizetype limit)
 {

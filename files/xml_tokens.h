@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace talvenor {
 
 // The tokens of an XML file for the LandXML readers, under the rules they
@@ -76,6 +78,10 @@ bool XmlTokens::readText(Take take)
         }
     }
 }
+
+// A number as an attribute or an element's text gives it: a finite double,
+// blanks around it allowed; nothing for anything else.
+std::optional<double> xmlNumber(QStringView text);
 
 // A text of the file as a message quotes it: at most `limit` characters,
 // with an ellipsis where it was cut.

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Job& a = read.project;
     const Job& b = again.project;
     if (!(a.points == b.points) || !(a.ground.points() == b.ground.points()) || !(a.features == b.features)
-        || !(a.settings == b.settings) || !(a.plan == b.plan))
+        || !(a.settings == b.settings) || !(a.plan == b.plan) || !(a.chainBreaks == b.chainBreaks))
         std::abort();
     return 0;
 }

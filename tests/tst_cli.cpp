@@ -49,6 +49,7 @@ private slots:
     void earthworkByHand_data();
     void earthworkByHand();
     void projectFileCarriesTheJob();
+    void chainBreaksThroughTheCommands();
     void settingsFromTheProjectFile();
     void notesOnStandardError_data();
     void notesOnStandardError();
@@ -294,7 +295,7 @@ void TestCli::exitStatus_data()
                                                        << QStringLiteral("from");
     QTest::newRow("ground for a CSV conversion")
         << QStringList{"convert", example, "{dir}/t.csv", "--ground", ground} << 2 << QString()
-        << QStringLiteral("--ground 和 --controls 只能用于写成 .xml 项目文件");
+        << QStringLiteral("--ground、--controls 和 --equations 只能用于写成 .xml 项目文件");
     // What the data cannot give is no wrong usage.
     QTest::newRow("step so small the table would not fit")
         << QStringList{"table", example, "--step", "0.001"} << 1 << QString()
@@ -1018,6 +1019,43 @@ void TestCli::projectFileCarriesTheJob()
     QVERIFY(second.project.features == first.project.features);
     QCOMPARE(second.project.features.size(), std::size_t(2));
     QVERIFY(second.project.settings == first.project.settings);
+}
+
+// The example with a 短链 K3+456.780=K3+500.000 and a 长链
+// K4+800=K4+750. Its points' stations are labelled ones, so K3+720 lies
+// 3720 - 43.22 = 3676.78 along the line, 476.78 m from K3+200: the grade is
+// (163.32 - 152.4) / 476.78 = 2.2903 %.
+void TestCli::chainBreaksThroughTheCommands()
+{
+    writeFileBytes(dir_.filePath("eq.csv"), "断前桩号,断后桩号,说明\nK3+456.780,K3+500.000,改线\nK4+800,K4+750,\n");
+    const QString example = QStringLiteral("{examples}/alignment_80kmh.csv");
+    const Run curves = run({"curves", example, "--equations", "{dir}/eq.csv"});
+    QCOMPARE(curves.status, 0);
+    QVERIFY2(curves.out.contains("\n1,K3+200.000,152.400,起点,,,,,,,,,,2.290,476.780,"), curves.out.constData());
+
+    // Kept in the project file; the stations a 长链 repeats are marked.
+    QCOMPARE(run({"convert", example, "{dir}/breaks.xml", "--equations", "{dir}/eq.csv"}).status, 0);
+    const Run table = run({"table", "{dir}/breaks.xml", "--from", "K4+790(1)", "--to", "K4+760(2)", "--step", "10"});
+    QCOMPARE(table.err, QByteArray());
+    QStringList stations;
+    for (const QByteArray& line : table.out.trimmed().split('\n').mid(1))
+        stations << QString::fromUtf8(line.split(',').front());
+    QCOMPARE(stations, (QStringList{"K4+790.000(1)", "K4+800.000=K4+750.000", "K4+760.000(2)"}));
+    QVERIFY(table.out.contains("长链 50.000 m"));
+    // A station the 长链 repeats is asked about, never taken as one of the two.
+    const Run unmarked = run({"table", "{dir}/breaks.xml", "--from", "K4+760"});
+    QCOMPARE(unmarked.status, 2);
+    QVERIFY(unmarked.err.contains("在长链中出现 2 次"));
+
+    // convert keeps the breaks and the route in plan of a project.
+    ProjectFileResult job = readProjectFile(fileBytes(dir_.filePath("breaks.xml")));
+    QCOMPARE(job.project.chainBreaks.size(), std::size_t(2));
+    job.project.plan.points = {{"QD", 0, 0}, {"JD1", 0, 1000, 500, 0, 0}, {"ZD", 1000, 1500}};
+    writeFileBytes(dir_.filePath("with_plan.xml"), writeProjectFile(job.project, {}));
+    QCOMPARE(run({"convert", "{dir}/with_plan.xml", "{dir}/again.xml"}).status, 0);
+    const ProjectFileResult again = readProjectFile(fileBytes(dir_.filePath("again.xml")));
+    QVERIFY(again.project.chainBreaks == job.project.chainBreaks);
+    QVERIFY(again.project.plan == job.project.plan);
 }
 
 // table, check and earthwork take the station interval, design speed and

@@ -300,22 +300,45 @@ void TestPointsModel::typedFiguresMoveThePoints_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("laterFollow");
     QTest::addColumn<Points>("expected");
-    // 3 % from K0+750 over 250 m: 2.5 m higher at K1+000, and so every later point.
-    QTest::newRow("grade out moves the next point, later grades kept")
-        << 0 << int(PointsModel::GradeOut) << "3" << Points{{750, 95, 0}, {1000, 102.5, 10000}, {1250, 100, 0}, {1500, 102.5, 0}};
+    // 3 % from K0+750 over 250 m: 2.5 m higher at K1+000; the later points
+    // stay (the end keeps its station and elevation), the grade after K1+000
+    // taking the change.
+    QTest::newRow("grade out moves the next point")
+        << 0 << int(PointsModel::GradeOut) << "3" << false
+        << Points{{750, 95, 0}, {1000, 102.5, 10000}, {1250, 97.5, 0}, {1500, 100, 0}};
+    // The same with 后续点随动: every later point 2.5 m up, later grades kept.
+    QTest::newRow("grade out, later points following")
+        << 0 << int(PointsModel::GradeOut) << "3" << true
+        << Points{{750, 95, 0}, {1000, 102.5, 10000}, {1250, 100, 0}, {1500, 102.5, 0}};
+    // -2 % from K1+000 over 250 m: K1+250 at 95.
     QTest::newRow("a falling grade")
-        << 1 << int(PointsModel::GradeOut) << "-2" << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 95, 0}, {1500, 97.5, 0}};
-    // 300 m at 2 %: K1+050 at 101 m; later points 50 m on and 1 m up.
+        << 1 << int(PointsModel::GradeOut) << "-2" << false
+        << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 95, 0}, {1500, 100, 0}};
+    QTest::newRow("a falling grade, later points following")
+        << 1 << int(PointsModel::GradeOut) << "-2" << true
+        << Points{{750, 95, 0}, {1000, 100, 10000}, {1250, 95, 0}, {1500, 97.5, 0}};
+    // 300 m at 2 %: K1+050 at 101 m; the later points stay.
     QTest::newRow("grade length moves the next point along its grade")
-        << 0 << int(PointsModel::GradeLength) << "300" << Points{{750, 95, 0}, {1050, 101, 10000}, {1300, 98.5, 0}, {1550, 101, 0}};
-    // Grades 2 % and -1 % at K1+000: |Δg| = 0.03.
+        << 0 << int(PointsModel::GradeLength) << "300" << false
+        << Points{{750, 95, 0}, {1050, 101, 10000}, {1250, 97.5, 0}, {1500, 100, 0}};
+    // With 后续点随动 later points 50 m on and 1 m up.
+    QTest::newRow("grade length, later points following")
+        << 0 << int(PointsModel::GradeLength) << "300" << true
+        << Points{{750, 95, 0}, {1050, 101, 10000}, {1300, 98.5, 0}, {1550, 101, 0}};
+    // Grades 2 % and -1 % at K1+000: |Δg| = 0.03; R = 4000 is a multiple of
+    // the radius step (10 m), so rounding keeps it.
     const Points r4000{{750, 95, 0}, {1000, 100, 4000}, {1250, 97.5, 0}, {1500, 100, 0}};
-    QTest::newRow("T gives R = 2T / |Δg|") << 1 << int(PointsModel::T) << "60" << r4000;
-    QTest::newRow("E gives R = 8E / Δg²") << 1 << int(PointsModel::E) << "0.45" << r4000;
-    QTest::newRow("E signed as the table shows it") << 1 << int(PointsModel::E) << "-0.45" << r4000;
-    QTest::newRow("L gives R = L / |Δg|") << 1 << int(PointsModel::L) << "120" << r4000;
-    QTest::newRow("full-width digits") << 1 << int(PointsModel::T) << "６０" << r4000;
+    QTest::newRow("T gives R = 2T / |Δg|") << 1 << int(PointsModel::T) << "60" << false << r4000;
+    QTest::newRow("E gives R = 8E / Δg²") << 1 << int(PointsModel::E) << "0.45" << false << r4000;
+    QTest::newRow("E signed as the table shows it") << 1 << int(PointsModel::E) << "-0.45" << false << r4000;
+    QTest::newRow("L gives R = L / |Δg|") << 1 << int(PointsModel::L) << "120" << false << r4000;
+    QTest::newRow("full-width digits") << 1 << int(PointsModel::T) << "６０" << false << r4000;
+    // T = 61: R = 122 / 0.03 = 4066.667, rounded to the 10 m step: 4070.
+    QTest::newRow("a radius from T rounded to the step")
+        << 1 << int(PointsModel::T) << "61" << false
+        << Points{{750, 95, 0}, {1000, 100, 4070}, {1250, 97.5, 0}, {1500, 100, 0}};
 }
 
 void TestPointsModel::typedFiguresMoveThePoints()
@@ -323,8 +346,12 @@ void TestPointsModel::typedFiguresMoveThePoints()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, typed);
+    QFETCH(bool, laterFollow);
     QFETCH(Points, expected);
-    job_->setPoints(kFour);
+    talvenor::Job job;
+    job.points = kFour;
+    job.settings.editing.laterPointsFollow = laterFollow;
+    job_->document.replaceJob(std::move(job));
     QVERIFY(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable);
     QVERIFY(set(row, column, typed));
     QVERIFY2(closeTo(*job_->points(), expected), qPrintable(describe(*job_->points())));

@@ -71,9 +71,12 @@ private slots:
 
     void dragMovesAPointAsOneUndoStep_data();
     void dragMovesAPointAsOneUndoStep();
+    void aDragAtTheWholeProfileMovesBySnappingSteps_data();
+    void aDragAtTheWholeProfileMovesBySnappingSteps();
     void escapeDuringADragPutsThePointBack();
     void undoDuringADragEndsIt();
-    void aDragStopsShortOfOverlappingCurves();
+    void aDragIntoAnOverlapSlidesOrShrinksTheCurve_data();
+    void aDragIntoAnOverlapSlidesOrShrinksTheCurve();
     void derivedColumnsWidenDuringADragAndFitAfterIt();
     void labelByThePointerGivesThePointsFigures();
     void arrowKeysMoveTheSelectedPointBySnapSteps();
@@ -203,6 +206,61 @@ void TestProfileDesign::dragMovesAPointAsOneUndoStep()
     QCOMPARE(points().points()->at(1).chainage, moved.chainage);
 }
 
+void TestProfileDesign::aDragAtTheWholeProfileMovesBySnappingSteps_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("held");
+    QTest::newRow("along (Ctrl)") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("up and down (Shift)") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// 10 km seen whole: a pixel covers many metres of chainage and many
+// hundredths of a percent of grade over the 5 km grade. Pulled a pixel at a
+// time, the point goes from one multiple of a round step to the next, never
+// by the odd metres a pixel covers: every step between the places it visits
+// is the same, a whole number of snapping steps (1 m, 0.01 %), at least what
+// a pixel covers and, on a 1-2-5 scale, under 2.5 times that.
+void TestProfileDesign::aDragAtTheWholeProfileMovesBySnappingSteps()
+{
+    QFETCH(Qt::KeyboardModifiers, held);
+    window_->setNewProfileSource([] { return Points{{0, 100, 0}, {5000, 150, 0}, {10000, 100, 0}}; });
+    QVERIFY(window_->newProfile());
+    window_->findChild<QComboBox*>("snapChainageStep")->setCurrentIndex(0);
+    window_->findChild<QComboBox*>("snapGradeStep")->setCurrentIndex(0);
+    view().showWhole();
+    const bool along = held & Qt::ControlModifier;
+    const talvenor::ProfileMapping& m = view().mapping();
+    const double perPixel = along ? m.metresPerUnit() : m.verticalMetresPerUnit() / 5000;
+    const double snapStep = along ? 1 : 0.0001;
+    QVERIFY2(perPixel > 3 * snapStep, qPrintable(QString::number(perPixel)));
+
+    const QPoint start = at(5000, 150);
+    QTest::mousePress(&view(), Qt::LeftButton, {}, start);
+    const QPoint direction = along ? QPoint(1, 0) : QPoint(0, -1);
+    std::vector<double> visited;  // chainages or grades in from the start point
+    for (int pixel = 12; pixel <= 60; ++pixel) {
+        QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, held, start + pixel * direction);
+        QVERIFY(view().isDraggingPoint());
+        const AlignmentPoint p = points().points()->at(1);
+        const double value = along ? p.chainage : (p.elevation - 100) / p.chainage;
+        if (visited.empty() || value != visited.back())
+            visited.push_back(value);
+    }
+    QTest::mouseRelease(&view(), Qt::LeftButton, held, start + 60 * direction);
+    QVERIFY2(visited.size() >= 8, qPrintable(QString::number(visited.size())));
+    const double step = visited[1] - visited[0];
+    QVERIFY2(step >= perPixel && step < 2.5 * perPixel,
+             qPrintable(QStringLiteral("%1 per pixel, step %2").arg(perPixel).arg(step)));
+    const double steps = step / snapStep;
+    QCOMPARE(steps, std::round(steps));
+    for (std::size_t k = 1; k < visited.size(); ++k) {
+        QVERIFY2(std::abs(visited[k] - visited[k - 1] - step) < 1e-9 * std::max(1.0, std::abs(visited[k])),
+                 qPrintable(QStringLiteral("%1 then %2").arg(visited[k - 1], 0, 'g', 17).arg(visited[k], 0, 'g', 17)));
+        const double multiples = visited[k] / step;
+        QVERIFY(std::abs(multiples - std::round(multiples)) < 1e-6);
+    }
+    QCOMPARE(window_->document().undoStack().undoText(), "移动变坡点");
+}
+
 void TestProfileDesign::escapeDuringADragPutsThePointBack()
 {
     QUndoStack& undo = window_->document().undoStack();
@@ -258,23 +316,45 @@ void TestProfileDesign::derivedColumnsWidenDuringADragAndFitAfterIt()
     QCOMPARE(table->columnWidth(PointsModel::GradeOut), gradeOut);
 }
 
-void TestProfileDesign::aDragStopsShortOfOverlappingCurves()
+void TestProfileDesign::aDragIntoAnOverlapSlidesOrShrinksTheCurve_data()
 {
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<AlignmentPoint>("released");
+    // R 4000 m at K0+200 pulled along at 104 m (Ctrl) to K0+350: the grades
+    // 4/c and -4/(400-c) make T = 2000 (4/c + 4/(400-c)), which must stay
+    // within the 400 - c m to the end point. At c = 300: T = 106.7 > 100; at
+    // c = 290: T = 100.3 <= 110. On the 10 m grid the point slides to K0+290.
+    QTest::newRow("slides along the limit") << false << AlignmentPoint{290, 104, 4000};
+    // With 缩小半径 the point goes to K0+350 and its curve shrinks: Δg =
+    // 4/350 + 4/50 = 0.0914286, T <= 50 m needs R <= 100 / Δg = 1093.75 m,
+    // rounded down to the 10 m step: 1090 m.
+    QTest::newRow("shrinks the pushed curve") << true << AlignmentPoint{350, 104, 1090};
+}
+
+void TestProfileDesign::aDragIntoAnOverlapSlidesOrShrinksTheCurve()
+{
+    QFETCH(bool, shrink);
+    QFETCH(AlignmentPoint, released);
+    window_->findChild<QAction*>("shrinkOnOverlap")->setChecked(shrink);
     points().setData(points().index(1, PointsModel::Radius), "4000");
+    QUndoStack& undo = window_->document().undoStack();
+    const int steps = undo.count();
     QTest::mousePress(&view(), Qt::LeftButton, {}, at(200, 104));
     QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(230, 104));
-    QCOMPARE(points().points()->at(1).chainage, 230.0);
-    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(350, 104));
-    QCOMPARE(points().points()->at(1).chainage, 230.0);
-    QVERIFY(points().alignment());
-    QVERIFY(!window_->statusBar()->currentMessage().isEmpty());
-    QVERIFY(view().isDraggingPoint());
-    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(240, 104));
-    QCOMPARE(points().points()->at(1).chainage, 240.0);
+    QCOMPARE(points().points()->at(1), (AlignmentPoint{230, 104, 4000}));
     QVERIFY(window_->statusBar()->currentMessage().isEmpty());
-    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::ControlModifier, at(240, 104));
-    QCOMPARE(window_->document().undoStack().count(), 2);
-    QCOMPARE(points().points()->at(1), (AlignmentPoint{240, 104, 4000}));
+    QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, Qt::ControlModifier, at(350, 104));
+    // Never stopped dead: the drag goes on, and the status line says what it did.
+    QCOMPARE(points().points()->at(1), released);
+    QVERIFY(points().alignment());
+    QVERIFY(view().isDraggingPoint());
+    const QString said = window_->statusBar()->currentMessage();
+    QVERIFY2(said.contains(shrink ? "缩小半径" : "滑"), qPrintable(said));
+    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::ControlModifier, at(350, 104));
+    QCOMPARE(undo.count(), steps + 1);
+    QCOMPARE(points().points()->at(1), released);
+    undo.undo();
+    QCOMPARE(points().points()->at(1), (AlignmentPoint{200, 104, 4000}));
 }
 
 void TestProfileDesign::labelByThePointerGivesThePointsFigures()
@@ -426,8 +506,8 @@ void TestProfileDesign::curveThroughAPlace_data()
     QTest::addColumn<double>("radius");
     QTest::addColumn<bool>("refused");
     // Grades 2 % and -1 % at K1+000 (100 m): through 1 m under the point, E = 1 m
-    // and R = 8 E / Δg² = 8 / 0.0009.
-    QTest::newRow("under the point") << std::optional(ProfilePlace{1000, 99}) << 8 / 0.0009 << false;
+    // and R = 8 E / Δg² = 8 / 0.0009 = 8888.9 m, rounded to the 10 m step: 8890 m.
+    QTest::newRow("under the point") << std::optional(ProfilePlace{1000, 99}) << 8890.0 << false;
     // 50 m before it, on the tangent's level less 0.5 m: d = 50, |h| = 0.5,
     // R = ((sqrt(2 |h|) + sqrt(2 |h| + 2 a d)) / a)² = ((1 + 2) / 0.03)² = 10000.
     QTest::newRow("beside the point") << std::optional(ProfilePlace{950, 98.5}) << 10000.0 << false;
@@ -450,6 +530,10 @@ void TestProfileDesign::curveThroughAPlace()
     QCOMPARE(places_.starts, (QList<ProfilePlace>{{1000, 99.4375}}));
     QCOMPARE(points().points()->at(1).radius, radius);
     QCOMPARE(messages_.shown.size(), refused ? 1 : 0);
+    // A rounded radius is said with the exact one before it.
+    if (radius == 8890.0)
+        QVERIFY2(window_->statusBar()->currentMessage().contains("8888.889"),
+                 qPrintable(window_->statusBar()->currentMessage()));
     if (refused)
         QVERIFY(messages_.shown[0].contains("竖曲线无法通过该点"));
     QCOMPARE(window_->document().undoStack().count(), answer && !refused ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/curve_room.h"
+#include "calc/drag_snap.h"
 #include "calc/point_readout.h"
 #include "calc/profile_edits.h"
 #include "calc/vertical_alignment.h"
@@ -11,6 +12,7 @@
 using namespace talvenor;
 
 using Points = std::vector<AlignmentPoint>;
+Q_DECLARE_METATYPE(talvenor::SnapSettings)
 Q_DECLARE_METATYPE(Points)
 Q_DECLARE_METATYPE(MoveConstraint)
 Q_DECLARE_METATYPE(CurveMeasure)
@@ -46,6 +48,8 @@ private slots:
     void nudgePoint();
     void snappedChainage_data();
     void snappedChainage();
+    void dragSnapAtTheDrawingsScale_data();
+    void dragSnapAtTheDrawingsScale();
     void insertOnTangentKeepsTheLine();
     void insertRefusals_data();
     void insertRefusals();
@@ -235,6 +239,42 @@ void TestProfileEdits::snappedChainage()
     QFETCH(double, chainage);
     QFETCH(double, snapped);
     QCOMPARE(talvenor::snappedChainage(chainage, SnapSettings{enabled, step, 0.0001}), snapped);
+}
+
+void TestProfileEdits::dragSnapAtTheDrawingsScale_data()
+{
+    QTest::addColumn<SnapSettings>("snap");
+    QTest::addColumn<double>("metresPerPixel");
+    QTest::addColumn<double>("gradePerPixel");
+    QTest::addColumn<SnapSettings>("expected");
+    const SnapSettings fine{true, 1, 0.0001};
+    // A pixel under a step: the steps as set.
+    QTest::newRow("zoomed in") << fine << 0.4 << 0.00005 << fine;
+    QTest::newRow("a pixel of exactly one step") << fine << 1.0 << 0.0001 << fine;
+    // 7.3 m a pixel: 1, 2, 5 are too small, 10 m covers it; 0.00023 a pixel:
+    // 0.0001, 0.0002 too small, 0.0005 (0.05 %) covers it.
+    QTest::newRow("whole profile") << fine << 7.3 << 0.00023 << SnapSettings{true, 10, 0.0005};
+    // 5 m steps at 16.7 m a pixel: 5, 10 too small, 25 m covers it; 0.1 % at
+    // 0.0042: 0.001, 0.002 too small, 0.005 covers it.
+    QTest::newRow("5 m and 0.1 % steps") << SnapSettings{true, 5, 0.001} << 16.7 << 0.0042
+                                         << SnapSettings{true, 25, 0.005};
+    // 150 m a pixel at 1 m: 100 too small, 200 m.
+    QTest::newRow("a long route") << fine << 150.0 << 0.0001 << SnapSettings{true, 200, 0.0001};
+    QTest::newRow("snapping off") << SnapSettings{false, 1, 0.0001} << 7.3 << 0.00023
+                                  << SnapSettings{false, 1, 0.0001};
+    QTest::newRow("no scale") << fine << 0.0 << std::nan("") << fine;
+}
+
+void TestProfileEdits::dragSnapAtTheDrawingsScale()
+{
+    QFETCH(SnapSettings, snap);
+    QFETCH(double, metresPerPixel);
+    QFETCH(double, gradePerPixel);
+    QFETCH(SnapSettings, expected);
+    const SnapSettings coarse = dragSnap(snap, metresPerPixel, gradePerPixel);
+    QCOMPARE(coarse.enabled, expected.enabled);
+    QCOMPARE(coarse.chainageStep, expected.chainageStep);
+    QCOMPARE(coarse.gradeStep, expected.gradeStep);
 }
 
 void TestProfileEdits::insertOnTangentKeepsTheLine()

@@ -5,6 +5,7 @@
 
 #include "calc/station_text.h"
 #include "support/profile_samples.h"
+#include "ui/profile/label_space.h"
 #include "ui/profile/profile_view.h"
 
 using namespace talvenor;
@@ -55,6 +56,8 @@ private slots:
     void repaintEvaluatesAtMostTwiceAColumn_data();
     void repaintEvaluatesAtMostTwiceAColumn();
     void isReachableAndNamed();
+    void labelsNeverOverlap_data();
+    void labelsNeverOverlap();
 
 private:
     std::unique_ptr<ProfileView> view_;
@@ -276,6 +279,54 @@ void TestProfileView::isReachableAndNamed()
     QCOMPARE(view_->focusPolicy(), Qt::StrongFocus);
     QVERIFY(!view_->accessibleName().isEmpty());
     QVERIFY(!view_->accessibleDescription().isEmpty());
+}
+
+
+void TestProfileView::labelsNeverOverlap_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("zoom");
+    // 40 points 100 m apart seen whole: their station labels would run into
+    // each other; a culvert and a control 2 m apart at the 20th point and a
+    // bridge over the 21st: their symbols and names would print over each
+    // other and over the points' labels.
+    QTest::newRow("crowded, whole") << 40 << 1.0;
+    QTest::newRow("crowded, zoomed on the features") << 40 << 8.0;
+    QTest::newRow("a few points") << 4 << 1.0;
+}
+
+// Every label the drawing printed covers no other label and no symbol or
+// mark, and the drawing still labels what it has room for.
+void TestProfileView::labelsNeverOverlap()
+{
+    QFETCH(int, points);
+    QFETCH(double, zoom);
+    const VerticalAlignment alignment = profile_samples::zigzag(points);
+    view_->setAlignment(&alignment);
+    const double at = 1000 + 100.0 * (points / 2);
+    RouteFeatures features;
+    features.push_back({RouteFeatureType::Culvert, at, std::nullopt, "1-4×2 盖板涵", 99.0, std::nullopt, {}, false});
+    features.push_back({RouteFeatureType::Control, at + 2, std::nullopt, "路口", std::nullopt, 104.0, {}, false});
+    features.push_back({RouteFeatureType::Bridge, at + 80, at + 130, "小桥", 99.5, std::nullopt, {}, false});
+    view_->setRouteFeatures(features);
+    view_->setSelectedPoint(points / 2);
+    view_->showWhole();
+    const QPointF centre = view_->mapping().toPainter(at, 101);
+    for (double done = 1; done * 1.25 <= zoom; done *= 1.25)
+        sendWheel(*view_, centre, 120);
+    view_->grab();
+
+    const LabelSpace& drawn = view_->lastLabels();
+    const std::vector<QRectF>& labels = drawn.labels();
+    QVERIFY(!labels.empty());
+    QVERIFY(drawn.symbols().size() >= 3);
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+        QVERIFY(view_->mapping().area().contains(labels[a]));
+        for (std::size_t b = a + 1; b < labels.size(); ++b)
+            QVERIFY2(!labels[a].intersects(labels[b]), qPrintable(QStringLiteral("labels %1 and %2").arg(a).arg(b)));
+        for (const QRectF& symbol : drawn.symbols())
+            QVERIFY2(!labels[a].intersects(symbol), qPrintable(QStringLiteral("label %1 over a symbol").arg(a)));
+    }
 }
 
 QTEST_MAIN(TestProfileView)

@@ -12,6 +12,8 @@
 
 using namespace talvenor;
 
+Q_DECLARE_METATYPE(talvenor::ChainBreaks)
+
 namespace {
 
 // A job with something other than the default in every setting, a radius
@@ -94,6 +96,9 @@ private slots:
     void refusesBadExtrasWithTheLine();
     void validatesAgainstTheSchema();
     void savesAndLoadsByPath();
+    void chainBreaksAsStationEquations();
+    void chainBreaksFromOtherPrograms_data();
+    void chainBreaksFromOtherPrograms();
 };
 
 void TestProjectFile::roundTripGivesEverythingBack()
@@ -374,6 +379,10 @@ void TestProjectFile::validatesAgainstTheSchema()
     QVERIFY2(problems.isEmpty(), problems.constData());
     problems = validate(writeProjectFile(Job{}, {}), "empty.xml");
     QVERIFY2(problems.isEmpty(), problems.constData());
+    Job withBreaks = bare;
+    withBreaks.chainBreaks = {{100, 120, "改线 & <说明>"}, {300, 250, ""}};
+    problems = validate(writeProjectFile(withBreaks, {}), "breaks.xml");
+    QVERIFY2(problems.isEmpty(), problems.constData());
     // The check can fail: a Property without its value is not LandXML.
     problems = validate(replaced(writeProjectFile(bare, {}), " value=\"0 0\"", ""), "invalid.xml");
     QVERIFY(problems.contains("value"));
@@ -414,6 +423,99 @@ void TestProjectFile::savesAndLoadsByPath()
     QVERIFY(fromProject.features == project.features);
     QVERIFY(!loadRouteFeatures(dir.filePath("features.xlsx")).errors.isEmpty());
     QVERIFY(!loadJob(dir.filePath("missing.xml")).errors.isEmpty());
+}
+
+
+// A 短链 K3+456.780=K3+500.000 (the stations after it are 43.22 m ahead of
+// the distance) and a 长链 K4+800.000=K4+750.000. The line reaches the
+// first at 3456.78; from there labels run 43.22 m ahead, so K4+800.000 is at
+// 4800 - 43.22 = 4756.78 along the line (LandXML's staInternal).
+void TestProjectFile::chainBreaksAsStationEquations()
+{
+    Job job = fullProject();
+    job.chainBreaks = {{3456.78, 3500, "K3 改线 & \"左线\""}, {4800, 4750, ""}};
+    const QByteArray bytes = writeProjectFile(job, QStringLiteral("K3 段"));
+    QVERIFY(bytes.contains("<StaEquation staAhead=\"3500\" staBack=\"3456.78\" staInternal=\"3456.78\""));
+    QVERIFY(bytes.contains("<StaEquation staAhead=\"4750\" staBack=\"4800\" staInternal=\"4756.78\""));
+    const ProjectFileResult read = readProjectFile(bytes);
+    QCOMPARE(read.errors, QStringList());
+    QVERIFY(read.project.chainBreaks == job.chainBreaks);
+    QVERIFY(sameProject(read.project, job));
+
+    // Breaks that make no stationing (typed so, reported by the job) are
+    // kept as they are, not lost on save.
+    job.chainBreaks = {{4000, 4000, ""}, {3900, 3950, "次序错"}};
+    const ProjectFileResult kept = readProjectFile(writeProjectFile(job, {}));
+    QVERIFY2(kept.errors.isEmpty(), qPrintable(kept.errors.join(QLatin1Char(10))));
+    QVERIFY(kept.project.chainBreaks == job.chainBreaks);
+}
+
+void TestProjectFile::chainBreaksFromOtherPrograms_data()
+{
+    QTest::addColumn<QByteArray>("units");
+    QTest::addColumn<QByteArray>("equations");
+    QTest::addColumn<ChainBreaks>("breaks");
+    QTest::addColumn<QString>("error");
+    const QByteArray metric = "<Metric linearUnit=\"meter\"/>";
+    const ChainBreaks both = {{3456.78, 3500, "改线"}, {4800, 4750, ""}};
+    QTest::newRow("staBack given") << metric
+                                   << QByteArray("<StaEquation staBack=\"3456.78\" staAhead=\"3500\" staInternal=\"3456.78\" desc=\"改线\"/>"
+                                                 "<StaEquation staBack=\"4800\" staAhead=\"4750\" staInternal=\"4756.78\"/>")
+                                   << both << QString();
+    // Without staBack the stations run on to the break from the one before.
+    QTest::newRow("staBack left out")
+        << metric
+        << QByteArray("<StaEquation staAhead=\"3500\" staInternal=\"3456.78\" desc=\"改线\"/>"
+                      "<StaEquation staAhead=\"4750\" staInternal=\"4756.78\" staIncrement=\"increasing\"/>")
+        << both << QString();
+    // 1000 ft = 304.8 m, 1100 ft = 335.28 m.
+    QTest::newRow("in feet") << QByteArray("<Imperial linearUnit=\"foot\"/>")
+                             << QByteArray("<StaEquation staAhead=\"1100\" staInternal=\"1000\"/>")
+                             << ChainBreaks{{304.8, 335.28, ""}} << QString();
+    QTest::newRow("staBack against staInternal")
+        << metric
+        << QByteArray("<StaEquation staBack=\"3456.78\" staAhead=\"3500\" staInternal=\"3456.78\"/>"
+                      "<StaEquation staBack=\"4790\" staAhead=\"4750\" staInternal=\"4756.78\"/>")
+        << ChainBreaks{}
+        << QStringLiteral("<StaEquation>：staBack K4+790.000 与 staInternal 4756.780 不符（按前面的断链，该处桩号应为 K4+800.000）");
+    QTest::newRow("decreasing") << metric
+                                << QByteArray("<StaEquation staAhead=\"3500\" staInternal=\"3456.78\" staIncrement=\"decreasing\"/>")
+                                << ChainBreaks{} << QStringLiteral("桩号递减（staIncrement=\"decreasing\"）的断链不能读取");
+    QTest::newRow("no staAhead") << metric << QByteArray("<StaEquation staInternal=\"3456.78\"/>") << ChainBreaks{}
+                                 << QStringLiteral("<StaEquation>：缺少 staAhead 属性");
+    QTest::newRow("not a number") << metric << QByteArray("<StaEquation staAhead=\"K3+500\" staInternal=\"3456.78\"/>")
+                                  << ChainBreaks{} << QStringLiteral("<StaEquation>：staAhead 属性“K3+500”不是数字");
+}
+
+// Equations of the Alignment whose profile is read; another Alignment's are
+// not this job's.
+void TestProjectFile::chainBreaksFromOtherPrograms()
+{
+    QFETCH(QByteArray, units);
+    QFETCH(QByteArray, equations);
+    QFETCH(ChainBreaks, breaks);
+    QFETCH(QString, error);
+    const QByteArray bytes =
+        "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n<Units>"
+        + units + "</Units>\n<Alignments>\n<Alignment name=\"A\" length=\"2000\" staStart=\"3000\">\n" + equations
+        + "\n<Profile><ProfAlign name=\"P\"><PVI>3000 100</PVI><PVI>5000 120</PVI></ProfAlign></Profile>\n"
+          "</Alignment>\n<Alignment name=\"B\" length=\"10\" staStart=\"0\"><StaEquation staAhead=\"1\" "
+          "staInternal=\"1\" staIncrement=\"decreasing\"/></Alignment>\n</Alignments>\n</LandXML>\n";
+    const ProjectFileResult read = readProjectFile(bytes);
+    if (error.isEmpty()) {
+        QCOMPARE(read.errors, QStringList());
+        QCOMPARE(read.project.chainBreaks.size(), breaks.size());
+        for (std::size_t k = 0; k < breaks.size(); ++k) {
+            QCOMPARE(read.project.chainBreaks[k].back, breaks[k].back);
+            QCOMPARE(read.project.chainBreaks[k].ahead, breaks[k].ahead);
+            QCOMPARE(QString::fromStdString(read.project.chainBreaks[k].note), QString::fromStdString(breaks[k].note));
+        }
+    } else {
+        QCOMPARE(read.errors.size(), 1);
+        QVERIFY2(read.errors.front().startsWith(QStringLiteral("第 6 行 ")), qPrintable(read.errors.front()));
+        QVERIFY2(read.errors.front().contains(error), qPrintable(read.errors.front()));
+        QVERIFY(read.project.points.empty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

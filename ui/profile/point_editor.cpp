@@ -1,5 +1,8 @@
 #include "ui/profile/point_editor.h"
 
+#include <cmath>
+
+#include "calc/drag_snap.h"
 #include "calc/point_names.h"
 #include "ui/dialogs.h"
 #include "ui/profile/job_document.h"
@@ -61,7 +64,7 @@ PointsEdit PointEditor::checked(PointsEdit edit)
 
 void PointEditor::report(const PointsEdit& edit)
 {
-    emit message(edit.done() ? QString() : qs(edit.refusal));
+    emit message(qs(edit.done() ? edit.note : edit.refusal));
 }
 
 void PointEditor::startDrag(int k)
@@ -76,11 +79,32 @@ void PointEditor::startDrag(int k)
     document_.beginLiveEdit();
 }
 
+// The snapping of a drag of point k at the drawing's scale: a pixel's worth
+// of chainage, and of grade over the grade the point is snapped on.
+SnapSettings PointEditor::dragSnapping(std::size_t k) const
+{
+    const ProfileMapping& m = view_.mapping();
+    const std::size_t other = k == 0 ? 1 : k - 1;
+    const double run = other < dragStart_.size() ? std::fabs(dragStart_[k].chainage - dragStart_[other].chainage) : 0;
+    const double gradePerPixel = run > 0 ? m.verticalMetresPerUnit() / run : 0;
+    return dragSnap(snap(), m.metresPerUnit(), gradePerPixel);
+}
+
+// A drag never stops dead: where the point would make curves overlap it
+// slides along the limit, or the curve it pushes shrinks, and the status
+// line says which.
 void PointEditor::drag(int k, double chainage, double elevation, Qt::KeyboardModifiers modifiers)
 {
     if (k != dragged_ || !document_.isLiveEditing())
         return;
-    PointsEdit edit = movePoint(dragStart_, std::size_t(k), chainage, elevation, snap(), constraintOf(modifiers));
+    const EditingSettings& editing = document_.job().settings.editing;
+    MoveOptions options;
+    options.snap = dragSnapping(std::size_t(k));
+    options.constraint = constraintOf(modifiers);
+    options.shrinkRadius = editing.shrinkOnOverlap;
+    options.radiusStep = editing.radiusStep;
+    options.exaggeration = view_.mapping().exaggeration();
+    PointsEdit edit = movePointApart(dragStart_, std::size_t(k), chainage, elevation, options);
     // The move is checked once, by the solution it makes.
     if (edit.done() && !document_.tryLive(edit.points, &edit.refusal) && edit.refusal.empty())
         edit.refusal = "无法移动";
@@ -164,12 +188,16 @@ bool PointEditor::curveThrough(int k)
     const auto place = places_.askForPlace(caption, prompt, {point.chainage, shown->elevationAt(point.chainage)});
     if (!place)
         return false;
-    const PointsEdit edit = setCurveThrough(shown->points(), std::size_t(k), place->chainage, place->elevation);
+    const PointsEdit edit = setCurveThrough(shown->points(), std::size_t(k), place->chainage, place->elevation,
+                                            document_.job().settings.editing.radiusStep);
     if (!edit.done()) {
         messages_.showError(QStringLiteral("竖曲线无法通过该点：\n") + qs(edit.refusal));
         return false;
     }
-    return document_.setPoints(caption, edit.points);
+    if (!document_.setPoints(caption, edit.points))
+        return false;
+    report(edit);
+    return true;
 }
 
 }  // namespace talvenor

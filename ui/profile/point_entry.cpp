@@ -44,7 +44,8 @@ const char* figureName(int column)
 
 }  // namespace
 
-PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text)
+PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, int column, const QString& text,
+                     const EditingSettings& editing)
 {
     if (k >= points.size() || !isEntryColumn(column))
         return PointsEdit{{}, "没有第" + std::to_string(k + 1) + "点的这一项。"};
@@ -53,12 +54,14 @@ PointsEdit entryEdit(const std::vector<AlignmentPoint>& points, std::size_t k, i
         return PointsEdit{{}, pointName(k, points[k].chainage) + "：无法识别的" + figureName(column) + "“"
                                   + text.trimmed().toStdString() + "”。"};
     }
+    const LaterPoints later = editing.laterPointsFollow ? LaterPoints::Follow : LaterPoints::Stay;
+    const double step = editing.radiusStep;
     switch (column) {
-    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100);
-    case PointsModel::GradeLength: return setGradeLength(points, k, *value);
-    case PointsModel::T: return setCurveBy(points, k, CurveMeasure::TangentLength, *value);
-    case PointsModel::E: return setCurveBy(points, k, CurveMeasure::ExternalDistance, std::fabs(*value));
-    default: return setCurveBy(points, k, CurveMeasure::CurveLength, *value);
+    case PointsModel::GradeOut: return setGradeOut(points, k, *value / 100, later);
+    case PointsModel::GradeLength: return setGradeLength(points, k, *value, later);
+    case PointsModel::T: return setCurveBy(points, k, CurveMeasure::TangentLength, *value, step);
+    case PointsModel::E: return setCurveBy(points, k, CurveMeasure::ExternalDistance, std::fabs(*value), step);
+    default: return setCurveBy(points, k, CurveMeasure::CurveLength, *value, step);
     }
 }
 

@@ -75,6 +75,9 @@ public:
 signals:
     // A typed value was not taken; `reason` says why (Chinese).
     void editRefused(const QString& reason);
+    // A typed value was taken with something done beside (a radius rounded:
+    // the exact one and the one taken); `note` says what (Chinese).
+    void editNoted(const QString& note);
 
 private:
     QString cellText(int row, int column) const;

@@ -68,12 +68,16 @@ bool PointsModel::setEntry(const QModelIndex& index, const QString& text)
     const std::size_t k = std::size_t(index.row());
     if (!(flags(index) & Qt::ItemIsEditable) || text.trimmed() == editText(index.row(), index.column()))
         return false;
-    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text);
+    const PointsEdit edit = entryEdit(alignment()->points(), k, index.column(), text, document_.job().settings.editing);
     if (!edit.done()) {
         emit editRefused(QString::fromStdString(edit.refusal));
         return false;
     }
-    return document_.setPoints(entryUndoText(index.column()), edit.points);
+    if (!document_.setPoints(entryUndoText(index.column()), edit.points))
+        return false;
+    if (!edit.note.empty())
+        emit editNoted(QString::fromStdString(edit.note));
+    return true;
 }
 
 // A new point between two others lies on the grade line between them; before

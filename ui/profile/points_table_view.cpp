@@ -107,11 +107,12 @@ QString widestCommonText(int column)
 
 }  // namespace
 
-int PointsTableView::wantedWidth() const
+int PointsTableView::wantedWidth(int columns) const
 {
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int column = 0; model() && column < model()->columnCount(); ++column) {
+    const int shown = model() ? (columns < 0 ? model()->columnCount() : std::min(columns, model()->columnCount())) : 0;
+    for (int column = 0; column < shown; ++column) {
         const int heading = horizontalHeader()->sectionSizeHint(column);
         width += std::max({columnWidth(column), heading, fontMetrics().horizontalAdvance(widestCommonText(column)) + padding});
     }

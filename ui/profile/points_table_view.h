@@ -23,8 +23,9 @@ public:
     // fit, and only wider: measuring every row in view on every frame would
     // cost more than the rest of the frame. The drag's end fits them again.
     void widenDerivedColumns();
-    // The width that shows every column with figures as wide as a long job's.
-    int wantedWidth() const;
+    // The width that shows the first `columns` columns (every column: -1)
+    // with figures as wide as a long job's.
+    int wantedWidth(int columns = -1) const;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

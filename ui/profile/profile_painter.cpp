@@ -13,6 +13,7 @@
 #include "calc/station_table.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "ui/profile/label_space.h"
 
 namespace talvenor {
 
@@ -239,7 +240,7 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 }
 
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
-                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint,
+                      const GroundLine& ground, const ProfileStyle& style, LabelSpace& space, int selectedPoint,
                       const std::vector<bool>& flaggedPoints)
 {
     const auto& points = alignment.points();
@@ -324,7 +325,10 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     const double markRadius = 3.5;
     QFontMetricsF metrics(style.font, painter.device());
     painter.setFont(style.font);
-    double labelRight = -1e300;  // the right end of the last point label, so labels never overlap
+    // The marks first, so that no label covers one; then the points' station
+    // labels, the selected point's and the flagged ones' before the others,
+    // over the point or under it where there is room.
+    std::vector<std::size_t> labelled;
     // Where points crowd, marks that would overlap the previous one are left
     // out (the selected point and flagged ones never are).
     double markRight = -1e300;
@@ -346,8 +350,10 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
             }
         }
         if (curveShows && curve.extremum) {
-            paintExtremumMark(painter, mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation),
-                              curve.extremum->high, markRadius);
+            const QPointF apex = mapping.toPainter(curve.extremum->chainage, curve.extremum->elevation);
+            paintExtremumMark(painter, apex, curve.extremum->high, markRadius);
+            const double side = curve.extremum->high ? -1 : 1;
+            space.occupy(QRectF(apex, apex + QPointF(0, side * 2 * markRadius)).normalized().adjusted(-markRadius, 0, markRadius, 0));
         }
         if (selected) {
             painter.setPen(makePen(kSelectedColour, 1, Qt::DashLine));
@@ -359,18 +365,26 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
         painter.setBrush(flagged ? kFlaggedColour : selected ? kSelectedColour : QColor(Qt::white));
         painter.drawEllipse(at, flagged ? 1.3 * markRadius : markRadius, flagged ? 1.3 * markRadius : markRadius);
         painter.setBrush(Qt::NoBrush);
-
-        if (at.x() < area.left() || at.x() > area.right() || at.x() <= labelRight + 6)
-            continue;  // out of sight, or no room for a label
+        const double reach = (selected ? 2.2 : flagged ? 1.3 : 1) * markRadius + 1;
+        space.occupy(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
+        if (at.x() >= area.left() && at.x() <= area.right())
+            labelled.push_back(k);
+    }
+    std::stable_partition(labelled.begin(), labelled.end(), [&](std::size_t k) { return int(k) == selectedPoint; });
+    std::stable_partition(labelled.begin() + (!labelled.empty() && int(labelled.front()) == selectedPoint),
+                          labelled.end(), [&](std::size_t k) { return k < flaggedPoints.size() && flaggedPoints[k]; });
+    painter.setPen(makePen(kPointColour, 1));
+    const double height = metrics.ascent() + metrics.descent();
+    for (std::size_t k : labelled) {
+        const QPointF at = mapping.toPainter(points[k].chainage, points[k].elevation);
         const QString label = stationLabel(points[k].chainage, 1);
         const double width = metrics.horizontalAdvance(label);
         // Kept inside the drawing so that the first and last labels show whole.
         const double left = std::clamp(at.x() - width / 2, area.left(), std::max(area.left(), area.right() - width));
-        if (left > labelRight + 6) {
-            painter.setPen(makePen(kPointColour, 1));
-            painter.drawText(QPointF(left, at.y() - 2.6 * markRadius - metrics.descent()), label);
-            labelRight = left + width;
-        }
+        const double gap = 2.6 * markRadius;
+        if (const auto box = space.place({QRectF(left, at.y() - gap - height, width, height),
+                                          QRectF(left, at.y() + gap, width, height)}))
+            painter.drawText(QPointF(box->left(), box->top() + metrics.ascent()), label);
     }
     painter.restore();
     return evaluations;

@@ -13,6 +13,7 @@ class QPainter;
 namespace talvenor {
 
 class GroundLine;
+class LabelSpace;
 class VerticalAlignment;
 
 // How the profile is drawn on screen. Sizes are in device-independent
@@ -38,9 +39,12 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
 // clipped to the mapping's area. Only what lies in the area is computed; the
 // curves are sampled through the alignment's own evaluation, once every
 // sampleStep. Points flagged (by index; a shorter list flags none after it)
-// are filled red: they break a limit. Returns the number of evaluations made.
+// are filled red: they break a limit. Every mark is entered in `space`; a
+// point's station label goes over the point, else under it, where it covers
+// no mark or label there already, else it is left out (the selected point's
+// first, then the flagged ones'). Returns the number of evaluations made.
 int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const VerticalAlignment& alignment,
-                      const GroundLine& ground, const ProfileStyle& style, int selectedPoint = -1,
+                      const GroundLine& ground, const ProfileStyle& style, LabelSpace& space, int selectedPoint = -1,
                       const std::vector<bool>& flaggedPoints = {});
 
 // Drops the vertices of a polyline whose x never decreases that lie within

@@ -173,6 +173,8 @@ void ProfileView::setExaggeration(int factor)
     update();
 }
 
+const LabelSpace& ProfileView::lastLabels() const { return d_->labels; }
+
 int ProfileView::exaggeration() const
 {
     return d_->exaggeration;
@@ -248,10 +250,11 @@ void ProfileView::paintEvent(QPaintEvent*)
     const double exaggerationLeft = width() - 16 - metrics.horizontalAdvance(exaggeration);
     painter.drawText(QPointF(exaggerationLeft, baseline), exaggeration);
 
-    paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing);
+    d_->labels = LabelSpace(d_->mapping.area());
+    paintRouteFeatures(painter, d_->mapping, d_->features, d_->marks.features, drawing, d_->labels);
     if (d_->alignment) {
         d_->lastEvaluations = paintProfileLines(painter, d_->mapping, *d_->alignment, d_->ground, drawing,
-                                                d_->selected, selectedBroken());
+                                                d_->labels, d_->selected, selectedBroken());
         if (const auto value = readout(); value && !d_->pointDragLive()) {
             const QPointF at = d_->mapping.toPainter(value->chainage, value->elevation);
             const QRectF area = d_->mapping.area();

@@ -14,6 +14,8 @@
 
 namespace talvenor {
 
+class LabelSpace;
+
 // The drawing of a longitudinal profile: grade lines, curves, points, BVC and
 // EVC ticks, high and low points, the ground line, the route features with
 // their limits; a station axis in K notation and an elevation axis with
@@ -74,6 +76,9 @@ public:
     QString readoutText() const;
     // How many times the last repaint evaluated the alignment.
     int lastPaintEvaluations() const;
+    // Where the last repaint put the labels of the points and the features,
+    // and the symbols and marks they keep clear of.
+    const LabelSpace& lastLabels() const;
 
 signals:
     void pointClicked(int index);

@@ -13,6 +13,7 @@
 #include "calc/route_features.h"
 #include "calc/station_table.h"
 #include "calc/vertical_alignment.h"
+#include "ui/profile/label_space.h"
 #include "ui/profile/profile_mapping.h"
 #include "ui/profile/profile_overlay.h"
 #include "ui/profile/profile_view.h"
@@ -45,6 +46,7 @@ struct ProfileView::State {
     QPointF lastPosition;
     std::optional<QPointF> pointer;
     int lastEvaluations = 0;
+    LabelSpace labels{QRectF()};  // where the last repaint put its labels, symbols and marks
 
     // A point pressed on, and dragged once the pointer moves far enough.
     int pressedPoint = -1;

@@ -25,6 +25,7 @@
 #include "ui/profile/chain_breaks_tab.h"
 #include "ui/profile/curve_table_model.h"
 #include "ui/profile/earthwork_tab.h"
+#include "ui/profile/editing_controls.h"
 #include "ui/profile/earthwork_table_model.h"
 #include "ui/profile/job_document.h"
 #include "ui/profile/job_file_commands.h"
@@ -123,6 +124,7 @@ ProfileWindow::ProfileWindow(FileDialog* dialog, SaveChangesPrompt* prompt, Mess
     addHelpMenu(*this, [this]() -> UserGuide& { return userGuide(); });
     addExaggerationChooser(tools);
     snap_ = new SnapControls(*tools, *document_, this);
+    editing_ = new EditingControls(*tools, *document_, this);
     featuresTab_->addFileActions(actions_.importFeatures, actions_.exportFeatures);
     breaksTab_->addFileActions(actions_.importChainBreaks, actions_.exportChainBreaks);
     editor_ = new PointEditor(*document_, *profileView_, *places, *messages, this);
@@ -213,6 +215,7 @@ void ProfileWindow::connectParts()
     };
     connect(editor_, &PointEditor::message, this, showMessage);
     connect(points_, &PointsModel::editRefused, this, showMessage);
+    connect(points_, &PointsModel::editNoted, this, showMessage);
     connect(features_, &RouteFeaturesModel::editRefused, this, showMessage);
     connect(chainBreaks_, &ChainBreaksModel::editRefused, this, showMessage);
     connect(chainBreaks_, &ChainBreaksModel::stationsUnlabelled, this, [showMessage](int count) {
@@ -374,6 +377,7 @@ void ProfileWindow::showSolution(const std::shared_ptr<const JobSolution>& solut
     tables_->showSolution(solution);
     if (update.change.settings) {
         snap_->show(solution->settings.snap);
+        editing_->show(solution->settings.editing);
         profileView_->setExaggeration(solution->settings.sheet.exaggeration);
         showingSettings_ = true;
         exaggeration_->setCurrentIndex(exaggeration_->findData(solution->settings.sheet.exaggeration));

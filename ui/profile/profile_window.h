@@ -43,6 +43,7 @@ class RouteFeaturesTab;
 class SaveChangesPrompt;
 class SheetSet;
 class SnapControls;
+class EditingControls;
 class StaleBanner;
 class StationTableModel;
 class UserGuide;
@@ -157,6 +158,7 @@ private:
     std::unique_ptr<ProfileClipboard> clipboard_;
     PointEditor* editor_ = nullptr;
     SnapControls* snap_ = nullptr;
+    EditingControls* editing_ = nullptr;
     std::function<std::vector<AlignmentPoint>()> newProfileSource_;
     ProfileActions actions_;
     bool tablesAfterSheets_ = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/profile/label_space.h"
 #include "ui/profile/profile_painter.h"
 
 namespace talvenor {
@@ -72,7 +73,7 @@ void paintLimit(QPainter& painter, double x1, double x2, double y, bool floor, d
 }  // namespace
 
 void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const RouteFeatures& features,
-                        const std::vector<bool>& broken, const ProfileStyle& style)
+                        const std::vector<bool>& broken, const ProfileStyle& style, LabelSpace& space)
 {
     if (features.empty())
         return;
@@ -96,7 +97,10 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(style.font);
     const QFontMetricsF metrics(style.font, painter.device());
-    double labelRight = -1e300;
+    // The symbols first, so that no label covers one; then the labels, a
+    // broken feature's before the others, beside their symbols where there
+    // is room.
+    std::vector<std::pair<std::size_t, double>> shown;  // feature, symbol x
     for (std::size_t k : order) {
         const RouteFeature& f = features[k];
         const double end = f.endStation.value_or(f.station);
@@ -132,15 +136,26 @@ void paintRouteFeatures(QPainter& painter, const ProfileMapping& mapping, const 
         const double symbolX = span ? (x1 + x2) / 2 : x1;
         paintSymbol(painter, f.type, QPointF(symbolX, band), r, colour);
 
+        space.occupy(QRectF(symbolX - 1.5 * r, band - 1.5 * r, 3 * r, 3 * r));
+        shown.emplace_back(k, symbolX);
+    }
+    std::stable_partition(shown.begin(), shown.end(),
+                          [&](const auto& s) { return s.first < broken.size() && broken[s.first]; });
+    const double baseline = band + metrics.ascent() / 2 - metrics.descent() / 2;
+    for (const auto& [k, symbolX] : shown) {
+        const RouteFeature& f = features[k];
         QString label = QString::fromUtf8(routeFeatureTypeText(f.type).data(), qsizetype(routeFeatureTypeText(f.type).size()));
         if (!f.name.empty())
             label += QLatin1Char(' ') + QString::fromStdString(f.name);
-        const double labelLeft = symbolX + 1.6 * r;
-        if (labelLeft > labelRight + 2 * r) {
-            painter.setPen(pen(colour, 1));
-            painter.drawText(QPointF(labelLeft, band + metrics.ascent() / 2 - metrics.descent() / 2), label);
-            labelRight = labelLeft + metrics.horizontalAdvance(label);
-        }
+        const double width = metrics.horizontalAdvance(label);
+        const double top = baseline - metrics.ascent();
+        const double height = metrics.ascent() + metrics.descent();
+        const auto box = space.place({QRectF(symbolX + 1.6 * r, top, width, height),
+                                      QRectF(symbolX - 1.6 * r - width, top, width, height)});
+        if (!box)
+            continue;  // no room beside its symbol: left out
+        painter.setPen(pen(k < broken.size() && broken[k] ? kBrokenColour : kFeatureColour, 1));
+        painter.drawText(QPointF(box->left(), baseline), label);
     }
     painter.restore();
 }
