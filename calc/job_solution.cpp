@@ -3,6 +3,7 @@
 #include "calc/ground_report.h"
 #include "calc/limits.h"
 #include "calc/station_rows_update.h"
+#include "calc/terrain/terrain_job_ground.h"
 
 namespace talvenor {
 namespace {
@@ -160,6 +161,22 @@ std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSoluti
     s->features = job.features;
     s->settings = job.settings;
     s->chainBreaks = job.chainBreaks;
+    s->terrain = job.terrain;
+    s->plan = job.plan;
+    if (job.settings.terrain.groundFromTerrain) {
+        const bool sameGround = previous && job.terrain && previous->terrain == job.terrain
+                                && previous->settings.terrain.groundFromTerrain && previous->plan == job.plan
+                                && previous->settings.stationInterval == job.settings.stationInterval;
+        if (sameGround) {
+            s->ground = previous->ground;
+            s->groundNote = previous->groundNote;
+        } else {
+            TerrainGroundTaking taking = groundFromTerrain(job);
+            if (taking.taken)
+                s->ground = std::move(taking.ground);
+            s->groundNote = std::move(taking.note);
+        }
+    }
 
     if (!change.chainBreaks && previous) {
         s->stationing = previous->stationing;

@@ -37,6 +37,13 @@ QString settingText(SheetPaper value)
             return QString::fromLatin1(name.data(), qsizetype(name.size()));
     return {};
 }
+QString settingText(TerrainKind value)
+{
+    for (const auto& [kind, name] : kTerrainKindNames)
+        if (kind == value)
+            return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    return {};
+}
 
 template <class T>
 constexpr bool kIsList = false;

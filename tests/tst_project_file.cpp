@@ -63,6 +63,7 @@ Job fullProject()
     s.sheet.curvesInBand = true;
     s.sheet.fillCutSplit = true;
     s.sheet.geology = {{3200, 3800, "粉质黏土，硬塑"}, {3800, 5450, "强风化砂岩 & \"泥岩\""}};
+    s.terrain = {"地形/K3 测量点 & 特征线.csv", TerrainKind::Dem, true, 25.5};
     return p;
 }
 
