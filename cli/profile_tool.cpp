@@ -542,8 +542,10 @@ int Tool::convert()
         throw UsageError{QStringLiteral("convert 只能写成 .csv、.txt 或 .xml 文件，不能写成“%1”").arg(out)};
     if (*format != AlignmentFormat::LandXml
         && (parser_.isSet(QStringLiteral("ground")) || parser_.isSet(QStringLiteral("controls"))
-            || parser_.isSet(QStringLiteral("equations")) || parser_.isSet(QStringLiteral("terrain"))))
-        throw UsageError{QStringLiteral("--ground、--controls、--equations 和 --terrain 只能用于写成 .xml 项目文件")};
+            || parser_.isSet(QStringLiteral("equations"))))
+        throw UsageError{QStringLiteral("--ground、--controls 和 --equations 只能用于写成 .xml 项目文件")};
+    if (*format != AlignmentFormat::LandXml && parser_.isSet(QStringLiteral("terrain")))
+        throw UsageError{QStringLiteral("--terrain 只能用于写成 .xml 项目文件：变坡点文件不含地面线")};
     const QString terrainPath = terrainPathOf(parser_);
     const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
