@@ -16,6 +16,8 @@
 #include <memory>
 #include <random>
 
+#include "calc/job_solution.h"
+#include "calc/terrain/terrain_job_ground.h"
 #include "calc/terrain/terrain_sections.h"
 #include "calc/terrain/tin_from_points.h"
 #include "files/dem_terrain.h"
@@ -67,11 +69,12 @@ const Survey& survey()
     return s;
 }
 
-const TriangleMesh& corridorTin()
+const std::shared_ptr<const TriangleMesh>& corridorTinShared()
 {
     static const std::shared_ptr<const TriangleMesh> mesh = buildTin(survey().points, survey().lines).mesh;
-    return *mesh;
+    return mesh;
 }
+const TriangleMesh& corridorTin() { return *corridorTinShared(); }
 
 // 10 km: straights and two reverse pairs of arcs, within the corridor
 // from (x0, y0) heading along X.
@@ -123,6 +126,50 @@ void BM_GroundLineStretch(benchmark::State& state)
         benchmark::DoNotOptimize(terrainGroundLine(line, mesh, {20, {}, 2000.0, 3200.0}).pieces.data());
 }
 BENCHMARK(BM_GroundLineStretch)->Unit(benchmark::kMillisecond);
+
+// A job of a 10 km route in plan through the corridor (two curves of
+// R 1500), its profile a 0.1 % grade, with the ground from the TIN.
+Job corridorJob()
+{
+    Job job;
+    job.plan.points = {{"", 0, 500, 0, 0, 0}, {"", 3300, 650, 1500, 0, 0}, {"", 6600, 350, 1500, 0, 0},
+                       {"", 9950, 500, 0, 0, 0}};
+    job.points = std::vector<AlignmentPoint>{{0, 100, 0}, {9900, 109.9, 0}};
+    job.terrain = corridorTinShared();
+    job.settings.terrain.groundFromTerrain = true;
+    return job;
+}
+
+// The job's ground line taken along its plan and joined with its gaps.
+void BM_JobGroundFromTerrain10km(benchmark::State& state)
+{
+    const Job job = corridorJob();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const TerrainGroundTaking taking = groundFromTerrain(job);
+        points = taking.ground.points().size();
+        benchmark::DoNotOptimize(taking.ground.points().data());
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_JobGroundFromTerrain10km)->Unit(benchmark::kMillisecond);
+
+// A move of one JD: the solution after it, from the one before (the ground
+// line re-taken, the station table, the check and the earthwork on it).
+void BM_JobSolutionAfterPlanMove10km(benchmark::State& state)
+{
+    Job job = corridorJob();
+    std::shared_ptr<const JobSolution> solution = buildSolution(job);
+    double shift = 0;
+    for (auto _ : state) {
+        shift = shift > 0 ? -1 : 1;
+        job.plan.points[1].y += shift;
+        solution = buildSolution(job, solution.get(), JobChange{});
+        benchmark::DoNotOptimize(solution.get());
+    }
+    state.counters["ground_points"] = double(solution->ground.points().size());
+}
+BENCHMARK(BM_JobSolutionAfterPlanMove10km)->Unit(benchmark::kMillisecond);
 
 std::vector<double> everyTwentyMetres()
 {

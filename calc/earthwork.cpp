@@ -233,7 +233,12 @@ void setVolumes(const ProfileFigures& figures, const EarthworkTemplate& shape, c
     row.fillVolume.reset();
     row.cutVolume.reset();
     row.fillValue = row.cutValue = row.fillError = row.cutError = 0;
-    row.gapBefore = previous && (!previous->hasGround() || !row.hasGround());
+    // The ground line's points are rows, so between two rows with ground
+    // it is one straight stretch or one gap.
+    const GroundLine* ground = fast(figures).ground();
+    row.gapBefore = previous
+                    && (!previous->hasGround() || !row.hasGround()
+                        || (ground && ground->hasGaps() && !ground->continuousBetween(previous->chainage, row.chainage)));
     if (!previous || row.gapBefore)
         return;
     const double middle = (previous->chainage + row.chainage) / 2;
@@ -523,7 +528,7 @@ std::vector<EarthworkGap> EarthworkEstimate::gaps() const
     for (std::size_t k = 1; k < rows_.size(); ++k) {
         const EarthworkRow& a = rows_[k - 1];
         const EarthworkRow& b = rows_[k];
-        if (a.hasGround() && b.hasGround())
+        if (!b.gapBefore)
             continue;
         if (!gaps.empty() && gaps.back().to == a.station)
             gaps.back().to = b.station;

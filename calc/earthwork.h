@@ -46,7 +46,7 @@ struct EarthworkRow {
     // values, for the totals.
     double fillValue = 0, cutValue = 0;
     double fillError = 0, cutError = 0;
-    bool gapBefore = false;  // a stretch from the row before that lacks ground at an end
+    bool gapBefore = false;  // a stretch from the row before that lacks ground at an end or between
 
     bool hasGround() const { return fillHeight || cutDepth; }
     friend bool operator==(const EarthworkRow&, const EarthworkRow&) = default;

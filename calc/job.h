@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "calc/shared_vector.h"
 #include "calc/snap_settings.h"
 #include "calc/station_table.h"
+#include "calc/terrain/terrain_model.h"
 #include "calc/vertical_alignment.h"
 
 namespace talvenor {
@@ -61,6 +63,20 @@ struct StationTableSettings {
     friend bool operator==(const StationTableSettings&, const StationTableSettings&) = default;
 };
 
+// The terrain (数字地面模型) a job's ground is taken from: its file and what
+// kind of file it is, whether the ground line in use is taken from it along
+// the route in plan (or is the ground line typed or read from a file), and
+// how far each side the cross-section ground (横断面地面线) reaches.
+enum class TerrainKind { SurveyPoints, Surface, Dem };
+inline constexpr double kDefaultCrossSectionWidth = 30;  // m each side
+struct TerrainSettings {
+    std::string file;  // UTF-8, relative to the project file's folder where it lies within it; empty: none
+    TerrainKind kind = TerrainKind::SurveyPoints;
+    bool groundFromTerrain = false;
+    double sectionWidth = kDefaultCrossSectionWidth;
+    friend bool operator==(const TerrainSettings&, const TerrainSettings&) = default;
+};
+
 // Everything of a job that is saved with it, beside its points, ground line
 // and features.
 struct JobSettings {
@@ -71,6 +87,7 @@ struct JobSettings {
     SnapSettings snap{};
     StationTableSettings stationTable{};
     EditingSettings editing{};
+    TerrainSettings terrain{};
     friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };
 
@@ -94,6 +111,12 @@ struct Job {
     ChainBreaks chainBreaks{};
     std::vector<UnreadFigure> unread{};  // in order of point and field
     PlanLayout plan{};  // the route in plan as typed; empty when the job has none
+    // The terrain of settings.terrain as opened (not saved: the project
+    // file keeps its file and the ground line last taken from it); none
+    // while it is not open. With settings.terrain.groundFromTerrain the
+    // solution takes the ground line from it along the plan; `ground` is
+    // then the ground line last taken, which is saved.
+    std::shared_ptr<const TerrainModel> terrain{};
 };
 
 // A row of the points table as typed: the point and, for each of its

@@ -140,7 +140,7 @@ JobEdit chainBreaksEdit(const Job& job, ChainBreaks breaks, std::size_t* unlabel
     for (GroundPoint& g : ground)
         g.chainage = move(g.chainage);
     if (ground != job.ground.points())
-        edit.ground = JobEdit::Replace<GroundLine>{job.ground, GroundLine(std::move(ground))};
+        edit.ground = JobEdit::Replace<GroundLine>{job.ground, GroundLine(std::move(ground), job.ground.gapsAfter())};
     if (unlabelled)
         *unlabelled = move.unlabelled;
     return edit;

@@ -2,8 +2,10 @@
 
 #include <tuple>
 
+#include "calc/ground_report.h"
 #include "calc/limits.h"
 #include "calc/station_rows_update.h"
+#include "calc/terrain/terrain_job_ground.h"
 
 namespace talvenor {
 namespace {
@@ -31,6 +33,19 @@ std::vector<AlignmentProblem> unreadProblems(const std::vector<UnreadFigure>& un
 
 std::string rowCountStatus(std::size_t rows) { return "共 " + std::to_string(rows) + " 行"; }
 
+// How many rows, and where the ground line breaks off within the table.
+std::string rowCountStatus(const JobSolution& s, std::size_t rows, double from, double to)
+{
+    std::string status = rowCountStatus(rows);
+    if (s.ground.hasGaps()) {
+        const std::string gaps =
+            groundGapsNote(s.ground, from, to, [&](double c) { return s.stationing.text(c); });
+        if (!gaps.empty())
+            status += "；" + gaps;
+    }
+    return status;
+}
+
 bool sameOptions(const StationTableOptions& a, const StationTableOptions& b)
 {
     return a.from == b.from && a.to == b.to && a.interval == b.interval;
@@ -46,6 +61,8 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         return;
     const VerticalAlignment& alignment = *s.shown;
     const StationTableOptions options = stationTableOptions(s.settings);
+    const double from = options.from.value_or(alignment.startChainage());
+    const double to = options.to.value_or(alignment.endChainage());
     const GroundLine* ground = s.ground.empty() ? nullptr : &s.ground;
     const bool sameTable = previous && previous->shown && !previous->stationTableRefused
                            && previous->ground.sameAs(s.ground)
@@ -72,7 +89,7 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
                                int(splice->rows.size())};
         s.stationRows = previous->stationRows.spliced(std::size_t(splice->first), std::size_t(splice->removeCount),
                                                       std::move(splice->rows));
-        s.stationStatus = rowCountStatus(count);
+        s.stationStatus = rowCountStatus(s, count, from, to);
         return;
     }
     if (const std::string problem = stationTableProblem(alignment, options, s.stationing); !problem.empty()) {
@@ -81,7 +98,7 @@ void solveStationTable(JobSolution& s, const JobSolution* previous)
         return;
     }
     s.stationRows = ChunkedRows<StationRow>(buildStationTable(alignment, options, ground, s.stationing));
-    s.stationStatus = rowCountStatus(s.stationRows.size());
+    s.stationStatus = rowCountStatus(s, s.stationRows.size(), from, to);
 }
 
 void solveEarthwork(JobSolution& s, const JobSolution* previous)
@@ -176,6 +193,21 @@ std::shared_ptr<const JobSolution> buildSolution(const Job& job, const JobSoluti
     s->features = job.features;
     s->settings = job.settings;
     s->chainBreaks = job.chainBreaks;
+    s->terrain = job.terrain;
+    if (job.settings.terrain.groundFromTerrain) {
+        const bool sameGround = previous && job.terrain && previous->terrain == job.terrain
+                                && previous->settings.terrain.groundFromTerrain && previous->planLayout == job.plan
+                                && previous->settings.stationInterval == job.settings.stationInterval;
+        if (sameGround) {
+            s->ground = previous->ground;
+            s->groundNote = previous->groundNote;
+        } else {
+            TerrainGroundTaking taking = groundFromTerrain(job);
+            if (taking.taken)
+                s->ground = std::move(taking.ground);
+            s->groundNote = std::move(taking.note);
+        }
+    }
 
     if (!change.chainBreaks && previous) {
         s->stationing = previous->stationing;

@@ -63,6 +63,13 @@ struct JobSolution {
     // stations are labelled with their distance) and the problems.
     Stationing stationing;
     std::vector<std::string> chainBreakProblems;
+    // The ground line in use (`ground` above): the job's own, or with
+    // settings.terrain.groundFromTerrain and the job's terrain open, taken
+    // from the terrain along the plan (`planLayout`), re-taken when the plan, the terrain
+    // or the station interval changes; what the window says of it (UTF-8
+    // Chinese, empty for a typed ground line).
+    std::shared_ptr<const TerrainModel> terrain;
+    std::string groundNote;
 
     // The profile of the points, none while they have a problem; then every
     // problem, those of figures that do not read first.

@@ -120,7 +120,7 @@ public:
     }
 
     // The ground line's elevation at a station, linear between its points;
-    // none outside them or without a ground line.
+    // none outside them, inside a gap or without a ground line.
     std::optional<Num> groundAt(const StationOrigin& origin, double approx) const
     {
         if (!ground_)
@@ -149,6 +149,8 @@ public:
             return typed<Num>(g[i + 1].elevation);
         else if (fromEnd > 0)
             ++i;
+        if (ground_->gapAfter(i))
+            return std::nullopt;  // strictly inside a stretch without ground
         const Num c0 = typed<Num>(g[i].chainage);
         const Num z0 = typed<Num>(g[i].elevation);
         const Num c1 = typed<Num>(g[i + 1].chainage);

@@ -10,6 +10,7 @@
 #include "calc/sheet/sheet_plan.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
+#include "calc/terrain/terrain_limits.h"
 
 namespace talvenor {
 namespace {
@@ -62,6 +63,13 @@ std::string roadbedWidthRule(double metres)
     if (metres > 0 && metres <= kMaxRoadbedWidth)
         return {};
     return "应为大于 0、不大于 " + figure(kMaxRoadbedWidth) + " 的米数";
+}
+
+std::string sectionWidthRule(double metres)
+{
+    if (metres > 0 && metres <= kMaxSectionWidth)
+        return {};
+    return "应为大于 0、不大于 " + figure(kMaxSectionWidth) + " 的米数";
 }
 
 std::string sideSlopeRule(double ratio)

@@ -36,6 +36,9 @@ std::string designSpeedRule(int kmh);
 inline constexpr double kMaxRoadbedWidth = 100;  // m
 inline constexpr double kMaxSideSlope = 20;      // m of 1:m
 std::string roadbedWidthRule(double metres);
+// How far each side the cross-section ground is taken: more than 0, at most
+// kMaxSectionWidth (calc/terrain/terrain_limits.h).
+std::string sectionWidthRule(double metres);
 std::string sideSlopeRule(double ratio);
 
 // The sheets: scales and exaggerations of their lists (calc/sheet/sheet_plan.h),

@@ -336,6 +336,23 @@ Fixed3 roundedDecimal(const StationOrigin& decimal)
     return Fixed3::fromThousandths(m < 0 ? -value : value);
 }
 
+GroundLine::GroundLine(std::vector<GroundPoint> points, std::vector<std::size_t> gapsAfter)
+{
+    std::vector<std::size_t> kept;
+    kept.reserve(gapsAfter.size());
+    for (std::size_t i : gapsAfter)
+        if (i + 1 < points.size() && (kept.empty() || i > kept.back()))
+            kept.push_back(i);
+    points_ = std::move(points);
+    if (!kept.empty())
+        gapsAfter_ = std::move(kept);
+}
+
+bool GroundLine::gapAfter(std::size_t i) const
+{
+    return std::binary_search(gapsAfter_.begin(), gapsAfter_.end(), i);
+}
+
 std::optional<double> GroundLine::elevationAt(double chainage) const
 {
     if (points_.empty() || !(chainage >= points_.front().chainage)
@@ -347,8 +364,46 @@ std::optional<double> GroundLine::elevationAt(double chainage) const
     const GroundPoint& a = *(after - 1);
     if (a.chainage == chainage || after == points_.end())
         return a.elevation;
+    if (gapAfter(std::size_t(after - 1 - points_.begin())))
+        return std::nullopt;
     const GroundPoint& b = *after;
     return a.elevation + (b.elevation - a.elevation) * (chainage - a.chainage) / (b.chainage - a.chainage);
+}
+
+bool GroundLine::continuousBetween(double a, double b) const
+{
+    if (!elevationAt(a) || !elevationAt(b))
+        return false;
+    if (gapsAfter_.empty() || !(a < b))
+        return true;
+    // The first gap that ends after a must start at or after b.
+    const auto byChainage = [](double c, const GroundPoint& p) { return c < p.chainage; };
+    const auto first = std::size_t(std::upper_bound(points_.begin(), points_.end(), a, byChainage) - points_.begin());
+    const auto gap = std::lower_bound(gapsAfter_.begin(), gapsAfter_.end(), first == 0 ? 0 : first - 1);
+    return gap == gapsAfter_.end() || !(points_[*gap].chainage < b);
+}
+
+std::vector<GroundLine::Run> GroundLine::runs() const
+{
+    std::vector<Run> result;
+    if (points_.empty())
+        return result;
+    std::size_t first = 0;
+    for (std::size_t i : gapsAfter_) {
+        result.push_back({first, i});
+        first = i + 1;
+    }
+    result.push_back({first, points_.size() - 1});
+    return result;
+}
+
+std::vector<std::pair<double, double>> GroundLine::gaps() const
+{
+    std::vector<std::pair<double, double>> result;
+    result.reserve(gapsAfter_.size());
+    for (std::size_t i : gapsAfter_)
+        result.emplace_back(points_[i].chainage, points_[i + 1].chainage);
+    return result;
 }
 
 std::string featureRemarks(std::uint8_t features)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/chain_breaks.h"
@@ -14,7 +15,10 @@
 namespace talvenor {
 
 // A ground line: (chainage, elevation) pairs with strictly increasing
-// chainages; elevations between them are linear, outside them there are none.
+// chainages; elevations between them are linear, outside them there are
+// none. It may have gaps: stretches between two of its points without
+// ground (beyond a terrain's edge, in a DEM's cells without a value), where
+// it gives no elevation either; the points at a gap's ends have ground.
 struct GroundPoint {
     double chainage = 0;
     double elevation = 0;
@@ -26,14 +30,42 @@ public:
     GroundLine() = default;
     // Points must have strictly increasing chainages (the readers check this).
     explicit GroundLine(std::vector<GroundPoint> points) : points_(std::move(points)) {}
+    // With gaps: `gapsAfter` holds, in increasing order, each index i for
+    // which there is no ground between point i and point i + 1 (i + 1 less
+    // than the number of points); others are dropped.
+    GroundLine(std::vector<GroundPoint> points, std::vector<std::size_t> gapsAfter);
     const std::vector<GroundPoint>& points() const { return points_; }
+    const std::vector<std::size_t>& gapsAfter() const { return gapsAfter_; }
     bool empty() const { return points_.empty(); }
+    bool hasGaps() const { return !gapsAfter_.empty(); }
+    // Whether there is no ground between point i and point i + 1.
+    bool gapAfter(std::size_t i) const;
+    // None outside the points and strictly inside a gap.
     std::optional<double> elevationAt(double chainage) const;
+    // Whether there is ground all the way from `a` to `b` (a <= b).
+    bool continuousBetween(double a, double b) const;
+    // The runs of ground between the gaps: [first, last] point indices.
+    struct Run {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    std::vector<Run> runs() const;
+    // The stretches without ground between the first point and the last:
+    // (from, to) chainages of each gap's end points.
+    std::vector<std::pair<double, double>> gaps() const;
     // Copies share their points; whether two are the very same line.
-    bool sameAs(const GroundLine& other) const { return points_.sameAs(other.points_); }
+    bool sameAs(const GroundLine& other) const
+    {
+        return points_.sameAs(other.points_) && gapsAfter_.sameAs(other.gapsAfter_);
+    }
+    friend bool operator==(const GroundLine& a, const GroundLine& b)
+    {
+        return a.points_ == b.points_ && a.gapsAfter_ == b.gapsAfter_;
+    }
 
 private:
     SharedVector<GroundPoint> points_;
+    SharedVector<std::size_t> gapsAfter_;
 };
 
 // Feature stations, as flags: a station can be several at once (the EVC of

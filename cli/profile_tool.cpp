@@ -1,16 +1,19 @@
 #include "cli/profile_tool.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 #include "calc/design_check.h"
 #include "calc/earthwork.h"
 #include "calc/earthwork_report.h"
 #include "calc/exact_figures.h"
 #include "calc/ground_coverage.h"
+#include "calc/ground_report.h"
 #include "calc/limits.h"
 #include "calc/plan/plan_check.h"
 #include "calc/plan/plan_tables.h"
@@ -20,12 +23,16 @@
 #include "calc/sheet/sheet_set.h"
 #include "calc/station_text.h"
 #include "calc/vertical_alignment.h"
+#include "calc/terrain/terrain_job_ground.h"
+#include "calc/terrain/terrain_sections.h"
 #include "calc/optimiser/grade_line_optimiser.h"
 #include "cli/job_inputs.h"
 #include "cli/plan_inputs.h"
+#include "cli/terrain_inputs.h"
 #include "cli/optimize_summary.h"
 #include "cli/sheet_command.h"
 #include "files/alignment_files.h"
+#include "files/cross_section_csv.h"
 #include "files/earthwork_costs_file.h"
 #include "files/file_io.h"
 #include "files/problem_list.h"
@@ -69,6 +76,11 @@ private:
     // features of --controls where the command has those options and they
     // are given; nothing (with the problems written) on failure.
     std::optional<JobInputs> loadInputs(const QString& path);
+    // With --terrain: the ground line taken from the terrain along the plan
+    // (--plan, or the project file's own) in place of FILE's, the plan and
+    // the terrain's file kept in the job; false (the problems written) when
+    // either cannot be read.
+    bool takeTerrainGround(JobInputs& job);
     void problems(const QStringList& lines);
     // A note on standard error when the ground line lies wholly outside the stretch.
     void noteGroundOutside(const GroundLine& ground, double from, double to);
@@ -95,6 +107,7 @@ private:
     // written, when --plan's cannot be read.
     std::optional<std::optional<HorizontalAlignment>> planFor(const JobInputs& job);
     int optimize();
+    int ground();
     int speedOption() const;
 
     QIODevice& out_;
@@ -103,6 +116,20 @@ private:
     QCommandLineParser parser_;
     QStringList positionals_;
 };
+
+// A --terrain option's file, checked for its kind before anything is read.
+QString terrainPathOf(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("terrain")))
+        return {};
+    const QString path = parser.value(QStringLiteral("terrain"));
+    if (!terrainKindOf(path))
+        throw UsageError{QStringLiteral("“%1”不是地面模型文件：应为测量点 .csv、.txt，LandXML 曲面 .xml，"
+                                        "或 DEM .tif、.tiff、.asc").arg(path)};
+    if (parser.isSet(QStringLiteral("ground")))
+        throw UsageError{QStringLiteral("--terrain 与 --ground 只能给出一个：地面线取自地面模型或取自地面线文件")};
+    return path;
+}
 
 QCommandLineOption outputOption()
 {
@@ -228,8 +255,59 @@ std::optional<JobInputs> Tool::loadInputs(const QString& path)
     problems(found);
     if (job && !job->groundNotes.isEmpty())
         problems(job->groundNotes);
+    if (job && parser_.optionNames().contains(QStringLiteral("terrain")) && !takeTerrainGround(*job))
+        job.reset();
     return job;
 }
+
+bool Tool::takeTerrainGround(JobInputs& job)
+{
+    const QString path = terrainPathOf(parser_);
+    std::optional<HorizontalAlignment> plan;
+    if (parser_.optionNames().contains(QStringLiteral("plan"))) {
+        if (!(plan = loadPlan(parser_.value(QStringLiteral("plan")))))
+            return false;
+    } else if (job.plan.empty()) {
+        throw UsageError{QStringLiteral("--terrain 需要平面线形：用 --plan 给出平面文件，或用含平面线形的项目文件")};
+    } else {
+        auto built = HorizontalAlignment::build(job.plan);
+        if (auto* found = std::get_if<std::vector<PlanProblem>>(&built)) {
+            ProblemList lines;
+            for (const PlanProblem& p : *found)
+                lines.add(QString::fromStdString(p.message));
+            problem(QStringLiteral("项目文件中的平面线形有错误，无法从地面模型提取地面线："));
+            for (const QString& line : lines.take())
+                problem(QStringLiteral("  ") + line);
+            return false;
+        }
+        plan = std::get<HorizontalAlignment>(std::move(built));
+    }
+    QStringList found, notes;
+    const std::shared_ptr<const TerrainModel> terrain = loadTerrainInput(path, &found, &notes);
+    problems(found);
+    problems(notes);
+    if (!terrain)
+        return false;
+    TerrainGroundOptions options;
+    options.interval = parser_.optionNames().contains(QStringLiteral("step")) ? *stepOption()
+                                                                              : job.settings.stationInterval;
+    job.ground = joinedGroundLine(terrainGroundLine(*plan, *terrain, options));
+    job.groundNotes.clear();
+    if (job.ground.empty())
+        throw DataError{{QStringLiteral("平面线形不在地面模型“%1”的范围内：没有地面线").arg(path)}};
+    constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+    if (const std::string gaps =
+            groundGapsNote(job.ground, -kEverywhere, kEverywhere, [&](double c) { return job.stationing.text(c); });
+        !gaps.empty())
+        problem(QString::fromStdString(gaps));
+    job.plan = plan->layout();
+    job.settings.terrain.file = path.toStdString();
+    job.settings.terrain.kind = *terrainKindOf(path);
+    job.settings.terrain.groundFromTerrain = true;
+    return true;
+}
+
+
 
 void Tool::noteGroundOutside(const GroundLine& ground, double from, double to)
 {
@@ -280,9 +358,11 @@ int Tool::table()
 {
     parse(arguments_,
           {valueOption("step"), valueOption("from"), valueOption("to"), valueOption("ground"), valueOption("equations"),
+           valueOption("terrain"), valueOption("plan"),
            outputOption()},
           1);
     tableTarget();  // usage problems first, before any file is read
+    terrainPathOf(parser_);
     const std::optional<double> step = stepOption();
     StationTableOptions options;
     if (parser_.isSet(QStringLiteral("from")))
@@ -414,9 +494,10 @@ int Tool::earthwork()
 {
     parse(arguments_,
           {valueOption("ground"), valueOption("width"), valueOption("fill-slope"), valueOption("cut-slope"),
-           valueOption("step"), valueOption("equations"), outputOption()},
+           valueOption("step"), valueOption("equations"), valueOption("terrain"), valueOption("plan"), outputOption()},
           1);
     tableTarget();
+    terrainPathOf(parser_);
     const std::optional<double> step = stepOption();
     const std::optional<double> width = numberOption(QStringLiteral("width"), roadbedWidthRule);
     const std::optional<double> fillSlope = numberOption(QStringLiteral("fill-slope"), sideSlopeRule);
@@ -456,8 +537,8 @@ int Tool::earthwork()
 int Tool::convert()
 {
     parse(arguments_,
-          {valueOption("ground"), valueOption("controls"), valueOption("equations"), valueOption("plan"),
-           valueOption("start")},
+          {valueOption("ground"), valueOption("controls"), valueOption("equations"), valueOption("terrain"),
+           valueOption("plan"), valueOption("start")},
           2);
     const QString in = positionals_[0];
     const QString out = positionals_[1];
@@ -475,6 +556,9 @@ int Tool::convert()
         throw UsageError{QStringLiteral("--start 是平面线形的起点桩号，须与 --plan 一起给出")};
     if (withPlan && !alignmentFormatOf(parser_.value(QStringLiteral("plan"))))
         throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(parser_.value(QStringLiteral("plan")))};
+    if (*format != AlignmentFormat::LandXml && parser_.isSet(QStringLiteral("terrain")))
+        throw UsageError{QStringLiteral("--terrain 只能用于写成 .xml 项目文件：变坡点文件不含地面线")};
+    const QString terrainPath = terrainPathOf(parser_);
     const std::optional<JobInputs> job = loadInputs(in);
     if (!job)
         return kToolFileOrAlignmentError;
@@ -496,6 +580,11 @@ int Tool::convert()
         Job project = jobOf(*job);
         if (plan)
             project.plan = plan->layout();
+        // The terrain's file as the project file keeps it: from the project file's folder.
+        if (!terrainPath.isEmpty())
+            project.settings.terrain.file = QDir(QFileInfo(out).absolutePath())
+                                                .relativeFilePath(QFileInfo(terrainPath).absoluteFilePath())
+                                                .toStdString();
         written = saveJob(out, project, &error);
     } else {
         written = saveAlignmentFile(out, job->alignment.points(), &error);
@@ -511,8 +600,9 @@ int Tool::sheet()
 {
     QList<QCommandLineOption> options = sheetOptions();
     options << valueOption("ground") << valueOption("controls") << valueOption("equations") << valueOption("step")
-            << valueOption("plan") << valueOption("start") << outputOption();
+            << valueOption("terrain") << valueOption("plan") << valueOption("start") << outputOption();
     parse(arguments_, options, 1);
+    terrainPathOf(parser_);
     if (!parser_.isSet(QStringLiteral("output")))
         throw UsageError{QStringLiteral("sheet 需要 -o 输出文件（.pdf 或 .dxf）")};
     if (parser_.isSet(QStringLiteral("start")) && !parser_.isSet(QStringLiteral("plan")))
@@ -755,6 +845,62 @@ int Tool::optimize()
         : kToolFileOrAlignmentError;
 }
 
+int Tool::ground()
+{
+    parse(arguments_,
+          {valueOption("terrain"), valueOption("step"), valueOption("sections"), valueOption("start"), outputOption()},
+          1);
+    const TableTarget target = tableTarget();
+    if (!parser_.isSet(QStringLiteral("terrain")))
+        throw UsageError{QStringLiteral("ground 需要 --terrain 地面模型文件")};
+    const QString terrainPath = terrainPathOf(parser_);
+    if (!alignmentFormatOf(positionals_[0]))
+        throw UsageError{QStringLiteral("“%1”不是平面文件：应为 .csv、.txt 或 .xml").arg(positionals_[0])};
+    const double interval = stepOption().value_or(JobSettings{}.stationInterval);
+    const std::optional<double> width = numberOption(QStringLiteral("sections"), sectionWidthRule);
+    if (width && target != TableTarget::Csv)
+        throw UsageError{QStringLiteral("--sections 需要 -o 输出的 .csv 文件：横断面地面线表写在它旁边")};
+    const std::optional<HorizontalAlignment> plan = loadPlan(positionals_[0]);
+    if (!plan)
+        return kToolFileOrAlignmentError;
+    const double from = plan->startStation(), to = plan->endStation();
+    if ((to - from) / interval > double(kMaxStationTableRows))
+        throw DataError{{QString::fromStdString(tooManyStationRowsText()), QStringLiteral("请加大 --step")}};
+    QStringList found, notes;
+    const std::shared_ptr<const TerrainModel> terrain = loadTerrainInput(terrainPath, &found, &notes);
+    problems(found);
+    problems(notes);
+    if (!terrain)
+        return kToolFileOrAlignmentError;
+
+    TerrainGroundOptions options;
+    options.interval = interval;
+    const GroundLine line = joinedGroundLine(terrainGroundLine(*plan, *terrain, options));
+    if (line.empty())
+        throw DataError{{QStringLiteral("平面线形不在地面模型“%1”的范围内：没有地面线").arg(terrainPath)}};
+    if (const std::string gaps = groundGapsNote(line, from, to); !gaps.empty())
+        problem(QString::fromStdString(gaps));
+    const int status = writeTable(groundLineReport(line), QStringLiteral("地面线"));
+    if (status != kToolOk || !width)
+        return status;
+
+    // The cross sections at the ends and every multiple of the interval between.
+    std::vector<double> stations{from};
+    for (double k = std::floor(from / interval) + 1; k * interval < to; k += 1)
+        stations.push_back(k * interval);
+    if (to > from)
+        stations.push_back(to);
+    const QByteArray sections = writeCrossSectionCsv(crossSectionGrounds(*plan, *terrain, stations, *width, *width));
+    const QFileInfo out(parser_.value(QStringLiteral("output")));
+    const QString path = out.dir().filePath(out.completeBaseName() + QStringLiteral("-横断面.") + out.suffix());
+    QString error;
+    if (!writeFileAtomically(path, sections, &error)) {
+        problem(QStringLiteral("无法写入“%1”：%2").arg(path, error));
+        return kToolFileOrAlignmentError;
+    }
+    return kToolOk;
+}
+
 int Tool::run(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
@@ -784,6 +930,8 @@ int Tool::run(const QStringList& arguments)
             return coords();
         if (command == QLatin1StringView("optimize"))
             return optimize();
+        if (command == QLatin1StringView("ground"))
+            return ground();
         throw UsageError{QStringLiteral("不认识的命令“%1”").arg(command)};
     } catch (const UsageError& usage) {
         problem(usage.message);

@@ -192,45 +192,87 @@ QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points)
 GroundCsvResult readGroundCsv(QByteArrayView bytes, const ReadBounds& bounds)
 {
     GroundCsvResult result;
-    std::vector<GroundPoint> points;
-    struct Previous {
+    // A line of the file: a point, or a station with its elevation left
+    // empty, which breaks the ground line there.
+    struct Entry {
         GroundPoint point;
+        bool gap = false;
+    };
+    std::vector<Entry> entries;
+    struct Previous {
+        Entry entry;
         int line = 0;
     };
     std::optional<Previous> previous;
     result.errors = readPoints(bytes, FullWidthSeparators::Everywhere, QStringLiteral("文件中没有地面线数据"),
                                bounds.groundPoints, tooManyGroundPointsText(),
-                               points,
-                               [&previous](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<GroundPoint> {
-        GroundPoint point;
-        if (!readPair(lines, &point.chainage, &point.elevation, errors)
-            || !checkNoExtraFields(lines, 2, QStringLiteral("桩号、地面高程"), errors))
+                               entries,
+                               [&previous](const CsvLineReader& lines, CsvErrors& errors) -> std::optional<Entry> {
+        Entry entry;
+        const auto& fields = lines.fields();
+        entry.gap = !lines.quoteLeftOpen() && !fields[0].empty() && (fields.size() < 2 || fields[1].empty());
+        if (entry.gap) {
+            const std::optional<double> s = parseStation(fields[0]);
+            if (!s) {
+                errors.add(lines.lineNumber(), QStringLiteral("桩号%1不是里程（米数或 K 桩号）").arg(quoted(fields[0])));
+                return std::nullopt;
+            }
+            entry.point.chainage = *s;
+            if (!checkNoExtraFields(lines, 2, QStringLiteral("桩号、地面高程"), errors))
+                return std::nullopt;
+        } else if (!readPair(lines, &entry.point.chainage, &entry.point.elevation, errors)
+                   || !checkNoExtraFields(lines, 2, QStringLiteral("桩号、地面高程"), errors)) {
             return std::nullopt;
+        }
+        const GroundPoint& point = entry.point;
         const int line = lines.lineNumber();
-        if (const std::string problem = pointMagnitudeProblem(point.chainage, point.elevation); !problem.empty()) {
+        if (const std::string problem = pointMagnitudeProblem(point.chainage, entry.gap ? 0.0 : point.elevation);
+            !problem.empty()) {
             errors.add(line, QString::fromStdString(problem));
             return std::nullopt;
         }
-        const std::optional<Previous> before = std::exchange(previous, Previous{point, line});
-        if (!before || point.chainage > before->point.chainage)
-            return point;
-        if (point == before->point)
+        const std::optional<Previous> before = std::exchange(previous, Previous{entry, line});
+        if (!before || point.chainage > before->entry.point.chainage)
+            return entry;
+        if (!entry.gap && !before->entry.gap && point == before->entry.point)
             return std::nullopt;  // a point given twice, as some programs end a line
-        if (point.chainage == before->point.chainage) {
+        if (point.chainage == before->entry.point.chainage && !entry.gap && !before->entry.gap) {
             errors.add(line, QStringLiteral("桩号 %1 在第 %2 行的地面高程是 %3，这里是 %4：同一桩号不能有两个地面高程")
                                  .arg(qs(formatStation(point.chainage)))
                                  .arg(before->line)
-                                 .arg(qs(formatFixed3(before->point.elevation)), qs(formatFixed3(point.elevation))));
+                                 .arg(qs(formatFixed3(before->entry.point.elevation)), qs(formatFixed3(point.elevation))));
+        } else if (point.chainage == before->entry.point.chainage) {
+            errors.add(line, QStringLiteral("桩号 %1 在第 %2 行也出现：地面高程留空表示地面线在该处中断，"
+                                            "该桩号不能同时有地面高程")
+                                 .arg(qs(formatStation(point.chainage)))
+                                 .arg(before->line));
         } else {
             errors.add(line, QStringLiteral("桩号 %1 小于上一点（第 %2 行）的 %3，地面线的桩号须逐点增大")
                                  .arg(qs(formatStation(point.chainage)))
                                  .arg(before->line)
-                                 .arg(qs(formatStation(before->point.chainage))));
+                                 .arg(qs(formatStation(before->entry.point.chainage))));
         }
         return std::nullopt;
     });
-    if (result.errors.isEmpty())
-        result.ground = GroundLine(std::move(points));
+    if (!result.errors.isEmpty())
+        return result;
+    std::vector<GroundPoint> points;
+    std::vector<std::size_t> gapsAfter;
+    points.reserve(entries.size());
+    bool broken = false;
+    for (const Entry& e : entries) {
+        if (e.gap) {
+            broken = !points.empty();
+            continue;
+        }
+        if (std::exchange(broken, false))
+            gapsAfter.push_back(points.size() - 1);
+        points.push_back(e.point);
+    }
+    if (points.empty())
+        result.errors << QStringLiteral("文件中没有地面线数据：每行的地面高程都是空的");
+    else
+        result.ground = GroundLine(std::move(points), std::move(gapsAfter));
     return result;
 }
 

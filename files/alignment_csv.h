@@ -42,7 +42,12 @@ QByteArray writeAlignmentCsv(const std::vector<AlignmentPoint>& points);
 // header 桩号,地面高程), at most kMaxGroundPoints of them; chainages must
 // increase from line to line, except that a point given again exactly (as
 // some programs end a ground line) is dropped. One chainage with two
-// elevations is an error naming both lines.
+// elevations is an error naming both lines. A line with a chainage and its
+// elevation left empty ("K1+250,") marks a stretch without ground: the
+// ground line has a gap from the point before it to the point after it
+// (lines of that kind in a row are one gap; before the first point and after
+// the last they say nothing more). groundLineReport (calc/ground_report.h)
+// writes the same layout.
 struct GroundCsvResult {
     GroundLine ground;
     QStringList errors;

@@ -73,9 +73,12 @@ struct RawPoint {
 };
 
 // The first ProfSurf of a Profile: its points, or why it cannot be read.
+// Each PntList2D after the first starts after a gap (the schema's way of
+// giving a ground line with stretches missing).
 struct RawGround {
     bool seen = false;
     std::vector<GroundPoint> points;
+    std::vector<std::size_t> gapsAfter;
     QStringList errors;
 };
 
@@ -302,7 +305,10 @@ void LandXmlParser::readProfSurf(RawGround& ground)
             xml_.skipElement();
             continue;
         }
+        const std::size_t before = ground.points.size();
         readPointList(ground, pairs);
+        if (before > 0 && ground.points.size() > before)
+            ground.gapsAfter.push_back(before - 1);
     }
     if (!ground.errors.isEmpty())
         ground.points.clear();
@@ -525,7 +531,7 @@ LandXmlResult LandXmlParser::run()
         result.planErrors = std::move(plan.errors);
     }
     result.points = std::move(points);
-    result.ground = GroundLine(std::move(chosenGround.points));
+    result.ground = GroundLine(std::move(chosenGround.points), std::move(chosenGround.gapsAfter));
     result.groundErrors = std::move(chosenGround.errors);
     result.profileName = chosenName_;
     return result;

@@ -322,6 +322,7 @@ private:
         case SettingRange::SnapChainageStep: return snapChainageStepRule(value);
         case SettingRange::SnapGradeStep: return snapGradeStepRule(value);
         case SettingRange::RadiusStep: return radiusStepRule(value);
+        case SettingRange::SectionWidth: return sectionWidthRule(value);
         case SettingRange::TableStation: return tableStationRule(value);
         }
         return {};
@@ -381,6 +382,16 @@ private:
             }
         }
         problem(label, p, QString::fromStdString(sheetPaperRule()));
+    }
+    void take(const QString& label, const PropertyValue& p, TerrainKind& value, SettingRange)
+    {
+        for (const auto& [kind, name] : kTerrainKindNames) {
+            if (p.value.trimmed() == QLatin1StringView(name.data(), qsizetype(name.size()))) {
+                value = kind;
+                return;
+            }
+        }
+        problem(label, p, QStringLiteral("应为 surveyPoints（测量点）、surface（LandXML 曲面）或 dem（格网 DEM）"));
     }
 
     QStringList& errors_;

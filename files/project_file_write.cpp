@@ -37,6 +37,13 @@ QString settingText(SheetPaper value)
             return QString::fromLatin1(name.data(), qsizetype(name.size()));
     return {};
 }
+QString settingText(TerrainKind value)
+{
+    for (const auto& [kind, name] : kTerrainKindNames)
+        if (kind == value)
+            return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    return {};
+}
 
 template <class T>
 constexpr bool kIsList = false;
@@ -84,20 +91,25 @@ void writeSettings(QXmlStreamWriter& xml, const JobSettings& settings, const QSt
     xml.writeEndElement();  // Project
 }
 
-void writeGround(QXmlStreamWriter& xml, const GroundLine& ground)
+// One PntList2D for each run of ground: a gap is where one list ends and
+// the next begins, as the schema gives gaps in a profile.
+void writeGround(QXmlStreamWriter& xml, const GroundLine& ground, const QString& name)
 {
     if (ground.empty())
         return;
     xml.writeStartElement(QStringLiteral("ProfSurf"));
-    xml.writeAttribute(QStringLiteral("name"), kGroundName);
-    QString list;
-    list.reserve(qsizetype(ground.points().size() * 20));
-    for (const GroundPoint& g : ground.points()) {
-        if (!list.isEmpty())
-            list += QLatin1Char(' ');
-        list += landXmlDecimal(g.chainage) + QLatin1Char(' ') + landXmlDecimal(g.elevation);
+    xml.writeAttribute(QStringLiteral("name"), name);
+    const std::vector<GroundPoint>& points = ground.points();
+    for (const GroundLine::Run& run : ground.runs()) {
+        QString list;
+        list.reserve(qsizetype((run.last - run.first + 1) * 20));
+        for (std::size_t k = run.first; k <= run.last; ++k) {
+            if (!list.isEmpty())
+                list += QLatin1Char(' ');
+            list += landXmlDecimal(points[k].chainage) + QLatin1Char(' ') + landXmlDecimal(points[k].elevation);
+        }
+        xml.writeTextElement(QStringLiteral("PntList2D"), list);
     }
-    xml.writeTextElement(QStringLiteral("PntList2D"), list);
     xml.writeEndElement();
 }
 
@@ -153,7 +165,7 @@ QByteArray writeProjectFile(const Job& project, const QString& name)
     QXmlStreamWriter xml(&bytes);
     beginLandXml(xml);
     writeSettings(xml, project.settings, title);
-    LandXmlProfileExtras extras{[&] { writeGround(xml, project.ground); }, [&] { writeRadii(xml, points); },
+    LandXmlProfileExtras extras{[&] { writeGround(xml, project.ground, kGroundName); }, [&] { writeRadii(xml, points); },
                                 [&] { writeRouteFeatures(xml, project.features); }, {}, {}, {}};
     // The route in plan: its elements where it is a valid route, and its
     // points as typed in any case; the Alignment's stations are then its.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+#include <utility>
+
 #include "calc/job.h"
 
 namespace talvenor {
@@ -20,6 +23,7 @@ enum class SettingRange {
     SnapGradeStep,
     RadiusStep,
     TableStation,
+    SectionWidth,
 };
 
 // Every field of JobSettings with its label in the project file, in the
@@ -29,7 +33,7 @@ enum class SettingRange {
 template <class Settings, class Field>
 void forEachSetting(Settings& settings, Field&& field)
 {
-    auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable, editing] = settings;
+    auto& [designSpeed, stationInterval, earthwork, sheet, snap, stationTable, editing, terrain] = settings;
     field("designSpeed", designSpeed, SettingRange::DesignSpeed);
     field("stationInterval", stationInterval, SettingRange::StationInterval);
 
@@ -68,7 +72,17 @@ void forEachSetting(Settings& settings, Field&& field)
     field("editing.radiusStep", radiusStep, SettingRange::RadiusStep);
     field("editing.laterPointsFollow", laterPointsFollow, SettingRange::Any);
     field("editing.shrinkOnOverlap", shrinkOnOverlap, SettingRange::Any);
+
+    auto& [terrainFile, terrainKind, groundFromTerrain, sectionWidth] = terrain;
+    field("terrain.file", terrainFile, SettingRange::Any);  // empty: the job has no terrain
+    field("terrain.kind", terrainKind, SettingRange::Any);  // one of kTerrainKindNames
+    field("terrain.groundFromTerrain", groundFromTerrain, SettingRange::Any);
+    field("terrain.sectionWidth", sectionWidth, SettingRange::SectionWidth);
 }
+
+// How the project file names a terrain's kind.
+inline constexpr std::pair<TerrainKind, std::string_view> kTerrainKindNames[] = {
+    {TerrainKind::SurveyPoints, "surveyPoints"}, {TerrainKind::Surface, "surface"}, {TerrainKind::Dem, "dem"}};
 
 // The fields of one note of the 地质概况 band, labelled within its Feature.
 template <class Note, class Field>

@@ -235,19 +235,36 @@ void TestAlignmentCsv::groundLine_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QList<int>>("gapsAfter");
 
-    QTest::newRow("header, K notation") << QByteArray("桩号,地面高程\nK0+000,99.5\nK0+050,100.25\n") << 2 << QString();
-    QTest::newRow("tabs, no header") << QByteArray("0\t99.5\n50\t100.25\n75\t101\n") << 3 << QString();
+    QTest::newRow("header, K notation") << QByteArray("桩号,地面高程\nK0+000,99.5\nK0+050,100.25\n") << 2 << QString() << QList<int>{};
+    QTest::newRow("tabs, no header") << QByteArray("0\t99.5\n50\t100.25\n75\t101\n") << 3 << QString() << QList<int>{};
     QTest::newRow("a point given twice, the repeat dropped")
-        << QByteArray("0,1\n50,2\n50.000,2.0\n") << 2 << QString();
+        << QByteArray("0,1\n50,2\n50.000,2.0\n") << 2 << QString() << QList<int>{};
     QTest::newRow("one chainage, two elevations") << QByteArray("0,1\n\n50,2\n50,3\n")
-        << 0 << QStringLiteral("第 4 行：桩号 K0+050.000 在第 3 行的地面高程是 2.000，这里是 3.000");
+        << 0 << QStringLiteral("第 4 行：桩号 K0+050.000 在第 3 行的地面高程是 2.000，这里是 3.000") << QList<int>{};
     QTest::newRow("going back") << QByteArray("0,1\n\n50,2\n40,3\n") << 0
-                                << QStringLiteral("第 4 行：桩号 K0+040.000 小于上一点（第 3 行）的 K0+050.000");
+                                << QStringLiteral("第 4 行：桩号 K0+040.000 小于上一点（第 3 行）的 K0+050.000") << QList<int>{};
     QTest::newRow("beyond the elevation bound") << QByteArray("0,1\n50,100001\n") << 0
-                                                << QStringLiteral("第 2 行：高程的绝对值超过 100 km 的上限");
-    QTest::newRow("third column") << QByteArray("0,1,7\n") << 0 << QStringLiteral("第 1 行：第 3 列“7”是多余的");
-    QTest::newRow("empty") << QByteArray("\r\n") << 0 << QStringLiteral("文件中没有地面线数据");
+                                                << QStringLiteral("第 2 行：高程的绝对值超过 100 km 的上限") << QList<int>{};
+    QTest::newRow("third column") << QByteArray("0,1,7\n") << 0 << QStringLiteral("第 1 行：第 3 列“7”是多余的") << QList<int>{};
+    QTest::newRow("empty") << QByteArray("\r\n") << 0 << QStringLiteral("文件中没有地面线数据") << QList<int>{};
+    // A station with its elevation left empty: no ground from the point
+    // before it to the point after it.
+    QTest::newRow("a gap") << QByteArray("0,1\n50,2\nK0+075,\n100,3\n120,4\n") << 4 << QString() << QList<int>{1};
+    QTest::newRow("empty in a row are one gap; at the ends nothing")
+        << QByteArray("0,\n10,1\n20,\n30,\n40,2\n50,\n60,\n") << 2 << QString() << QList<int>{0};
+    QTest::newRow("two gaps") << QByteArray("0,1\n5,\n10,2\n20,3\n25,\n30,4\n") << 4 << QString()
+                              << QList<int>{0, 2};
+    QTest::newRow("every elevation empty") << QByteArray("0,\n50,\n") << 0
+                                           << QStringLiteral("文件中没有地面线数据：每行的地面高程都是空的")
+                                           << QList<int>{};
+    QTest::newRow("a gap at a point's station") << QByteArray("0,1\n50,2\n50,\n") << 0
+                                                << QStringLiteral("第 3 行：桩号 K0+050.000 在第 2 行也出现")
+                                                << QList<int>{};
+    QTest::newRow("a gap's station going back") << QByteArray("0,1\n50,2\n40,\n") << 0
+                                                << QStringLiteral("第 3 行：桩号 K0+040.000 小于上一点（第 2 行）")
+                                                << QList<int>{};
 }
 
 void TestAlignmentCsv::groundLine()
@@ -255,8 +272,13 @@ void TestAlignmentCsv::groundLine()
     QFETCH(QByteArray, bytes);
     QFETCH(int, points);
     QFETCH(QString, error);
+    QFETCH(QList<int>, gapsAfter);
     const GroundCsvResult read = readGroundCsv(bytes);
     QCOMPARE(int(read.ground.points().size()), points);
+    QList<int> gaps;
+    for (std::size_t i : read.ground.gapsAfter())
+        gaps << int(i);
+    QCOMPARE(gaps, gapsAfter);
     if (error.isEmpty())
         QCOMPARE(read.errors, QStringList());
     else

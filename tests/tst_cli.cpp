@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "calc/station_text.h"
 #include "files/alignment_csv.h"
 #include "files/pdf_check.h"
 #include "files/project_file.h"
@@ -68,6 +69,7 @@ private slots:
     void sheetDxfWithAFullDisk();
     void writersIntoAFillingFolder_data();
     void writersIntoAFillingFolder();
+    void groundFromATerrain();
 
 private:
     // Runs talvenor-profile with "{dir}" and "{examples}" in the arguments
@@ -1228,6 +1230,65 @@ void TestCli::optimizedProposalPassesTheCheck()
     const Run checked = run({"check", "{dir}/proposal.xml", "--speed", "80"});
     QCOMPARE(checked.status, 0);
     QVERIFY2(checked.out.contains("全部满足规范要求"), checked.out.constData());
+}
+
+// A survey of the plane z = 200 + 0.01 X + 0.02 Y, X from -50 to 50 and Y
+// from 0 to 150, under a route due east along X = 0 from Y = 0 to 200: the
+// ground at station s is 200 + 0.02 s up to K0+150, none beyond; across the
+// route the left (north, X > 0) rises 0.01 m a metre.
+void TestCli::groundFromATerrain()
+{
+    QByteArray points("点号,X,Y,H\n");
+    int n = 0;
+    for (int x = -50; x <= 50; x += 25)
+        for (int y = 0; y <= 150; y += 25)
+            points += QByteArray::number(++n) + ',' + QByteArray::number(x) + ',' + QByteArray::number(y) + ','
+                      + QByteArray::number(200 + 0.01 * x + 0.02 * y, 'f', 3) + '\n';
+    writeFileBytes(dir_.filePath("survey.csv"), points);
+    writeFileBytes(dir_.filePath("east.csv"), "交点,X,Y,R,Ls1,Ls2\nQD,0,0,,,\nZD,0,200,,,\n");
+
+    const Run taken = run({"ground", "{dir}/east.csv", "--terrain", "{dir}/survey.csv", "--step", "20", "--sections",
+                           "10", "-o", "{dir}/ground.csv"});
+    QVERIFY2(taken.status == 0, taken.err.constData());
+    const QList<QByteArray> lines = fileBytes(dir_.filePath("ground.csv")).mid(3).split('\n');
+    QCOMPARE(lines.first().trimmed(), QByteArray("桩号,地面高程"));
+    int rows = 0;
+    double last = -1;
+    for (const QByteArray& line : lines.mid(1)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        const double s = *parseStation(cells[0].toStdString());
+        QVERIFY2(std::fabs(cells[1].toDouble() - (200 + 0.02 * s)) <= 0.0005, line.constData());
+        last = s;
+        ++rows;
+    }
+    QVERIFY2(rows >= 8 && std::fabs(last - 150) < 0.001, QByteArray::number(last).constData());
+
+    // Cross sections at K0+020: 10 m left is X = 10 (200.5), right X = -10 (200.3).
+    const QList<QByteArray> sections = fileBytes(dir_.filePath("ground-横断面.csv")).split('\n');
+    QByteArray left, right;
+    for (const QByteArray& line : sections) {
+        if (line.startsWith("K0+020.000,左,"))
+            left = line.trimmed();
+        if (line.startsWith("K0+020.000,右,"))
+            right = line.trimmed();
+    }
+    QVERIFY2(left.startsWith("K0+020.000,左,200.400,") && left.endsWith(",10.000,200.500"), left.constData());
+    QVERIFY2(right.startsWith("K0+020.000,右,200.400,") && right.endsWith(",10.000,200.300"), right.constData());
+
+    // The station table with the terrain's ground: 200 + 0.02 × 20 at K0+020.
+    writeFileBytes(dir_.filePath("flat40.csv"), "0,205,0\n40,205,0\n");
+    const Run table = run({"table", "{dir}/flat40.csv", "--terrain", "{dir}/survey.csv", "--plan", "{dir}/east.csv"});
+    QVERIFY2(table.status == 0, table.err.constData());
+    QVERIFY2(table.out.contains("K0+020.000,20.000,0.000,205.000,0.000,205.000,200.400,4.600"), table.out.constData());
+
+    // Usage: no terrain, a terrain and a ground line, a terrain of no kind.
+    QCOMPARE(run({"ground", "{dir}/east.csv", "-o", "{dir}/g.csv"}).status, 2);
+    QCOMPARE(run({"table", "{dir}/flat40.csv", "--terrain", "{dir}/survey.csv", "--ground", "{dir}/level_ground.csv"}).status, 2);
+    QCOMPARE(run({"ground", "{dir}/east.csv", "--terrain", "{dir}/survey.pdf"}).status, 2);
+    // Without a plan: the CSV profile has none.
+    QCOMPARE(run({"table", "{dir}/flat40.csv", "--terrain", "{dir}/survey.csv"}).status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <cmath>
 #include <numbers>
 #include <random>
 
@@ -21,6 +22,20 @@ GroundLine groundUnder(const std::vector<AlignmentPoint>& points, std::mt19937_6
         ground.push_back({c, alignment.elevationAt(c) + offset(random)});
     return GroundLine(std::move(ground));
 }
+
+// The plane z = 100 + 0.01 x + 0.02 y over x in [-50, 50], y in [0, 200],
+// without ground where 50 < y < 90; one face, so no edges to cross.
+class PlaneWithHole final : public TerrainModel {
+public:
+    std::optional<double> heightAt(double x, double y) const override
+    {
+        if (std::fabs(x) > 50 || y < 0 || y > 200 || (y > 50 && y < 90))
+            return std::nullopt;
+        return 100 + 0.01 * x + 0.02 * y;
+    }
+    void crossings(PlanXY, PlanXY, std::vector<TerrainCrossing>&) const override {}
+    PlanBox extent() const override { return {-50, 0, 50, 200}; }
+};
 
 // Everything a view reads of a solution, compared field by field.
 void compareProblems(const JobSolution& incremental, const JobSolution& whole)
@@ -367,6 +382,57 @@ private slots:
                 outside << QString::fromStdString(f.message);
             }
         QCOMPARE(outside, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The ground line from the terrain along the plan, in place of the
+    // typed one once chosen, re-taken when the plan moves; the typed (saved)
+    // one while the terrain is not open.
+    void groundFromTheTerrain()
+    {
+        Job job;
+        job.points = std::vector<AlignmentPoint>{{0, 101, 0}, {200, 105, 0}};
+        // Due east from (x 0, y 0): the point at station s is (0, s).
+        job.plan.points = {{"", 0, 0, 0, 0, 0}, {"", 0, 200, 0, 0, 0}};
+        job.ground = GroundLine({{0, 50}, {200, 50}});
+        job.terrain = std::make_shared<PlaneWithHole>();
+        const auto typed = buildSolution(job);
+        QVERIFY(typed->ground == job.ground);
+        QVERIFY(typed->groundNote.empty());
+
+        job.settings.terrain.groundFromTerrain = true;
+        const auto taken = buildSolution(job, typed.get(), JobChange{false, false, false, false, true});
+        // Every 20 m where there is ground: z = 100 + 0.02 s; 60 and 80 are
+        // in the hole, so the ground line breaks off from 40 to 100.
+        const std::vector<double> stations{0, 20, 40, 100, 120, 140, 160, 180, 200};
+        const std::vector<GroundPoint>& points = taken->ground.points();
+        QCOMPARE(points.size(), stations.size());
+        for (std::size_t k = 0; k < stations.size(); ++k) {
+            QCOMPARE(points[k].chainage, stations[k]);
+            QVERIFY(std::fabs(points[k].elevation - (100 + 0.02 * stations[k])) < 1e-9);
+        }
+        QCOMPARE(taken->ground.gapsAfter(), std::vector<std::size_t>{2});
+        QCOMPARE(QString::fromStdString(taken->groundNote), QStringLiteral("地面线取自地面模型"));
+        QVERIFY(QString::fromStdString(taken->stationStatus).contains(QStringLiteral("K0+040.000 至 K0+100.000 间中断")));
+        // The row at K0+060 has no ground, and the earthwork leaves the gap out.
+        const StationRow& row60 = taken->stationRows[3];
+        QCOMPARE(row60.chainage, 60.0);
+        QVERIFY(!taken->ground.elevationAt(row60.chainage));
+        QVERIFY(!taken->earthwork->gaps().empty());
+
+        // The route moved 10 m north: every height 0.1 m more.
+        job.plan.points[0].x = job.plan.points[1].x = 10;
+        const auto moved = buildSolution(job, taken.get(), JobChange{});
+        QCOMPARE(moved->ground.points().size(), stations.size());
+        QVERIFY(std::fabs(moved->ground.points()[1].elevation - 100.5) < 1e-9);
+        // Nothing moved: the ground line is the very same.
+        const auto again = buildSolution(job, moved.get(), JobChange{false, false, false, false, true});
+        QVERIFY(again->ground.sameAs(moved->ground));
+
+        // The terrain not open: the ground line saved with the job.
+        job.terrain = nullptr;
+        const auto closed = buildSolution(job, again.get(), JobChange{});
+        QVERIFY(closed->ground == job.ground);
+        QVERIFY(QString::fromStdString(closed->groundNote).contains(QStringLiteral("地面模型未载入")));
     }
 
     void stationRangeRefused()

@@ -29,7 +29,8 @@ Job fullProject()
                 {4597.5, 160.875, 2500},  // 2 % in and out, exactly: no curve
                 {4885, 166.625, 0},
                 {5450, 180.25, 0}};
-    p.ground = GroundLine({{3200, 150.33}, {3250.5, 151.66}, {4000, 149.123456789012}, {5450, 178}});
+    // No ground from 3250.5 to 4000 (beyond the terrain's edge).
+    p.ground = GroundLine({{3200, 150.33}, {3250.5, 151.66}, {4000, 149.123456789012}, {5450, 178}}, {1});
     RouteFeature bridge;
     bridge.type = RouteFeatureType::Bridge;
     bridge.station = 3900;
@@ -63,12 +64,13 @@ Job fullProject()
     s.sheet.curvesInBand = true;
     s.sheet.fillCutSplit = true;
     s.sheet.geology = {{3200, 3800, "粉质黏土，硬塑"}, {3800, 5450, "强风化砂岩 & \"泥岩\""}};
+    s.terrain = {"地形/K3 测量点 & 特征线.csv", TerrainKind::Dem, true, 25.5};
     return p;
 }
 
 bool sameProject(const Job& a, const Job& b)
 {
-    return a.points == b.points && a.ground.points() == b.ground.points() && a.features == b.features
+    return a.points == b.points && a.ground == b.ground && a.features == b.features
            && a.settings == b.settings;
 }
 
@@ -111,7 +113,7 @@ void TestProjectFile::roundTripGivesEverythingBack()
     QVERIFY(read.hasSettings);
     QCOMPARE(read.profileName, QStringLiteral("K3 段"));
     QVERIFY(read.project.points == project.points);
-    QVERIFY(read.project.ground.points() == project.ground.points());
+    QVERIFY(read.project.ground == project.ground);
     QCOMPARE(read.project.features.size(), project.features.size());
     for (std::size_t k = 0; k < project.features.size(); ++k)
         QVERIFY2(read.project.features[k] == project.features[k], project.features[k].name.c_str());
@@ -159,7 +161,7 @@ void TestProjectFile::aCadSuiteFindsTheProfileAndTheGround()
         QVERIFY2(std::fabs(plain.points[k].radius - expected) <= tolerance,
                  qPrintable(QString::number(plain.points[k].radius, 'g', 17)));
     }
-    QVERIFY(plain.ground.points() == project.ground.points());
+    QVERIFY(plain.ground == project.ground);
 }
 
 void TestProjectFile::plainLandXmlIsAProjectWithoutExtras()

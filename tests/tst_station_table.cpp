@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "calc/ground_report.h"
 #include "calc/report_tables.h"
 #include "calc/station_table.h"
 #include "calc/station_text.h"
@@ -65,6 +66,9 @@ private slots:
     void noRowsForUnusableOptions();
     void groundLine_data();
     void groundLine();
+    void groundLineGaps_data();
+    void groundLineGaps();
+    void groundLineReportSaysTheGaps();
     void stationReportWithGround();
     void gradeIsTheDesignLinesSlope_data();
     void gradeIsTheDesignLinesSlope();
@@ -202,6 +206,60 @@ void TestStationTable::groundLine()
     const GroundLine ground({{100, 10}, {200, 15}, {300, 11}});
     QCOMPARE(ground.elevationAt(chainage), elevation);
     QVERIFY(!GroundLine().elevationAt(chainage));
+}
+
+// Ground from 100 to 200 and from 300 to 400, none between (the line's
+// points 1 and 2 end and begin the runs).
+GroundLine gappedGround() { return GroundLine({{100, 10}, {200, 15}, {300, 11}, {400, 13}}, {1}); }
+
+void TestStationTable::groundLineGaps_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<OptionalDouble>("elevationAtFrom");
+    QTest::addColumn<bool>("continuous");
+    QTest::newRow("within the first run") << 120.0 << 180.0 << OptionalDouble(11.0) << true;
+    QTest::newRow("the first run's end") << 200.0 << 200.0 << OptionalDouble(15.0) << true;
+    QTest::newRow("inside the gap") << 250.0 << 260.0 << OptionalDouble() << false;
+    QTest::newRow("across the gap") << 150.0 << 350.0 << OptionalDouble(12.5) << false;
+    QTest::newRow("end to start of the gap") << 200.0 << 300.0 << OptionalDouble(15.0) << false;
+    QTest::newRow("the second run, half way: 11 + 2 / 2") << 350.0 << 400.0 << OptionalDouble(12.0) << true;
+    QTest::newRow("beyond the last point") << 400.0 << 401.0 << OptionalDouble(13.0) << false;
+}
+
+void TestStationTable::groundLineGaps()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(OptionalDouble, elevationAtFrom);
+    QFETCH(bool, continuous);
+    const GroundLine ground = gappedGround();
+    QCOMPARE(ground.elevationAt(from), elevationAtFrom);
+    QCOMPARE(ground.continuousBetween(from, to), continuous);
+    QCOMPARE(ground.gaps(), (std::vector<std::pair<double, double>>{{200, 300}}));
+    QCOMPARE(ground.runs().size(), std::size_t(2));
+    // A table row in the gap has no ground, never 0.
+    const VerticalAlignment a = buildValid(Points{{0, 20, 0}, {500, 20, 0}});
+    const auto rows = buildStationTable(a, {from, from, 10.0}, &ground);
+    QCOMPARE(rows.size(), std::size_t(1));
+    const ReportTable table = stationTableReport(a, rows, &ground);
+    QCOMPARE(std::holds_alternative<std::monostate>(table.rows[0][6]), !elevationAtFrom.has_value());
+}
+
+// The ground line as a table: a row a point, and a row with 地面高程 empty
+// halfway along each gap; what the tables say about the gaps.
+void TestStationTable::groundLineReportSaysTheGaps()
+{
+    const ReportTable table = groundLineReport(gappedGround());
+    QCOMPARE(table.header, (std::vector<std::string>{"桩号", "地面高程"}));
+    QCOMPARE(table.rows.size(), std::size_t(5));
+    QCOMPARE(texts(table.rows[1]), (QStringList{"K0+200.000", "15.000"}));
+    QCOMPARE(texts(table.rows[2]), (QStringList{"K0+250.000", ""}));
+    QVERIFY(std::holds_alternative<std::monostate>(table.rows[2][1]));
+    QCOMPARE(texts(table.rows[3]), (QStringList{"K0+300.000", "11.000"}));
+    QCOMPARE(QString::fromStdString(groundGapsNote(gappedGround(), 0, 500)),
+             QStringLiteral("地面线在 K0+200.000 至 K0+300.000 间中断（地面模型之外或无值），其间地面高程为空，土方不计。"));
+    QVERIFY(groundGapsNote(gappedGround(), 0, 150).empty());
 }
 
 // 纵坡(%) is the slope of the design line: the tangent's grade off the

@@ -18,18 +18,26 @@ constexpr double kCurveSampleMm = 1;
 constexpr double kTickHalf = 2;         // mm above and below the line
 constexpr double kExtremumSize = 1.8;   // the mark's height, mm
 
-std::vector<ProfilePoint> groundPoints(const GroundLine& ground, double from, double to)
+// The ground line within [from, to], a polyline for each run of ground:
+// nothing is drawn across a gap.
+std::vector<std::vector<ProfilePoint>> groundRuns(const GroundLine& ground, double from, double to)
 {
-    std::vector<ProfilePoint> points;
+    std::vector<std::vector<ProfilePoint>> runs(1);
     if (const auto at = ground.elevationAt(from))
-        points.push_back({from, *at});
+        runs.back().push_back({from, *at});
     const auto& all = ground.points();
     auto it = std::upper_bound(all.begin(), all.end(), from, [](double c, const GroundPoint& p) { return c < p.chainage; });
-    for (; it != all.end() && it->chainage < to; ++it)
-        points.push_back({it->chainage, it->elevation});
-    if (const auto at = ground.elevationAt(to))
-        points.push_back({to, *at});
-    return points;
+    if (it != all.begin() && it != all.end() && ground.gapAfter(std::size_t(it - all.begin()) - 1))
+        runs.back().clear();  // `from` is a gap's start: nothing runs on from it
+    for (; it != all.end() && it->chainage < to; ++it) {
+        runs.back().push_back({it->chainage, it->elevation});
+        if (ground.gapAfter(std::size_t(it - all.begin())))
+            runs.emplace_back();
+    }
+    // The last point taken is before `to` with no gap after it.
+    if (const auto at = ground.elevationAt(to); at && !runs.back().empty())
+        runs.back().push_back({to, *at});
+    return runs;
 }
 
 std::vector<ProfilePoint> designPoints(const IndexedSheetSource& source, double from, double to,
@@ -108,7 +116,9 @@ void drawSheetLines(SheetCanvas& canvas, const IndexedSheetSource& source)
 {
     const PlannedSheet& sheet = canvas.sheet();
     if (const GroundLine* ground = source.ground())
-        canvas.profileLine(SheetLayer::GroundLine, kThinLine, groundPoints(*ground, sheet.from, sheet.to));
+        for (const std::vector<ProfilePoint>& run : groundRuns(*ground, sheet.from, sheet.to))
+            if (run.size() >= 2)
+                canvas.profileLine(SheetLayer::GroundLine, kThinLine, run);
 
     const VerticalAlignment& alignment = source.alignment();
     const double metresPerSample = kCurveSampleMm / canvas.plan().scale.xPerMetre();

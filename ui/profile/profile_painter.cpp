@@ -95,13 +95,14 @@ QPolygonF thinToColumns(const QPolygonF& line, double sampleStep, double columns
     return thinned;
 }
 
-// A ground line cut to the visible chainages (one point beyond each side).
-QPolygonF groundPolyline(const GroundLine& ground, const ProfileMapping& mapping)
+// A ground line cut to the visible chainages (one point beyond each side),
+// a polyline for each run of ground between its gaps.
+std::vector<QPolygonF> groundPolylines(const GroundLine& ground, const ProfileMapping& mapping)
 {
     const auto& points = ground.points();
-    QPolygonF line;
+    std::vector<QPolygonF> lines;
     if (points.size() < 2)
-        return line;
+        return lines;
     auto first = std::lower_bound(points.begin(), points.end(), mapping.visibleChainageFrom(),
                                   [](const GroundPoint& p, double c) { return p.chainage < c; });
     if (first != points.begin())
@@ -110,10 +111,14 @@ QPolygonF groundPolyline(const GroundLine& ground, const ProfileMapping& mapping
                                  [](double c, const GroundPoint& p) { return c < p.chainage; });
     if (last != points.end())
         ++last;
-    line.reserve(int(last - first));
-    for (auto it = first; it != last; ++it)
-        line << mapping.toPainter(it->chainage, it->elevation);
-    return line;
+    lines.emplace_back();
+    lines.back().reserve(int(last - first));
+    for (auto it = first; it != last; ++it) {
+        lines.back() << mapping.toPainter(it->chainage, it->elevation);
+        if (it + 1 != last && ground.gapAfter(std::size_t(it - points.begin())))
+            lines.emplace_back();
+    }
+    return lines;
 }
 
 }  // namespace
@@ -264,8 +269,10 @@ int paintProfileLines(QPainter& painter, const ProfileMapping& mapping, const Ve
     const double tolerance = step / 4;
     if (!ground.empty()) {
         painter.setPen(makePen(kGroundColour, 1));
-        const QPolygonF line = thinToColumns(groundPolyline(ground, mapping), step, area.width() / step + 2);
-        painter.drawPolyline(simplifyPolyline(line, tolerance));
+        for (const QPolygonF& run : groundPolylines(ground, mapping)) {
+            const QPolygonF line = thinToColumns(run, step, area.width() / step + 2);
+            painter.drawPolyline(simplifyPolyline(line, tolerance));
+        }
     }
 
     // Grade lines: where they leave the design line, from a curve's ends to
