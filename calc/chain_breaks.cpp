@@ -305,6 +305,31 @@ Stationing::Reading Stationing::locate(double labelled, int occurrence) const
     return reading;
 }
 
+std::vector<double> Stationing::roundStations(double from, double to, double step, std::size_t most) const
+{
+    std::vector<double> found;
+    if (!(step > 0) || !(from <= to))
+        return found;
+    for (std::size_t s = 0; s < segmentCount(); ++s) {
+        const double start = s == 0 ? from : std::max(from, breakChainage(s - 1));
+        const double end = s + 1 == segmentCount() ? to : std::min(to, breakChainage(s));
+        if (!(start <= end))
+            continue;
+        const double offset = double(offsetThousandths(s)) / 1000;
+        const double first = std::ceil((start - offset) / step);
+        const double last = std::floor((end - offset) / step);
+        if (!(last - first < double(most)) || found.size() + std::size_t(std::max(0.0, last - first + 1)) > most)
+            return {};
+        for (double k = first; k <= last; ++k) {
+            const double station = continuousOf(k * step, s);
+            if (station < start || station > end || (!found.empty() && station <= found.back()))
+                continue;
+            found.push_back(station);
+        }
+    }
+    return found;
+}
+
 Stationing::Reading Stationing::locateAfter(double labelled, double previous) const
 {
     Reading reading = locate(labelled, 0);

@@ -93,6 +93,12 @@ public:
     std::size_t segmentOf(Fixed3 continuous) const;
     std::int64_t offsetThousandths(std::size_t segment) const { return segment == 0 ? 0 : offsets_[segment - 1]; }
 
+    // The positions in [from, to] whose labels are whole multiples of
+    // `step`, segment by segment (round stations restart from each break's
+    // ahead station), in order, none twice; nothing for more than `most`.
+    // For drawings' rulers and ticks; the station table's exact grid is its own.
+    std::vector<double> roundStations(double from, double to, double step, std::size_t most = 100000) const;
+
     // What a typed station means along the line.
     struct Reading {
         std::optional<double> continuous;  // when it names one place

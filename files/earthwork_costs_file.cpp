@@ -1,10 +1,10 @@
 #include "files/earthwork_costs_file.h"
 
 #include <array>
-#include <charconv>
 
 #include "calc/station_text.h"
 #include "files/csv_lines.h"
+#include "files/plain_decimal.h"
 
 namespace talvenor {
 namespace {
@@ -91,9 +91,8 @@ QByteArray writeEarthworkCosts(const EarthworkCosts& costs)
 {
     QByteArray out("\xEF\xBB\xBF项目,单价\r\n");
     for (const Item& item : kItems) {
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, costs.*item.field, std::chars_format::fixed).ptr;
-        out += QByteArray(item.name) + ',' + QByteArray(buffer, end - buffer) + "\r\n";
+        // Plain notation of any length: a fixed buffer cut a tiny price short.
+        out += QByteArray(item.name) + ',' + QByteArray::fromStdString(plainDecimal(costs.*item.field)) + "\r\n";
     }
     return out;
 }

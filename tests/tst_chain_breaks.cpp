@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <cmath>
 #include <random>
 
 #include "calc/chain_breaks.h"
@@ -34,6 +35,26 @@ private slots:
         QCOMPARE(QString::fromStdString(s.breakText(0)), QStringLiteral("K3+456.780=K3+500.000"));
         QCOMPARE(QString::fromStdString(s.breakRemark(0)), QStringLiteral("短链 43.220 m"));
         QCOMPARE(QString::fromStdString(s.breakRemark(1)), QStringLiteral("长链 50.000 m"));
+    }
+
+    // Every 100 m from K3+300: 3300 and 3400 before the 短链; from its ahead
+    // station K3+500 (at 3456.78) the labels 3500 to 5200 lie 43.22 m back
+    // along the line, K5+200 at the 长链 (5156.78); after it K5+150 is the
+    // break again (once) and K5+200 comes at 5156.78 + 50 = 5206.78.
+    void roundStationsRestartAtEachBreak()
+    {
+        const Stationing s = twoBreaks();
+        std::vector<double> expected{3300, 3400};
+        for (int label = 3500; label <= 5200; label += 100)
+            expected.push_back(label - 43.22);
+        expected.push_back(5206.78);
+        const std::vector<double> found = s.roundStations(3300, 5300, 100);
+        QCOMPARE(found.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            QVERIFY2(std::fabs(found[k] - expected[k]) < 1e-9, qPrintable(QString::number(found[k], 'f', 6)));
+        // Without breaks, the multiples themselves; none beyond the bound.
+        QCOMPARE(Stationing().roundStations(0, 50, 20), (std::vector<double>{0, 20, 40}));
+        QVERIFY(Stationing().roundStations(0, 1e6, 1, 1000).empty());
     }
 
     void labels_data()

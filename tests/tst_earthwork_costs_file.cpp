@@ -58,6 +58,13 @@ void TestEarthworkCostsFile::writtenReadsBack()
     const EarthworkCostsResult r = readEarthworkCosts(writeEarthworkCosts(c));
     QVERIFY(r.errors.isEmpty());
     QCOMPARE(r.costs, c);
+
+    // A price too small for any fixed-width figure (3554 × 10^-194 yuan) reads back whole.
+    const EarthworkCostsResult tiny = readEarthworkCosts("\n挖方,3554E-194");
+    QVERIFY2(tiny.errors.isEmpty(), qPrintable(tiny.errors.join('\n')));
+    const EarthworkCostsResult again = readEarthworkCosts(writeEarthworkCosts(tiny.costs));
+    QVERIFY2(again.errors.isEmpty(), qPrintable(again.errors.join('\n')));
+    QCOMPARE(again.costs, tiny.costs);
 }
 
 QTEST_GUILESS_MAIN(TestEarthworkCostsFile)

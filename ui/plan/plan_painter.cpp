@@ -80,44 +80,28 @@ void paintTicks(QPainter& painter, const JobSolution& solution, const Horizontal
     const double step = planTickStep(interval, m.pixelsPerMetre, kTickPixels);
     const double labelStep = planTickStep(step, m.pixelsPerMetre, kLabelPixels);
     const Stationing& stationing = solution.stationing;
-    const std::size_t breaks = stationing.breaks().size();
     painter.setPen(QPen(kTangentColour, 1));
     const QFontMetricsF metrics(painter.font());
-    for (std::size_t s = 0; s < stationing.segmentCount(); ++s) {
-        const double start = s == 0 ? plan.startStation() : std::max(plan.startStation(), stationing.breakChainage(s - 1));
-        const double end = s == breaks ? plan.endStation() : std::min(plan.endStation(), stationing.breakChainage(s));
-        if (!(start <= end))
+    for (const double station : stationing.roundStations(plan.startStation(), plan.endStation(), step, 1000000)) {
+        const double labelled = stationing.labelledOf(station);
+        const PlanPoint p = plan.at(station);
+        const QPointF base = at(m, p);
+        if (!m.area.adjusted(-50, -50, 50, 50).contains(base))
             continue;
-        const double labelledStart = s == 0 ? stationing.labelledOf(start) : stationing.breaks()[s - 1].ahead;
-        const double labelledEnd = labelledStart + (end - start);
-        const double first = std::ceil(labelledStart / step);
-        const double last = std::floor(labelledEnd / step);
-        if (!(last - first < 1e6))
+        const QPointF right = rightOf(p.azimuth);
+        painter.drawLine(base, base + right * kTickLength);
+        const double ratio = labelled / labelStep;
+        if (std::fabs(ratio - std::round(ratio)) > 1e-9)
             continue;
-        for (double k = first; k <= last; ++k) {
-            const double labelled = k * step;
-            const double station = stationing.continuousOf(labelled, s);
-            if (station < start || station > end)
-                continue;
-            const PlanPoint p = plan.at(station);
-            const QPointF base = at(m, p);
-            if (!m.area.adjusted(-50, -50, 50, 50).contains(base))
-                continue;
-            const QPointF right = rightOf(p.azimuth);
-            painter.drawLine(base, base + right * kTickLength);
-            const double ratio = labelled / labelStep;
-            if (std::fabs(ratio - std::round(ratio)) > 1e-9)
-                continue;
-            // The text runs across the route, away from it, never upside down.
-            const QString label = tickLabel(stationing, station);
-            const bool turned = right.x() < 0;
-            painter.save();
-            painter.translate(base + right * (kTickLength + 2));
-            painter.rotate(p.azimuth * 180 / std::numbers::pi + (turned ? 180 : 0));
-            const double left = turned ? -metrics.horizontalAdvance(label) : 0;
-            painter.drawText(QPointF(left, metrics.ascent() / 2 - 1), label);
-            painter.restore();
-        }
+        // The text runs across the route, away from it, never upside down.
+        const QString label = tickLabel(stationing, station);
+        const bool turned = right.x() < 0;
+        painter.save();
+        painter.translate(base + right * (kTickLength + 2));
+        painter.rotate(p.azimuth * 180 / std::numbers::pi + (turned ? 180 : 0));
+        const double left = turned ? -metrics.horizontalAdvance(label) : 0;
+        painter.drawText(QPointF(left, metrics.ascent() / 2 - 1), label);
+        painter.restore();
     }
 }
 

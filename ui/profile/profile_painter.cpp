@@ -169,6 +169,14 @@ QString stationLabel(double chainage, double step)
     return text;
 }
 
+QString stationLabel(const Stationing& stationing, double chainage, double step)
+{
+    QString text = QString::fromStdString(stationing.text(chainage));
+    if (step >= 1)
+        text.replace(QLatin1String(".000"), QString());
+    return text;
+}
+
 QString elevationLabel(double elevation, double step)
 {
     const int decimals = decimalsFor(step);
@@ -204,12 +212,15 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
     }
 
     painter.setPen(makePen(kGridColour, 1));
-    const double firstStation = std::ceil(mapping.visibleChainageFrom() / stationStep) * stationStep;
+    // Round labelled stations: after a chain break they restart from its ahead station.
+    const Stationing noBreaks;
+    const Stationing& stationing = style.stationing ? *style.stationing : noBreaks;
+    const std::vector<double> stations =
+        stationing.roundStations(mapping.visibleChainageFrom(), mapping.visibleChainageTo(), stationStep);
     const double firstElevation = std::ceil(mapping.visibleElevationFrom() / elevationStep) * elevationStep;
-    const int stationLines = int((mapping.visibleChainageTo() - firstStation) / stationStep) + 1;
     const int elevationLines = int((mapping.visibleElevationTo() - firstElevation) / elevationStep) + 1;
-    for (int i = 0; i < stationLines; ++i) {
-        const double x = mapping.x(firstStation + i * stationStep);
+    for (const double station : stations) {
+        const double x = mapping.x(station);
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
     for (int i = 0; i < elevationLines; ++i) {
@@ -220,13 +231,18 @@ void paintProfileGrid(QPainter& painter, const ProfileMapping& mapping, const Pr
     painter.setPen(makePen(kAxisTextColour, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
-    for (int i = 0; i < stationLines; ++i) {
-        const double station = firstStation + i * stationStep;
+    double labelledTo = -std::numeric_limits<double>::infinity();  // where the last label ends
+    for (const double station : stations) {
         const double x = mapping.x(station);
-        const QString text = stationLabel(station, stationStep);
+        const QString text = stationing.empty() ? stationLabel(station, stationStep)
+                                                : stationLabel(stationing, station, stationStep);
         const double width = metrics.horizontalAdvance(text);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + gap));
+        // Beside a chain break two round stations may stand close: the later is left out.
+        if (x - width / 2 < labelledTo + gap)
+            continue;
         painter.drawText(QPointF(x - width / 2, area.bottom() + gap + metrics.ascent()), text);
+        labelledTo = x + width / 2;
     }
     for (int i = 0; i < elevationLines; ++i) {
         const double elevation = firstElevation + i * elevationStep;

@@ -30,6 +30,8 @@ struct ProfileStyle {
 
 // A station as an axis label: K notation, without decimals on a whole-metre step.
 QString stationLabel(double chainage, double step);
+// The same of a labelled station, with its mark where a 长链 repeats it.
+QString stationLabel(const Stationing& stationing, double chainage, double step);
 // An elevation as an axis label with as many decimals as the step needs.
 QString elevationLabel(double elevation, double step);
 
