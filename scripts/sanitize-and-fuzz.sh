@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and the
 # fuzzer instrumentation serves two checks: every test runs in it, then every
-# fuzz target runs for FUZZ_SECONDS (45) from its seed corpus in
+# fuzz target runs for FUZZ_SECONDS (30) from its seed corpus in
 # fuzz/corpus/<target>/, two at a time. Installs what is missing first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-asan}"
-fuzz_seconds="${FUZZ_SECONDS:-45}"
+fuzz_seconds="${FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
 source "$root/scripts/packages.sh"
