@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -243,6 +244,18 @@ void TestProfileWindow::stationTableIntervalAndRange()
     QVERIFY(window_->findChild<QComboBox*>("interval")->styleSheet().isEmpty());
     window_->setStationRange("K0+9x0", "");
     QCOMPARE(window_->stationModel().rows().size(), 41u);
+
+    // The column of continuous distance is a setting of the job: one undo step.
+    auto* continuous = window_->findChild<QCheckBox*>("continuousColumn");
+    QVERIFY(continuous);
+    const int columns = window_->stationModel().columnCount();
+    continuous->click();
+    QCOMPARE(window_->stationModel().columnCount(), columns + 1);
+    QCOMPARE(window_->stationModel().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("连续里程(m)"));
+    QTest::keySequence(window_->findChild<QTableView*>("pointsView"), QKeySequence::Undo);
+    QCOMPARE(window_->stationModel().columnCount(), columns);
+    QVERIFY(!continuous->isChecked());
 }
 
 void TestProfileWindow::keyboardPasteAndUndo()

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -79,6 +80,9 @@ QWidget* ProfileTables::createStationTab()
     to_->setObjectName(QStringLiteral("rangeTo"));
     to_->setAccessibleName(QStringLiteral("终止桩号"));
     to_->setPlaceholderText(QStringLiteral("终点"));
+    continuous_ = new QCheckBox(QStringLiteral("连续里程(&C)"), page);
+    continuous_->setObjectName(QStringLiteral("continuousColumn"));
+    continuous_->setToolTip(QStringLiteral("在断链后的桩号旁另列一列自起点连续计算的里程"));
     stationStatus_ = new QLabel(page);
     stationStatus_->setObjectName(QStringLiteral("stationStatus"));
 
@@ -90,6 +94,8 @@ QWidget* ProfileTables::createStationTab()
     bar->addWidget(from_);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
     bar->addWidget(to_);
+    bar->addSpacing(12);
+    bar->addWidget(continuous_);
     bar->addSpacing(12);
     bar->addWidget(stationStatus_);
     bar->addStretch(1);
@@ -105,6 +111,7 @@ QWidget* ProfileTables::createStationTab()
     connect(interval_, &QComboBox::currentTextChanged, this, &ProfileTables::takeInterval);
     connect(from_, &QLineEdit::textChanged, this, &ProfileTables::takeRange);
     connect(to_, &QLineEdit::textChanged, this, &ProfileTables::takeRange);
+    connect(continuous_, &QCheckBox::toggled, this, &ProfileTables::takeContinuousColumn);
     return page;
 }
 
@@ -198,6 +205,7 @@ void ProfileTables::showSettings(const JobSettings& settings)
             edit->setText(value ? stationEditText(stationing, *value) : QString());
     }
     speed_->setCurrentIndex(speed_->findData(settings.designSpeed));
+    continuous_->setChecked(settings.stationTable.continuousColumn);
     showing_ = false;
 }
 
@@ -259,6 +267,15 @@ void ProfileTables::takeRange()
     }
     if (ok)
         document_.setSettings(QStringLiteral("修改逐桩表范围"), settings);
+}
+
+void ProfileTables::takeContinuousColumn(bool shown)
+{
+    if (showing_)
+        return;
+    JobSettings settings = document_.job().settings;
+    settings.stationTable.continuousColumn = shown;
+    document_.setSettings(shown ? QStringLiteral("列出连续里程") : QStringLiteral("不列连续里程"), settings);
 }
 
 void ProfileTables::takeSpeed()

@@ -6,6 +6,7 @@
 
 #include "calc/job_solution.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,7 @@ private:
     void showSettings(const JobSettings& settings);
     void takeInterval();
     void takeRange();
+    void takeContinuousColumn(bool shown);
     void takeSpeed();
 
     JobDocument& document_;
@@ -71,6 +73,7 @@ private:
     QComboBox* interval_ = nullptr;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;
+    QCheckBox* continuous_ = nullptr;
     QLabel* stationStatus_ = nullptr;
     CurveTableModel* curveModel_ = nullptr;
     QTableView* curveView_ = nullptr;
