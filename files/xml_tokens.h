@@ -87,4 +87,50 @@ std::optional<double> xmlNumber(QStringView text);
 // with an ellipsis where it was cut.
 QString quotedExcerpt(QStringView text, qsizetype limit = 60);
 
+// Numbers of a PntList2D, whose text may come in pieces: each item between
+// blanks as it completes, the last one when the text ends.
+class NumberItems {
+public:
+    static constexpr qsizetype kMaxItemChars = 1000;  // far longer than any number
+
+    template <typename Take>
+    void add(QStringView piece, Take take)
+    {
+        qsizetype k = 0;
+        while (k < piece.size()) {
+            const qsizetype start = k;
+            while (k < piece.size() && !piece[k].isSpace())
+                ++k;
+            if (k == piece.size()) {
+                // Maybe cut: kept until the next piece or the end.
+                carry_ += piece.sliced(start);
+                if (carry_.size() > kMaxItemChars)
+                    carry_.truncate(kMaxItemChars);  // far too long to be a number
+                return;
+            }
+            if (carry_.isEmpty()) {
+                if (k > start)
+                    take(piece.sliced(start, k - start));
+            } else {
+                carry_ += piece.sliced(start, k - start);
+                take(QStringView(carry_));
+                carry_.clear();
+            }
+            while (k < piece.size() && piece[k].isSpace())
+                ++k;
+        }
+    }
+    template <typename Take>
+    void finish(Take take)
+    {
+        if (!carry_.isEmpty())
+            take(QStringView(carry_));
+        carry_.clear();
+    }
+
+private:
+    QString carry_;
+};
+
+
 }  // namespace talvenor
