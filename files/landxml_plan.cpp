@@ -342,10 +342,8 @@ LandXmlPlanResult readLandXmlPlan(QByteArrayView bytes, const ReadBounds& bounds
         const QStringView element = xml.reader().name();
         if (!rootSeen) {
             rootSeen = true;
-            if (element != QLatin1StringView("LandXML")) {
-                result.errors << QStringLiteral("第 %1 行：根元素是 <%2>，不是 LandXML 文件")
-                                     .arg(xml.lineNumber())
-                                     .arg(quotedExcerpt(element, 40));
+            if (const QString problem = landXmlRootProblem(xml); !problem.isEmpty()) {
+                result.errors << problem;
                 return result;
             }
             continue;

@@ -241,10 +241,8 @@ LandXmlSurface SurfaceParser::run()
         const QStringView element = reader().name();
         if (!rootSeen) {
             rootSeen = true;
-            if (element != QLatin1StringView("LandXML")) {
-                errors_.add(QStringLiteral("第 %1 行：根元素是 <%2>，不是 LandXML 文件")
-                                .arg(xml_.lineNumber())
-                                .arg(quotedExcerpt(element, 40)));
+            if (const QString problem = landXmlRootProblem(xml_); !problem.isEmpty()) {
+                errors_.add(problem);
                 break;
             }
             continue;

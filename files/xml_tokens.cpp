@@ -92,6 +92,14 @@ std::optional<double> xmlNumber(QStringView text)
     return value;
 }
 
+QString landXmlRootProblem(const XmlTokens& xml)
+{
+    const QStringView element = xml.reader().name();
+    if (element == QLatin1StringView("LandXML"))
+        return {};
+    return QStringLiteral("第 %1 行：根元素是 <%2>，不是 LandXML 文件").arg(xml.lineNumber()).arg(quotedExcerpt(element, 40));
+}
+
 QString quotedExcerpt(QStringView text, qsizetype limit)
 {
     if (text.size() <= limit)

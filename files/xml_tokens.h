@@ -83,6 +83,10 @@ bool XmlTokens::readText(Take take)
 // blanks around it allowed; nothing for anything else.
 std::optional<double> xmlNumber(QStringView text);
 
+// Why the element the tokens stand at, a file's first, is not a LandXML
+// root, naming its line; empty where it is one.
+QString landXmlRootProblem(const XmlTokens& xml);
+
 // A text of the file as a message quotes it: at most `limit` characters,
 // with an ellipsis where it was cut.
 QString quotedExcerpt(QStringView text, qsizetype limit = 60);
