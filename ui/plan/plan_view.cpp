@@ -82,7 +82,8 @@ void PlanView::showWhole()
         maxY = std::max(maxY, p.y);
     }
     mapping_.fit(minX, maxX, minY, maxY);
-    fitted_ = width() > 0 && height() > 0;
+    // A view not yet shown (a tab behind another) has no size of its own yet.
+    fitted_ = isVisible() && width() > 0 && height() > 0;
     update();
 }
 
@@ -145,6 +146,12 @@ void PlanView::paintEvent(QPaintEvent*)
         return;
     }
     paintPlan(painter, *solution_, mapping_, marks_);
+}
+
+void PlanView::showEvent(QShowEvent*)
+{
+    if (!fitted_)
+        showWhole();
 }
 
 void PlanView::resizeEvent(QResizeEvent*)
